@@ -1,0 +1,341 @@
+#include "platform/settings/FileSettings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "platform/log/Log.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kFormat = 1;
+constexpr const char* kExpectedShape =
+    R"(a JSON object like {"format": 1, "values": {"coin": 5, "name": "abc"}})";
+
+std::string Quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+std::string ErrnoText(int error) {
+    return std::strerror(error);
+}
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
+struct FileRead {
+    bool exists = false;
+    std::string bytes;
+    int error = 0;  // errno of a failed read, 0 when it worked
+};
+
+FileRead ReadWholeFile(const fs::path& path) {
+    FileRead result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.exists = errno != ENOENT;
+        result.error = errno == ENOENT ? 0 : errno;
+        return result;
+    }
+    result.exists = true;
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            result.bytes.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            result.error = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+// Writes `bytes` to `path` and syncs it to disk. With `exclusive`, fails rather than replace an
+// existing file. Returns 0 or the errno of the step that failed.
+int WriteAndSync(const fs::path& path, std::string_view bytes, bool exclusive) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = 0;
+    size_t written = 0;
+    while (written < bytes.size() && error == 0) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n >= 0) {
+            written += static_cast<size_t>(n);
+        } else if (errno != EINTR) {
+            error = errno;
+        }
+    }
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
+}
+
+// Makes a rename or a new file in `directory` durable. Returns 0 or errno; filesystems that
+// cannot sync a directory count as success.
+int SyncDirectory(const fs::path& directory) {
+    const fs::path target = directory.empty() ? fs::path(".") : directory;
+    const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = 0;
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        error = errno;
+    }
+    ::close(fd);
+    return error;
+}
+
+// A free name beside `file` for keeping a copy of it: settings.json.damaged-YYYYMMDD-HHMMSS, with
+// -2, -3, ... added when that name is taken.
+fs::path AsideName(const fs::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+
+    const fs::path base = WithSuffix(file, std::string(".damaged-") + stamp);
+    fs::path candidate = base;
+    std::error_code ec;
+    for (int counter = 2; fs::exists(fs::symlink_status(candidate, ec)); ++counter) {
+        candidate = WithSuffix(base, "-" + std::to_string(counter));
+    }
+    return candidate;
+}
+
+// Moves a damaged file out of the way. Returns what happened, for the log line.
+std::string MoveAside(const fs::path& file) {
+    const fs::path aside = AsideName(file);
+    if (::rename(file.c_str(), aside.c_str()) != 0) {
+        return "it could not be moved aside (" + ErrnoText(errno) + ")";
+    }
+    SyncDirectory(file.parent_path());
+    return "it was moved aside to " + Quoted(aside);
+}
+
+// Keeps a copy of a file whose contents were only partly usable; `kept` tells whether that worked.
+// Returns what happened, for the log line.
+std::string CopyAside(const fs::path& file, std::string_view bytes, bool& kept) {
+    const fs::path aside = AsideName(file);
+    if (const int error = WriteAndSync(aside, bytes, true); error != 0) {
+        kept = false;
+        return "a copy of the original could not be kept (" + ErrnoText(error) + ")";
+    }
+    SyncDirectory(file.parent_path());
+    kept = true;
+    return "the original file was kept as " + Quoted(aside);
+}
+
+// Why a parsed document is not a settings file, or empty when it is one.
+std::string ShapeProblem(const json& document) {
+    if (!document.is_object()) {
+        return std::string("the top level is ") + document.type_name();
+    }
+    const auto format = document.find("format");
+    if (format == document.end()) {
+        return "\"format\" is missing";
+    }
+    if (!format->is_number_integer() || format->get<int64_t>() != kFormat) {
+        return "\"format\" is " + format->dump() + ", but only format " + std::to_string(kFormat) +
+               " is known";
+    }
+    const auto values = document.find("values");
+    if (values == document.end()) {
+        return "\"values\" is missing";
+    }
+    if (!values->is_object()) {
+        return std::string("\"values\" is ") + values->type_name();
+    }
+    return {};
+}
+
+// The value as a stored setting, or false when it is neither a 32-bit integer nor a string.
+bool ToValue(const json& item, StoredSettings::Value& value) {
+    if (item.is_string()) {
+        value = item.get<std::string>();
+        return true;
+    }
+    if (item.is_number_unsigned()) {
+        const auto number = item.get<uint64_t>();
+        if (number > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
+        value = static_cast<int>(number);
+        return true;
+    }
+    if (item.is_number_integer()) {
+        const auto number = item.get<int64_t>();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+            return false;
+        value = static_cast<int>(number);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<FileSettings> FileSettings::Open(const fs::path& dataDirectory) {
+    if (!dataDirectory.empty()) {
+        std::error_code ec;
+        fs::create_directories(dataDirectory, ec);
+        if (ec) {
+            Log::Error("could not create the data directory " + Quoted(dataDirectory) + ": " + ec.message() +
+                       "; settings will not be saved");
+        }
+    }
+    std::unique_ptr<FileSettings> settings(new FileSettings(dataDirectory / kFileName));
+
+    // Left by a save that was cut short; the settings file itself is still whole.
+    std::error_code ignored;
+    fs::remove(WithSuffix(settings->file_, ".tmp"), ignored);
+
+    settings->Load();
+    return settings;
+}
+
+FileSettings::FileSettings(fs::path file) : file_(std::move(file)) {}
+
+void FileSettings::Load() {
+    const FileRead read = ReadWholeFile(file_);
+    if (!read.exists) {
+        return;
+    }
+    const std::string damaged = "settings file " + Quoted(file_);
+    const std::string fallback = "; starting from default settings";
+    if (read.error != 0) {
+        Log::Error(damaged + " could not be read (" + ErrnoText(read.error) + "); " + MoveAside(file_) +
+                   fallback);
+        return;
+    }
+
+    json document;
+    try {
+        document = json::parse(read.bytes);
+    } catch (const json::parse_error& error) {
+        Log::Error(damaged + " is not valid JSON at byte " + std::to_string(error.byte) + " (" +
+                   error.what() + "); expected " + kExpectedShape + "; " + MoveAside(file_) + fallback);
+        return;
+    }
+    if (const std::string problem = ShapeProblem(document); !problem.empty()) {
+        Log::Error(damaged + " has the wrong shape: " + problem + "; expected " + kExpectedShape + "; " +
+                   MoveAside(file_) + fallback);
+        return;
+    }
+
+    std::vector<std::string> unusable;
+    for (const auto& [key, item] : document["values"].items()) {
+        Value value;
+        if (ToValue(item, value)) {
+            MemorySettings::Put(key, std::move(value));
+        } else {
+            unusable.push_back((json::json_pointer("/values") / key).to_string());
+        }
+    }
+    if (!unusable.empty()) {
+        std::string pointers;
+        for (const std::string& pointer : unusable) {
+            pointers += (pointers.empty() ? "" : ", ") + pointer;
+        }
+        bool kept = false;
+        Log::Warning(damaged + ": skipped unusable values at " + pointers +
+                     " (expected an integer or a string); " + CopyAside(file_, read.bytes, kept));
+        // With the original safe, write the usable part back so the next start is clean.
+        if (kept) {
+            Save();
+        }
+    }
+}
+
+void FileSettings::Save() {
+    json values = json::object();
+    for (const auto& [key, value] : Values()) {
+        std::visit([&values, &key = key](const auto& v) { values[key] = v; }, value);
+    }
+    const json document = {{"format", kFormat}, {"values", std::move(values)}};
+
+    std::string problem;
+    std::string text;
+    try {
+        text = document.dump(2) + "\n";
+    } catch (const json::exception& error) {
+        problem = error.what();
+    }
+    const fs::path temporary = WithSuffix(file_, ".tmp");
+    if (problem.empty()) {
+        if (const int error = WriteAndSync(temporary, text, false); error != 0) {
+            problem = ErrnoText(error);
+        } else if (::rename(temporary.c_str(), file_.c_str()) != 0) {
+            problem = ErrnoText(errno);
+        } else if (const int dirError = SyncDirectory(file_.parent_path()); dirError != 0) {
+            problem = ErrnoText(dirError);
+        }
+    }
+    if (problem.empty()) {
+        unsaved_ = false;
+        lastSaveError_.clear();
+        return;
+    }
+
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    unsaved_ = true;
+    if (problem != lastSaveError_) {
+        Log::Error("could not save settings to " + Quoted(file_) + ": " + problem +
+                   "; changes are kept in memory for now");
+        lastSaveError_ = problem;
+    }
+}
+
+void FileSettings::Put(std::string_view key, Value value) {
+    const Value* current = Find(key);
+    if (current != nullptr && *current == value && !unsaved_) {
+        return;
+    }
+    MemorySettings::Put(key, std::move(value));
+    Save();
+}
+
+void FileSettings::Remove(std::string_view key) {
+    if (Find(key) == nullptr && !unsaved_) {
+        return;
+    }
+    MemorySettings::Remove(key);
+    Save();
+}
+
+void FileSettings::RemoveAll() {
+    if (Values().empty() && !unsaved_) {
+        return;
+    }
+    MemorySettings::RemoveAll();
+    Save();
+}
+
+}  // namespace platform

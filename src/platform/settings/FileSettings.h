@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/settings/MemorySettings.h"
+
+namespace platform {
+
+/// Stored settings kept in `settings.json` in the game's data directory.
+///
+/// The file looks like `{"format": 1, "values": {"coin": 5, "name": "abc"}}`. Every change rewrites
+/// it at once and atomically (a new file is written and synced beside it, then renamed over it), so
+/// a crash at any moment leaves either the old or the new settings, never a broken file.
+///
+/// Nothing here throws. Problems go to the log instead: a file that cannot be read or understood is
+/// moved aside as `settings.json.damaged-YYYYMMDD-HHMMSS` and the game starts from defaults; values
+/// that are neither 32-bit integers nor strings are skipped, a copy of the original file is kept the
+/// same way and the file is rewritten without them; a change that cannot be written stays in memory,
+/// is reported once until saving works again, and is written with the next change that can be.
+class FileSettings final : public MemorySettings {
+public:
+    /// Name of the settings file inside the data directory.
+    static constexpr std::string_view kFileName = "settings.json";
+
+    /// Loads the settings of `dataDirectory` (created when missing; empty means the current
+    /// directory). Never returns null: when the directory is unusable the store still works in memory.
+    static std::unique_ptr<FileSettings> Open(const std::filesystem::path& dataDirectory);
+
+    /// Where the settings are written.
+    const std::filesystem::path& FilePath() const { return file_; }
+
+private:
+    explicit FileSettings(std::filesystem::path file);
+
+    void Load();
+    void Save();
+
+    void Put(std::string_view key, Value value) override;
+    void Remove(std::string_view key) override;
+    void RemoveAll() override;
+
+    std::filesystem::path file_;
+    // True while the file is behind memory because a save failed.
+    bool unsaved_ = false;
+    // The last save failure reported, so a store that keeps failing the same way logs it once.
+    std::string lastSaveError_;
+};
+
+}  // namespace platform
