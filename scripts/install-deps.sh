@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build and test the game, if any are missing.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+# Everything the build needs. Add new dependencies here.
+PACKAGES=(
+    cmake
+    g++
+    make
+    nlohmann-json3-dev
+    libglm-dev
+    libcli11-dev
+    libgtest-dev
+    libgmock-dev
+    libbenchmark-dev
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+    status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
+    if [[ "$status" != "install ok installed" ]]; then
+        missing+=("$package")
+    fi
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+    echo "==> dependencies: all ${#PACKAGES[@]} packages are installed"
+    exit 0
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+if [[ "$(id -u)" -eq 0 ]]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo --preserve-env=DEBIAN_FRONTEND)
+else
+    echo "==> dependencies: missing ${missing[*]}; run as root:" >&2
+    echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+fi
+
+echo "==> dependencies: installing ${missing[*]}"
+"${as_root[@]}" apt-get update
+"${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
