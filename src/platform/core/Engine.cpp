@@ -1,0 +1,148 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/data/AssetStore.h"
+#include "platform/data/ObjectCopier.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/log/Log.h"
+#include "platform/settings/MemorySettings.h"
+
+namespace platform {
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine(EngineOptions options)
+    : clock_(options.clock ? std::move(options.clock) : std::make_unique<RealClock>()),
+      assets_(std::make_unique<AssetStore>(options.assetRoot)),
+      settings_(options.settings ? std::move(options.settings) : std::make_unique<MemorySettings>()),
+      random_(options.seed),
+      scene_(std::make_unique<Scene>(this, "Empty")) {
+    time_.playing_ = options.playing;
+    current_ = this;
+}
+
+Engine::~Engine() {
+    current_ = this;  // destroyed callbacks may reach the engine through Current()
+    scene_->DestroyAll();
+    scene_.reset();
+    // Asset templates hold dormant objects only; they go after the live scene.
+    assets_.reset();
+    systems_.clear();
+    current_ = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (current_ == nullptr) throw std::logic_error("no engine is running");
+    return *current_;
+}
+
+bool Engine::OpenScene(std::string_view name) {
+    auto staging = SceneLoader::LoadScene(*assets_, name);
+    if (!staging) {
+        Log::Error(staging.error());
+        return false;
+    }
+    ReplaceScene(std::move(*staging), std::string(name));
+    return true;
+}
+
+void Engine::LoadScene(std::string name) {
+    pendingScene_ = std::move(name);
+}
+
+void Engine::ReplaceScene(std::unique_ptr<Scene> staging, std::string name) {
+    for (auto& s : systems_) s->SceneUnloading(*this);
+    scene_->DestroyAll();
+    scene_ = std::make_unique<Scene>(this, std::move(name));
+    // A load asked for by the old scene's destroyed callbacks is dropped: this one wins.
+    pendingScene_.reset();
+    scene_->Adopt(*staging);
+}
+
+SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
+    Scene staging(nullptr, "copy");
+    ObjectCopier::Copy(original, staging);
+    return *scene_->Adopt(staging, parent).front();
+}
+
+SceneObject& Engine::Instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                                 Transform* parent) {
+    Scene staging(nullptr, "copy");
+    SceneObject& copy = ObjectCopier::Copy(original, staging);
+    Transform& t = copy.GetTransform();
+    if (parent != nullptr) {
+        t.SetLocalPosition(parent->InverseTransformPoint(position));
+        t.SetLocalRotation(glm::inverse(parent->GetRotation()) * rotation);
+    } else {
+        t.SetLocalPosition(position);
+        t.SetLocalRotation(rotation);
+    }
+    return *scene_->Adopt(staging, parent).front();
+}
+
+void Engine::RunFrame() {
+    current_ = this;
+
+    // 1. Time advances; input is read.
+    double seconds = std::clamp(clock_->NextFrame(time_.frameRateCap_), 0.0, double(time_.maximumDeltaTime_));
+    int64_t micros = GameTime::ToMicros(seconds);
+    time_.deltaTime_ = float(seconds);
+    time_.nowMicros_ += micros;
+    time_.frame_ += 1;
+    for (auto& s : systems_) s->BeginFrame(*this);
+
+    // 2. Fixed physics steps while time is owed.
+    scene_->RunFirstFrames();
+    physicsDebtMicros_ += micros;
+    const int64_t step = std::max<int64_t>(1, GameTime::ToMicros(time_.fixedDeltaTime_));
+    while (physicsDebtMicros_ >= step) {
+        physicsDebtMicros_ -= step;
+        time_.inPhysicsStep_ = true;
+        scene_->Dispatch(kPhasePhysicsStep);
+        for (auto& s : systems_) s->PhysicsStep(*this, time_.fixedDeltaTime_);
+        time_.inPhysicsStep_ = false;
+    }
+
+    // 3. Pointer presses and releases on colliders.
+    for (auto& s : systems_) s->PointerEvents(*this);
+
+    // 4-5. First frames of components that have not had one, then every-frame calls.
+    scene_->RunFirstFrames();
+    scene_->Dispatch(kPhaseEveryFrame);
+
+    // 6. Routines whose wait is over, then delayed calls that are due.
+    routines_.ResumeTimed();
+    delayed_.RunDue();
+
+    // 7. Tweens.
+    for (auto& s : systems_) s->AfterRoutines(*this);
+
+    // 8. After-every-frame calls.
+    scene_->Dispatch(kPhaseAfterEveryFrame);
+
+    // 9. Drawing.
+    for (auto& s : systems_) s->Render(*this);
+
+    // 10. Routines waiting for the end of the frame.
+    routines_.ResumeEndOfFrame();
+
+    // 11. Deferred destruction, then a requested scene load.
+    scene_->ProcessDestruction();
+    if (pendingScene_) {
+        std::string name = std::move(*pendingScene_);
+        pendingScene_.reset();
+        OpenScene(name);
+    }
+}
+
+void Engine::RunFrames(int64_t count) {
+    for (int64_t i = 0; i < count && !quitRequested_; ++i) RunFrame();
+}
+
+void Engine::Run(int64_t maxFrames) {
+    for (int64_t i = 0; (maxFrames < 0 || i < maxFrames) && !quitRequested_; ++i) RunFrame();
+}
+
+}  // namespace platform

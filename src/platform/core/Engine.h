@@ -1,0 +1,137 @@
+#pragma once
+/// The engine: owns the live scene, the clock, timed routines, delayed calls, assets, stored settings
+/// and random numbers, and runs the frame loop. One engine is current at a time.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/DelayedCalls.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/core/FrameClock.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/Random.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+class AssetStore;
+class StoredSettings;
+
+struct EngineOptions {
+    /// The folder scenes and asset templates are read from.
+    std::filesystem::path assetRoot = "assets";
+    /// The player's stored settings; in memory when not given.
+    std::unique_ptr<StoredSettings> settings;
+    /// Where frame durations come from; the wall clock when not given.
+    std::unique_ptr<FrameClock> clock;
+    uint64_t seed = 0x5EED;
+    bool playing = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine running now; throws when there is none.
+    static Engine& Current();
+    static Engine* TryCurrent() { return current_; }
+
+    GameTime& GetTime() { return time_; }
+    const GameTime& GetTime() const { return time_; }
+    Scene& GetScene() { return *scene_; }
+    AssetStore& GetAssets() { return *assets_; }
+    StoredSettings& GetSettings() { return *settings_; }
+    Random& GetRandom() { return random_; }
+    RoutineScheduler& GetRoutines() { return routines_; }
+    DelayedCalls& GetDelayedCalls() { return delayed_; }
+
+    // --- Scenes
+    /// Replaces the current scene by the scene `name` (assets/Scenes/<name>.json) now. A scene that
+    /// cannot be read is reported in the log and the current scene stays. Use between frames.
+    bool OpenScene(std::string_view name);
+    /// Replaces the current scene at the end of this frame, after deferred destruction.
+    void LoadScene(std::string name);
+    /// The scene asked for with `LoadScene`, if any.
+    const std::optional<std::string>& GetPendingScene() const { return pendingScene_; }
+
+    // --- Objects
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr) {
+        return scene_->CreateObject(std::move(name), parent);
+    }
+    /// Copies `original` (an asset template's root or any scene object) with its whole subtree into the
+    /// live scene under `parent`, keeping the original's local placement; references inside the copy
+    /// point at the copy. The copy is set up before this returns.
+    SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
+    /// The same, placed at a world position and rotation.
+    SceneObject& Instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                             Transform* parent = nullptr);
+    /// Destroys `object` and its descendants at the end of the frame, or after `delaySeconds`.
+    void Destroy(SceneObject& object, float delaySeconds = 0) {
+        scene_->RequestDestroy(object, delaySeconds);
+    }
+    void Destroy(Component& component) { component.GetObject().GetScene()->RequestDestroy(component); }
+
+    template <class T>
+    T* FindFirstActive() const {
+        return scene_->FindFirstActive<T>();
+    }
+    SceneObject* FindWithTag(std::string_view tag) const { return scene_->FindWithTag(tag); }
+
+    // --- Frame loop
+    /// Runs one frame (see docs/ARCHITECTURE.md for the order).
+    void RunFrame();
+    void RunFrames(int64_t count);
+    /// Runs frames until quit is requested, or `maxFrames` have run (negative: no limit).
+    void Run(int64_t maxFrames = -1);
+    void RequestQuit() { quitRequested_ = true; }
+    bool IsQuitRequested() const { return quitRequested_; }
+
+    // --- Systems
+    template <class T>
+    T& AddSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& s : systems_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        }
+        return nullptr;
+    }
+
+private:
+    void ReplaceScene(std::unique_ptr<Scene> staging, std::string name);
+
+    static Engine* current_;
+
+    GameTime time_;
+    std::unique_ptr<FrameClock> clock_;
+    std::unique_ptr<AssetStore> assets_;
+    std::unique_ptr<StoredSettings> settings_;
+    Random random_;
+    RoutineScheduler routines_{time_};
+    DelayedCalls delayed_{time_};
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unique_ptr<Scene> scene_;
+    std::optional<std::string> pendingScene_;
+    int64_t physicsDebtMicros_ = 0;
+    bool quitRequested_ = false;
+};
+
+/// The running engine's clock, for code that has no component at hand.
+inline const GameTime& Time() {
+    return Engine::Current().GetTime();
+}
+
+}  // namespace platform

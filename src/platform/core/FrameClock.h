@@ -1,0 +1,37 @@
+#pragma once
+/// Where the frame loop gets each frame's duration from: the wall clock for play, a fixed step for tests
+/// and tools.
+
+#include <chrono>
+
+namespace platform {
+
+class FrameClock {
+public:
+    virtual ~FrameClock() = default;
+    /// Waits, if needed, so that frames come no faster than `frameRateCap` per second (0: no cap), and
+    /// returns the seconds since the previous call.
+    virtual double NextFrame(int frameRateCap) = 0;
+};
+
+/// Every frame lasts the same, and nothing waits: a run is the same every time.
+class FixedClock final : public FrameClock {
+public:
+    explicit FixedClock(double secondsPerFrame) : step_(secondsPerFrame) {}
+    double NextFrame(int) override { return step_; }
+
+private:
+    double step_;
+};
+
+/// The wall clock, sleeping to honour the frame-rate cap.
+class RealClock final : public FrameClock {
+public:
+    double NextFrame(int frameRateCap) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last_ = Clock::now();
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+/// Game time as the frame loop sees it. Kept in whole microseconds, so that waits and delays land on the
+/// same frame on every run with a fixed frame duration.
+
+#include <cstdint>
+
+namespace platform {
+
+class GameTime {
+public:
+    /// Seconds since the previous frame; inside the physics phase, the fixed step.
+    float DeltaTime() const { return inPhysicsStep_ ? fixedDeltaTime_ : deltaTime_; }
+    /// Seconds of game time since the engine started.
+    double Time() const { return double(nowMicros_) * 1e-6; }
+    int64_t NowMicros() const { return nowMicros_; }
+    /// Frames begun since the engine started; the first frame is 1.
+    int64_t FrameCount() const { return frame_; }
+
+    /// The physics step, 0.02 s unless changed.
+    float FixedDeltaTime() const { return fixedDeltaTime_; }
+    void SetFixedDeltaTime(float seconds) { fixedDeltaTime_ = seconds > 0 ? seconds : fixedDeltaTime_; }
+    /// The longest frame the game is told about; longer frames are clamped so physics catches up slowly.
+    float MaximumDeltaTime() const { return maximumDeltaTime_; }
+    void SetMaximumDeltaTime(float seconds) { maximumDeltaTime_ = seconds > 0 ? seconds : maximumDeltaTime_; }
+    /// Frames per second the loop is held to; 0 or less means as fast as possible.
+    int FrameRateCap() const { return frameRateCap_; }
+    void SetFrameRateCap(int framesPerSecond) { frameRateCap_ = framesPerSecond; }
+    /// Whether the game is being played (as opposed to loaded by a tool).
+    bool IsPlaying() const { return playing_; }
+
+    /// Seconds rounded to the microseconds the clock counts in.
+    static int64_t ToMicros(double seconds) { return int64_t(seconds * 1e6 + (seconds >= 0 ? 0.5 : -0.5)); }
+
+private:
+    friend class Engine;
+    friend class PhysicsPhase;
+
+    int64_t nowMicros_ = 0;
+    int64_t frame_ = 0;
+    float deltaTime_ = 0;
+    float fixedDeltaTime_ = 0.02f;
+    float maximumDeltaTime_ = 1.0f / 3.0f;
+    int frameRateCap_ = 0;
+    bool playing_ = true;
+    bool inPhysicsStep_ = false;
+};
+
+}  // namespace platform

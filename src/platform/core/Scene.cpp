@@ -1,0 +1,484 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/CallbackGuard.h"
+#include "platform/core/DelayedCalls.h"
+#include "platform/core/Engine.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/log/Log.h"
+
+namespace platform {
+
+namespace detail {
+void ReportCallbackException(const Component& component, const char* callback, const char* what) {
+    Log::Error(std::string(callback) + " of " + component.GetTypeName() + " on '" +
+                   component.GetObject().GetName() + "' failed: " + what,
+               component.GetObject());
+}
+}  // namespace detail
+
+namespace {
+int ListIndex(Phase phase) {
+    for (int i = 0; i < kListedPhaseCount; ++i) {
+        if (kListedPhases[i] == phase) return i;
+    }
+    assert(false && "not a listed phase");
+    return 0;
+}
+
+/// The objects of a subtree, depth first in hierarchy order, as handles (they stay safe to test while
+/// callbacks run).
+void CollectSubtree(SceneObject& object, std::vector<Handle>& out) {
+    out.push_back(object.GetHandle());
+    for (Transform* child : object.GetTransform().GetChildren()) CollectSubtree(child->GetObject(), out);
+}
+
+SceneObject* Live(Handle h) {
+    return static_cast<SceneObject*>(HandleTable::Lookup(h));
+}
+}  // namespace
+
+Scene::Scene(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+
+Scene::~Scene() {
+    // A live scene has had its destruction callbacks from the engine; whatever remains (or a dormant
+    // scene's objects) is freed without callbacks.
+    for (auto& list : phaseLists_) list.clear();
+    for (auto& object : objects_) {
+        for (auto& c : object->components_) c->live_ = false;
+    }
+    // Routines of components still here must not outlive them.
+    if (engine_ != nullptr) {
+        for (auto& object : objects_) {
+            for (auto& c : object->components_) c->StopAllRoutines();
+        }
+    }
+    objects_.clear();
+}
+
+SceneObject& Scene::Insert(std::unique_ptr<SceneObject> object) {
+    object->scene_ = this;
+    object->indexInScene_ = uint32_t(objects_.size());
+    objects_.push_back(std::move(object));
+    return *objects_.back();
+}
+
+std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
+    uint32_t index = object.indexInScene_;
+    assert(index < objects_.size() && objects_[index].get() == &object);
+    std::unique_ptr<SceneObject> owned = std::move(objects_[index]);
+    if (index + 1 != objects_.size()) {
+        objects_[index] = std::move(objects_.back());
+        objects_[index]->indexInScene_ = index;
+    }
+    objects_.pop_back();
+    owned->scene_ = nullptr;
+    return owned;
+}
+
+SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
+    SceneObject& object = Insert(std::make_unique<SceneObject>(std::move(name)));
+    Transform& t = object.GetTransform();
+    if (parent != nullptr && parent->GetObject().GetScene() == this) {
+        t.parent_ = parent;
+        parent->children_.push_back(&t);
+        object.activeInHierarchy_ = parent->GetObject().activeInHierarchy_;
+    } else {
+        roots_.push_back(&t);
+    }
+    return object;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    for (const Transform* root : roots_) {
+        root->GetObject().VisitDescendants(false, [&](const SceneObject& o) {
+            if (o.HasTag(tag)) found = const_cast<SceneObject*>(&o);
+            return found != nullptr;
+        });
+        if (found != nullptr) break;
+    }
+    return found;
+}
+
+std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> found;
+    for (const Transform* root : roots_) {
+        root->GetObject().VisitDescendants(false, [&](const SceneObject& o) {
+            if (o.HasTag(tag)) found.push_back(const_cast<SceneObject*>(&o));
+            return false;
+        });
+    }
+    return found;
+}
+
+SceneObject* Scene::FindByName(std::string_view name) const {
+    SceneObject* found = nullptr;
+    for (const Transform* root : roots_) {
+        root->GetObject().VisitDescendants(true, [&](const SceneObject& o) {
+            if (o.GetName() == name) found = const_cast<SceneObject*>(&o);
+            return found != nullptr;
+        });
+        if (found != nullptr) break;
+    }
+    return found;
+}
+
+// --- Lifecycle -------------------------------------------------------------------------------------
+
+void Scene::RegisterPhases(Component& c) {
+    for (int i = 0; i < kListedPhaseCount; ++i) {
+        if (c.phases_ & kListedPhases[i]) {
+            c.phaseSlots_[i] = uint32_t(phaseLists_[i].size());
+            phaseLists_[i].push_back(&c);
+        }
+    }
+}
+
+void Scene::UnregisterPhases(Component& c) {
+    for (int i = 0; i < kListedPhaseCount; ++i) {
+        if (c.phases_ & kListedPhases[i]) {
+            assert(phaseLists_[i][c.phaseSlots_[i]] == &c);
+            phaseLists_[i][c.phaseSlots_[i]] = nullptr;
+            phaseListHoles_ = true;
+        }
+    }
+}
+
+void Scene::CompactPhaseLists() {
+    if (!phaseListHoles_) return;
+    for (int i = 0; i < kListedPhaseCount; ++i) {
+        auto& list = phaseLists_[i];
+        size_t out = 0;
+        for (Component* c : list) {
+            if (c == nullptr) continue;
+            c->phaseSlots_[i] = uint32_t(out);
+            list[out++] = c;
+        }
+        list.resize(out);
+    }
+    phaseListHoles_ = false;
+}
+
+void Scene::OnComponentAttached(Component& c) {
+    if (!IsLive()) return;
+    RegisterPhases(c);
+    SceneObject& object = c.GetObject();
+    if (!object.activeInHierarchy_ || object.dying_) return;
+    c.setUp_ = true;
+    GuardedCall(c, "set-up", [&] { c.OnSetUp(); });
+    if (c.enabled_ && object.activeInHierarchy_ && HandleTable::Lookup(c.GetHandle()) != nullptr)
+        SetLive(c, true);
+}
+
+void Scene::SetLive(Component& c, bool live) {
+    if (c.live_ == live) return;
+    c.live_ = live;
+    if (live) {
+        if (!c.started_ && !c.firstFrameQueued_) {
+            c.firstFrameQueued_ = true;
+            firstFrameQueue_.push_back(c.GetHandle());
+        }
+        GuardedCall(c, "switched-on", [&] { c.OnSwitchedOn(); });
+    } else {
+        GuardedCall(c, "switched-off", [&] { c.OnSwitchedOff(); });
+    }
+}
+
+void Scene::ActivateComponents(SceneObject& object) {
+    // Components added by these callbacks are handled when they are attached; walk the ones present now.
+    std::vector<Handle> components;
+    components.reserve(object.components_.size());
+    for (auto& c : object.components_) components.push_back(c->GetHandle());
+    for (Handle h : components) {
+        auto* c = static_cast<Component*>(HandleTable::Lookup(h));
+        if (c == nullptr || !object.activeInHierarchy_) continue;
+        if (!c->setUp_) {
+            c->setUp_ = true;
+            GuardedCall(*c, "set-up", [&] { c->OnSetUp(); });
+        }
+        if (c->enabled_ && object.activeInHierarchy_) SetLive(*c, true);
+    }
+}
+
+void Scene::DeactivateComponents(SceneObject& object) {
+    std::vector<Handle> components;
+    components.reserve(object.components_.size());
+    for (auto& c : object.components_) components.push_back(c->GetHandle());
+    for (Handle h : components) {
+        auto* c = static_cast<Component*>(HandleTable::Lookup(h));
+        if (c == nullptr || object.activeInHierarchy_) continue;
+        SetLive(*c, false);
+        // Routines end with their host's object, whatever the component's own switch says.
+        c->StopAllRoutines();
+    }
+}
+
+void Scene::OnActiveSelfChanged(SceneObject& object) {
+    // Work out which objects change, top down, then run their callbacks in hierarchy order. A callback
+    // may switch things again; each object is handled only if it still is in the state being applied.
+    std::vector<std::pair<Handle, bool>> changed;
+    struct Walk {
+        static void Down(SceneObject& o, bool parentActive, std::vector<std::pair<Handle, bool>>& out) {
+            bool now = parentActive && o.activeSelf_;
+            if (now == o.activeInHierarchy_) return;
+            o.activeInHierarchy_ = now;
+            out.emplace_back(o.GetHandle(), now);
+            for (Transform* child : o.GetTransform().GetChildren()) Down(child->GetObject(), now, out);
+        }
+    };
+    Transform* parent = object.GetTransform().GetParent();
+    Walk::Down(object, parent == nullptr || parent->GetObject().activeInHierarchy_, changed);
+    if (!IsLive()) return;
+    for (auto [h, active] : changed) {
+        SceneObject* o = Live(h);
+        if (o == nullptr || o->activeInHierarchy_ != active || o->dying_) continue;
+        if (active) {
+            ActivateComponents(*o);
+        } else {
+            DeactivateComponents(*o);
+        }
+    }
+}
+
+std::vector<SceneObject*> Scene::Adopt(Scene& staging, Transform* parent) {
+    assert(IsLive() && !staging.IsLive());
+    std::vector<SceneObject*> roots;
+    for (Transform* root : staging.roots_) roots.push_back(&root->GetObject());
+    std::vector<std::unique_ptr<SceneObject>> moved = std::move(staging.objects_);
+    staging.objects_.clear();
+    staging.roots_.clear();
+    for (auto& o : moved) Insert(std::move(o));
+    for (SceneObject* root : roots) {
+        Transform& t = root->GetTransform();
+        if (parent != nullptr && parent->GetObject().GetScene() == this) {
+            t.parent_ = parent;
+            parent->children_.push_back(&t);
+        } else {
+            roots_.push_back(&t);
+        }
+        t.worldDirty_ = false;
+        t.MarkWorldDirty();
+    }
+    // Switch states follow the new parent; then set everything up in hierarchy order.
+    std::vector<Handle> order;
+    for (SceneObject* root : roots) {
+        Transform* p = root->GetTransform().GetParent();
+        bool parentActive = p == nullptr || p->GetObject().activeInHierarchy_;
+        struct Walk {
+            static void Down(SceneObject& o, bool parentActive) {
+                o.activeInHierarchy_ = parentActive && o.activeSelf_;
+                for (Transform* child : o.GetTransform().GetChildren())
+                    Down(child->GetObject(), o.activeInHierarchy_);
+            }
+        };
+        Walk::Down(*root, parentActive);
+        CollectSubtree(*root, order);
+    }
+    for (Handle h : order) {
+        if (SceneObject* o = Live(h)) {
+            for (auto& c : o->components_) RegisterPhases(*c);
+        }
+    }
+    for (Handle h : order) {
+        SceneObject* o = Live(h);
+        if (o != nullptr && o->activeInHierarchy_ && !o->dying_) ActivateComponents(*o);
+    }
+    return roots;
+}
+
+void Scene::RunFirstFrames() {
+    // Components created by a first-frame callback get theirs in the same pass.
+    while (!firstFrameQueue_.empty()) {
+        std::vector<Handle> queue = std::move(firstFrameQueue_);
+        firstFrameQueue_.clear();
+        for (Handle h : queue) {
+            auto* c = static_cast<Component*>(HandleTable::Lookup(h));
+            if (c == nullptr) continue;
+            c->firstFrameQueued_ = false;
+            // One switched off meanwhile is queued again when it comes back on.
+            if (c->started_ || !c->live_) continue;
+            c->started_ = true;
+            GuardedCall(*c, "first frame", [&] { c->OnFirstFrame(); });
+        }
+    }
+}
+
+void Scene::Dispatch(Phase phase) {
+    auto& list = phaseLists_[ListIndex(phase)];
+    // Components added during the pass have not had their first frame and wait for the next one.
+    const size_t count = list.size();
+    switch (phase) {
+        case kPhaseEveryFrame:
+            for (size_t i = 0; i < count; ++i) {
+                Component* c = list[i];
+                if (c != nullptr && c->live_ && c->started_)
+                    GuardedCall(*c, "every frame", [c] { c->OnEveryFrame(); });
+            }
+            break;
+        case kPhaseAfterEveryFrame:
+            for (size_t i = 0; i < count; ++i) {
+                Component* c = list[i];
+                if (c != nullptr && c->live_ && c->started_)
+                    GuardedCall(*c, "after every frame", [c] { c->OnAfterEveryFrame(); });
+            }
+            break;
+        case kPhasePhysicsStep:
+            for (size_t i = 0; i < count; ++i) {
+                Component* c = list[i];
+                if (c != nullptr && c->live_ && c->started_)
+                    GuardedCall(*c, "physics step", [c] { c->OnPhysicsStep(); });
+            }
+            break;
+        default:
+            assert(false && "not a listed phase");
+    }
+}
+
+// --- Destruction -----------------------------------------------------------------------------------
+
+void Scene::RequestDestroy(SceneObject& object, double delaySeconds) {
+    if (object.scene_ != this) return;
+    if (delaySeconds > 0 && engine_ != nullptr) {
+        timedDestroys_.push_back(
+            {object.GetHandle(), engine_->GetTime().NowMicros() + GameTime::ToMicros(delaySeconds)});
+        return;
+    }
+    if (object.destroyRequested_) return;
+    object.destroyRequested_ = true;
+    destroyQueue_.push_back(object.GetHandle());
+}
+
+void Scene::RequestDestroy(Component& component) {
+    if (component.destroyRequested_) return;
+    component.destroyRequested_ = true;
+    componentDestroyQueue_.push_back(component.GetHandle());
+}
+
+void Scene::ProcessDestruction() {
+    if (!timedDestroys_.empty()) {
+        int64_t now = engine_ != nullptr ? engine_->GetTime().NowMicros() : 0;
+        std::vector<TimedDestroy> waiting;
+        for (const TimedDestroy& t : timedDestroys_) {
+            if (t.dueMicros > now) {
+                waiting.push_back(t);
+            } else if (SceneObject* o = Live(t.object)) {
+                RequestDestroy(*o);
+            }
+        }
+        timedDestroys_ = std::move(waiting);
+    }
+    // Destruction callbacks may ask for more destruction; keep going until nothing is left.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Handle> components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Handle h : components) {
+            if (auto* c = static_cast<Component*>(HandleTable::Lookup(h))) DestroyComponentNow(*c);
+        }
+        std::vector<Handle> objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (Handle h : objects) {
+            if (SceneObject* o = Live(h)) DestroyObjectNow(*o);
+        }
+    }
+    CompactPhaseLists();
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+    SceneObject& object = c.GetObject();
+    if (c.live_) SetLive(c, false);
+    if (engine_ != nullptr) {
+        c.StopAllRoutines();
+        c.CancelDelayedCalls();
+    }
+    if (c.setUp_) GuardedCall(c, "destroyed", [&] { c.OnDestroyed(); });
+    if (IsLive()) UnregisterPhases(c);
+    auto it = std::find_if(object.components_.begin(), object.components_.end(),
+                           [&](const auto& p) { return p.get() == &c; });
+    if (it != object.components_.end()) object.components_.erase(it);
+    object.phases_ = 0;
+    for (auto& other : object.components_) object.phases_ |= other->phases_;
+}
+
+void Scene::DestroyObjectNow(SceneObject& root) {
+    std::vector<Handle> subtree;
+    CollectSubtree(root, subtree);
+    for (Handle h : subtree) {
+        if (SceneObject* o = Live(h)) {
+            o->destroyRequested_ = true;
+            o->dying_ = true;
+        }
+    }
+    // Switched off first, in hierarchy order; routines and delayed calls end with them.
+    for (Handle h : subtree) {
+        SceneObject* o = Live(h);
+        if (o == nullptr) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.live_) SetLive(c, false);
+            if (engine_ != nullptr) {
+                c.StopAllRoutines();
+                c.CancelDelayedCalls();
+            }
+        }
+    }
+    for (Handle h : subtree) {
+        SceneObject* o = Live(h);
+        if (o == nullptr) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.setUp_) GuardedCall(c, "destroyed", [&] { c.OnDestroyed(); });
+        }
+    }
+    // Children first, so each object leaves its parent's list before the parent goes.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        if (SceneObject* o = Live(*it)) FreeObject(*o);
+    }
+}
+
+void Scene::FreeObject(SceneObject& object) {
+    Transform& t = object.GetTransform();
+    auto& siblings = t.Siblings();
+    siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
+    t.parent_ = nullptr;
+    // Children that a callback put under this object after its destruction began stay, at the top level.
+    for (Transform* child : t.children_) {
+        child->parent_ = nullptr;
+        roots_.push_back(child);
+    }
+    t.children_.clear();
+    if (IsLive()) {
+        for (auto& c : object.components_) UnregisterPhases(*c);
+    }
+    std::unique_ptr<SceneObject> owned = Detach(object);
+    owned.reset();
+}
+
+void Scene::DestroyAll() {
+    timedDestroys_.clear();
+    // Callbacks of objects being destroyed may create new ones; those go in later rounds.
+    for (int round = 0; round < 8 && !objects_.empty(); ++round) {
+        std::vector<Transform*> roots = roots_;
+        for (Transform* root : roots) RequestDestroy(root->GetObject());
+        ProcessDestruction();
+    }
+    if (!objects_.empty()) {
+        Log::Error("objects kept creating objects while the scene '" + name_ + "' was destroyed; " +
+                   std::to_string(objects_.size()) + " freed without their destroyed callbacks");
+        for (auto& list : phaseLists_) list.clear();
+        for (auto& o : objects_) {
+            for (auto& c : o->components_) {
+                c->live_ = false;
+                c->StopAllRoutines();
+                c->CancelDelayedCalls();
+            }
+        }
+        roots_.clear();
+        objects_.clear();
+    }
+    firstFrameQueue_.clear();
+}
+
+}  // namespace platform

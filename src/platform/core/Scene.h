@@ -1,0 +1,129 @@
+#pragma once
+/// A scene: the objects of one loaded level of play, or the objects of an asset template. The scene owns
+/// every object in it. A live scene belongs to the engine and runs its objects' callbacks; a dormant one
+/// (an asset template, or a scene being built) holds objects that are never set up.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Phases.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+class Engine;
+
+class Scene {
+public:
+    /// A live scene when `engine` is given, else a dormant one.
+    Scene(Engine* engine, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& GetName() const { return name_; }
+    /// The engine running this scene, or null for a dormant scene.
+    Engine* GetEngine() const { return engine_; }
+    bool IsLive() const { return engine_ != nullptr; }
+    /// For an asset template's scene, the asset path it was loaded from.
+    const std::string& GetAssetPath() const { return assetPath_; }
+    void SetAssetPath(std::string path) { assetPath_ = std::move(path); }
+
+    /// Creates an empty object under `parent` (null: at the top level).
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    /// The top-level objects' transforms in order.
+    const std::vector<Transform*>& GetRoots() const { return roots_; }
+    size_t ObjectCount() const { return objects_.size(); }
+
+    /// Calls `visit(SceneObject&)` for every object, depth first in hierarchy order.
+    template <class F>
+    void ForEachObject(F&& visit) const;
+    /// The first component of class T on a switched-on object, in hierarchy order, or null.
+    template <class T>
+    T* FindFirstActive() const;
+    /// The first switched-on object carrying `tag`, in hierarchy order, or null.
+    SceneObject* FindWithTag(std::string_view tag) const;
+    /// Every switched-on object carrying `tag`, in hierarchy order.
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    /// The first object named `name` (switched on or not), in hierarchy order, or null.
+    SceneObject* FindByName(std::string_view name) const;
+
+    // --- Used by the engine ------------------------------------------------------------------------
+    /// Moves every object of the dormant scene `staging` into this live scene, then sets them up in
+    /// hierarchy order; `parent` (optional) receives the top-level ones, keeping their local placement.
+    /// Returns the moved top-level objects.
+    std::vector<SceneObject*> Adopt(Scene& staging, Transform* parent = nullptr);
+    /// Destroys `object` (with its descendants) at the end of the frame, or once `delaySeconds` of game
+    /// time have passed.
+    void RequestDestroy(SceneObject& object, double delaySeconds = 0);
+    void RequestDestroy(Component& component);
+    /// Destroys what is due: switched-off, then destroyed callbacks, then the memory.
+    void ProcessDestruction();
+    /// Destroys every object, with callbacks; used when the scene is replaced.
+    void DestroyAll();
+    /// Calls the first-frame callback of every live component that has not had it.
+    void RunFirstFrames();
+    /// Calls one listed phase's callback on every live, started component that has it.
+    void Dispatch(Phase phase);
+    /// Registers a component that was just attached to an object of this scene.
+    void OnComponentAttached(Component& component);
+    /// Applies a change of an object's own switch to it and its descendants.
+    void OnActiveSelfChanged(SceneObject& object);
+
+private:
+    friend class Transform;
+    friend class Component;
+
+    void ActivateComponents(SceneObject& object);
+    void DeactivateComponents(SceneObject& object);
+    void SetLive(Component& component, bool live);
+    void RegisterPhases(Component& component);
+    void UnregisterPhases(Component& component);
+    void DestroyObjectNow(SceneObject& object);
+    void DestroyComponentNow(Component& component);
+    void FreeObject(SceneObject& object);
+    void CompactPhaseLists();
+    std::unique_ptr<SceneObject> Detach(SceneObject& object);
+    SceneObject& Insert(std::unique_ptr<SceneObject> object);
+
+    Engine* engine_;
+    std::string name_;
+    std::string assetPath_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Component*> phaseLists_[kListedPhaseCount];
+    bool phaseListHoles_ = false;
+    std::vector<Handle> firstFrameQueue_;
+    std::vector<Handle> destroyQueue_;
+    std::vector<Handle> componentDestroyQueue_;
+    struct TimedDestroy {
+        Handle object;
+        int64_t dueMicros;
+    };
+    std::vector<TimedDestroy> timedDestroys_;
+};
+
+// ---------------------------------------------------------------------------------------------------
+
+template <class F>
+void Scene::ForEachObject(F&& visit) const {
+    struct Walk {
+        static void Down(const Transform& t, F& f) {
+            f(t.GetObject());
+            for (const Transform* child : t.GetChildren()) Down(*child, f);
+        }
+    };
+    for (const Transform* root : roots_) Walk::Down(*root, visit);
+}
+
+template <class T>
+T* Scene::FindFirstActive() const {
+    for (const Transform* root : roots_) {
+        if (T* found = root->GetObject().FindInDescendants<T>(false)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/core/SceneEvent.h"
+
+#include "platform/core/CallbackGuard.h"
+#include "platform/core/SceneObject.h"
+#include "platform/log/Log.h"
+
+namespace platform {
+
+const std::vector<OperationInfo>& SceneEvent::ObjectOperations() {
+    // Scene-object operations are called with the object passed where a component would be; the call
+    // wrappers below cast it back.
+    static const std::vector<OperationInfo> operations = {
+        {"SetActive", OperationInfo::Argument::Bool, nullptr},
+    };
+    return operations;
+}
+
+const OperationInfo* SceneEvent::FindObjectOperation(std::string_view name) {
+    for (const auto& op : ObjectOperations()) {
+        if (op.name == name) return &op;
+    }
+    return nullptr;
+}
+
+bool SceneEvent::AddDataListener(const SceneObject& target, std::string operation,
+                                 OperationArgument argument) {
+    if (FindObjectOperation(operation) == nullptr) return false;
+    listeners_.push_back({target.GetHandle(), std::move(operation), std::move(argument)});
+    return true;
+}
+
+bool SceneEvent::AddDataListener(const Component& target, std::string operation, OperationArgument argument) {
+    if (target.GetClass().FindOperation(operation) == nullptr) return false;
+    listeners_.push_back({target.GetHandle(), std::move(operation), std::move(argument)});
+    return true;
+}
+
+void SceneEvent::Raise() const {
+    // Listeners may change this event while it is raised; go through a copy.
+    std::vector<SceneEventListener> listeners = listeners_;
+    for (const SceneEventListener& l : listeners) {
+        EngineObject* target = HandleTable::Lookup(l.target);
+        if (target == nullptr) continue;
+        if (auto* object = dynamic_cast<SceneObject*>(target)) {
+            if (l.operation == "SetActive") {
+                const bool* on = std::get_if<bool>(&l.argument);
+                object->SetActive(on != nullptr && *on);
+            }
+            continue;
+        }
+        auto* component = static_cast<Component*>(target);
+        const OperationInfo* op = component->GetClass().FindOperation(l.operation);
+        if (op == nullptr) {
+            Log::Error("scene event listener calls an unknown operation \"" + l.operation + "\" of " +
+                           component->GetTypeName(),
+                       component->GetObject());
+            continue;
+        }
+        GuardedCall(*component, op->name.c_str(), [&] { op->call(*component, l.argument); });
+    }
+    runtime_.Invoke();
+}
+
+}  // namespace platform

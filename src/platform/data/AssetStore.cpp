@@ -1,0 +1,129 @@
+#include "platform/data/AssetStore.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/core/Scene.h"
+#include "platform/data/SceneLoader.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Why `path` is not an acceptable asset path, or empty when it is.
+std::string CheckAssetPath(std::string_view path) {
+    if (path.empty()) return "an asset path must not be empty";
+    if (path.front() == '/')
+        return "an asset path is relative to the asset folder and must not start with '/'";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view segment = path.substr(start, end - start);
+        if (segment.empty()) return "an asset path must not contain empty parts ('//' or a trailing '/')";
+        if (segment == "." || segment == "..") return "an asset path must not contain '.' or '..' parts";
+        start = end + 1;
+    }
+    for (char ch : path) {
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == '\\' || ch == ':') {
+            return "an asset path may not contain control characters, '\\' or ':'";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+AssetStore::AssetStore(fs::path root) : root_(std::move(root)) {
+    std::error_code ec;
+    canonicalRoot_ = fs::weakly_canonical(fs::absolute(root_, ec), ec);
+}
+
+AssetStore::~AssetStore() = default;
+
+std::string AssetStore::DisplayName(const fs::path& file) const {
+    std::error_code ec;
+    fs::path relative = fs::relative(file, fs::current_path(ec), ec);
+    if (!ec && !relative.empty() && relative.native().rfind("..", 0) != 0) return relative.string();
+    return file.string();
+}
+
+Result<fs::path> AssetStore::Resolve(std::string_view path, std::string_view extension) const {
+    std::string problem = CheckAssetPath(path);
+    if (!problem.empty()) return Failure{"bad asset path \"" + std::string(path) + "\": " + problem};
+    fs::path file = root_ / (std::string(path) + std::string(extension));
+    std::error_code ec;
+    // A symbolic link inside the asset folder must not lead out of it either.
+    fs::path canonical = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    auto [rootEnd, fileIt] =
+        std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(), canonical.begin(), canonical.end());
+    if (ec || rootEnd != canonicalRoot_.end()) {
+        return Failure{"bad asset path \"" + std::string(path) + "\": it leads outside the asset folder " +
+                       root_.string()};
+    }
+    if (!fs::is_regular_file(canonical, ec)) {
+        return Failure{DisplayName(file) + ": missing asset \"" + std::string(path) + "\" (no such file)"};
+    }
+    return file;
+}
+
+Result<nlohmann::json> ReadJsonFile(const fs::path& file, const std::string& displayName) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Failure{displayName + ": cannot be read"};
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return Failure{displayName + ": cannot be read"};
+    std::string content = text.str();
+    try {
+        return nlohmann::json::parse(content);
+    } catch (const nlohmann::json::parse_error& e) {
+        // Turn the byte offset into a line and column a person can find.
+        size_t offset = std::min(e.byte > 0 ? e.byte - 1 : 0, content.size());
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i < offset; ++i) {
+            if (content[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        size_t cut = what.find("syntax error");
+        return Failure{displayName + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                       ": malformed JSON: " + (cut != std::string::npos ? what.substr(cut) : what)};
+    }
+}
+
+Result<nlohmann::json> AssetStore::ReadJson(std::string_view path) const {
+    auto file = Resolve(path);
+    if (!file) return Failure{file.error()};
+    return ReadJsonFile(*file, DisplayName(*file));
+}
+
+Result<SceneObject*> AssetStore::LoadTemplate(std::string_view path) {
+    if (auto it = templates_.find(path); it != templates_.end()) {
+        return &it->second->GetRoots().front()->GetObject();
+    }
+    if (loading_.count(path) != 0) {
+        return Failure{"the asset template \"" + std::string(path) + "\" contains a copy of itself"};
+    }
+    auto file = Resolve(path);
+    if (!file) return Failure{file.error()};
+    loading_.emplace(path);
+    auto scene = SceneLoader::LoadTemplateFile(*this, *file, std::string(path));
+    loading_.erase(loading_.find(path));
+    if (!scene) return Failure{scene.error()};
+    SceneObject* root = &(*scene)->GetRoots().front()->GetObject();
+    templates_.emplace(std::string(path), std::move(*scene));
+    return root;
+}
+
+void AssetStore::Clear() {
+    templates_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#pragma once
+/// The description of a component class: its name in scene data, how to make one, its configurable
+/// fields and the operations scene data may call. Each class declares these once, in a static
+/// `Describe`, and the one description serves loading, copying and dumping.
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+class Component;
+class LoadContext;
+class SaveContext;
+class CopyContext;
+
+/// One configurable field of an owner type (a component class or a record), type-erased.
+template <class Owner>
+class FieldBase {
+public:
+    explicit FieldBase(std::string name) : name_(std::move(name)) {}
+    virtual ~FieldBase() = default;
+    const std::string& GetName() const { return name_; }
+    /// Sets the field from scene data; raises a `DataError` naming the place on bad data.
+    virtual void Load(Owner& owner, const nlohmann::json& value, LoadContext& context) const = 0;
+    /// The field as scene data.
+    virtual nlohmann::json Save(const Owner& owner, SaveContext& context) const = 0;
+    /// Copies the field from `from` to `to`, pointing references into a copied subtree at the copy.
+    virtual void Copy(const Owner& from, Owner& to, CopyContext& context) const = 0;
+
+private:
+    std::string name_;
+};
+
+template <class Owner>
+using FieldList = std::vector<std::unique_ptr<FieldBase<Owner>>>;
+
+/// The value an operation bound in scene data is called with.
+using OperationArgument = std::variant<std::monostate, bool, int, float, std::string>;
+
+/// A named operation scene data may call: a button's click, a scene event's listener, a delayed call.
+struct OperationInfo {
+    enum class Argument : uint8_t { None, Bool, Int, Float, String };
+    std::string name;
+    Argument argument = Argument::None;
+    std::function<void(Component&, const OperationArgument&)> call;
+};
+
+class ClassInfo {
+public:
+    /// The name scene data uses for the class.
+    const std::string& GetName() const { return name_; }
+    /// A new component of this class with the constructor's defaults.
+    std::unique_ptr<Component> Create() const { return create_(); }
+    /// Whether `component` is of this class or derives from it.
+    bool IsInstance(const Component& component) const { return isInstance_(component); }
+    /// The frame phases the class takes part in.
+    uint32_t GetPhases() const { return phases_; }
+
+    const FieldList<Component>& GetFields() const { return fields_; }
+    const FieldBase<Component>* FindField(std::string_view name) const;
+    const std::vector<OperationInfo>& GetOperations() const { return operations_; }
+    const OperationInfo* FindOperation(std::string_view name) const;
+
+private:
+    friend class ClassRegistry;
+    template <class T>
+    friend class ClassBuilder;
+
+    std::string name_;
+    std::unique_ptr<Component> (*create_)() = nullptr;
+    bool (*isInstance_)(const Component&) = nullptr;
+    uint32_t phases_ = 0;
+    FieldList<Component> fields_;
+    std::vector<OperationInfo> operations_;
+};
+
+}  // namespace platform

@@ -1,0 +1,178 @@
+#pragma once
+/// The registry of component classes and the builders their `Describe` functions fill in.
+///
+///     class Spinner : public Component {
+///     public:
+///         float Speed = 90;                      // degrees per second
+///         Ref<Transform> Pivot;
+///         static void Describe(ClassBuilder<Spinner>& c) {
+///             c.Field("Speed", &Spinner::Speed).Field("Pivot", &Spinner::Pivot);
+///             c.Operation("Reverse", &Spinner::Reverse);
+///         }
+///         void Reverse() { Speed = -Speed; }
+///         void OnEveryFrame() override;
+///     };
+///     ClassRegistry::Global().Register<Spinner>();   // scene data may now say {"type": "Spinner"}
+///
+/// A class without its own `Describe` inherits its base class's. A class whose base has fields calls
+/// `c.Inherit<Base>()` first.
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+
+#include "platform/core/Component.h"
+#include "platform/data/ClassInfo.h"
+#include "platform/data/FieldCodec.h"
+
+namespace platform {
+
+namespace detail {
+
+template <class T>
+constexpr uint32_t PhasesOf() {
+    uint32_t phases = 0;
+    using C = Component;
+    if constexpr (!std::is_same_v<decltype(&T::OnEveryFrame), void (C::*)()>) phases |= kPhaseEveryFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnAfterEveryFrame), void (C::*)()>)
+        phases |= kPhaseAfterEveryFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (C::*)()>) phases |= kPhasePhysicsStep;
+    if constexpr (!std::is_same_v<decltype(&T::OnContactBegin), void (C::*)(const ContactInfo&)>)
+        phases |= kPhaseContact;
+    if constexpr (!std::is_same_v<decltype(&T::OnContactBegin2D), void (C::*)(const ContactInfo&)>)
+        phases |= kPhaseContact2D;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (C::*)(const TriggerInfo&)>)
+        phases |= kPhaseTrigger;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter2D), void (C::*)(const TriggerInfo&)>)
+        phases |= kPhaseTrigger2D;
+    if constexpr (!std::is_same_v<decltype(&T::OnPointerPress), void (C::*)()> ||
+                  !std::is_same_v<decltype(&T::OnPointerRelease), void (C::*)()>)
+        phases |= kPhasePointer;
+    return phases;
+}
+
+template <class A>
+constexpr OperationInfo::Argument ArgumentKindOf() {
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<D, bool>)
+        return OperationInfo::Argument::Bool;
+    else if constexpr (std::is_same_v<D, int>)
+        return OperationInfo::Argument::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return OperationInfo::Argument::Float;
+    else {
+        static_assert(std::is_same_v<D, std::string>,
+                      "operations take no argument, or a bool, int, float or string");
+        return OperationInfo::Argument::String;
+    }
+}
+
+template <class T>
+struct DescribeArgument;
+template <class B>
+struct DescribeArgument<void (*)(B&)> {
+    using type = B;
+};
+
+}  // namespace detail
+
+/// Declares the fields and operations of component class T (or of a base class of it).
+template <class T>
+class ClassBuilder : public FieldsBuilder<Component, T> {
+public:
+    explicit ClassBuilder(ClassInfo& info) : FieldsBuilder<Component, T>(info.fields_), info_(info) {}
+
+    /// Declares `member` as the field `name`.
+    template <class M, class B>
+    requires std::is_base_of_v<B, T> ClassBuilder& Field(std::string name, M B::*member) {
+        FieldsBuilder<Component, T>::Field(std::move(name), static_cast<M T::*>(member));
+        return *this;
+    }
+
+    /// Declares `method` (no argument, or one bool, int, float or string) as the operation `name`.
+    template <class B>
+    requires std::is_base_of_v<B, T> ClassBuilder& Operation(std::string name, void (B::*method)()) {
+        info_.operations_.push_back(
+            {std::move(name), OperationInfo::Argument::None,
+             [method](Component& c, const OperationArgument&) { (static_cast<T&>(c).*method)(); }});
+        return *this;
+    }
+    template <class B, class A>
+    requires std::is_base_of_v<B, T> ClassBuilder& Operation(std::string name, void (B::*method)(A)) {
+        using D = std::remove_cvref_t<A>;
+        info_.operations_.push_back({std::move(name), detail::ArgumentKindOf<A>(),
+                                     [method](Component& c, const OperationArgument& a) {
+                                         const D* value = std::get_if<D>(&a);
+                                         (static_cast<T&>(c).*method)(value ? *value : D{});
+                                     }});
+        return *this;
+    }
+
+    /// Adds the fields and operations `Base::Describe` declares.
+    template <class Base>
+    requires std::is_base_of_v<Base, T> ClassBuilder& Inherit() {
+        ClassBuilder<Base> base(info_);
+        Base::Describe(base);
+        return *this;
+    }
+
+private:
+    ClassInfo& info_;
+};
+
+class ClassRegistry {
+public:
+    /// The registry scene data is loaded with.
+    static ClassRegistry& Global();
+
+    /// The description of class T, built once from its `Describe`.
+    template <class T>
+    static const ClassInfo& Of() {
+        static const ClassInfo* info = Build<T>();
+        return *info;
+    }
+
+    /// Makes class T loadable by name: by `name`, or by its C++ name without namespaces.
+    template <class T>
+    void Register(std::string name = {}) {
+        const ClassInfo& info = Of<T>();
+        if (!name.empty()) const_cast<ClassInfo&>(info).name_ = std::move(name);
+        Add(info);
+    }
+
+    /// The class scene data calls `name`, or null.
+    const ClassInfo* Find(std::string_view name) const;
+    /// Every registered class, by name.
+    const std::map<std::string, const ClassInfo*, std::less<>>& All() const { return byName_; }
+
+private:
+    void Add(const ClassInfo& info);
+
+    template <class T>
+    static const ClassInfo* Build() {
+        static_assert(std::is_base_of_v<Component, T>, "components derive from platform::Component");
+        auto* info = new ClassInfo();  // lives as long as the program: handles and scene data point at it
+        info->name_ = detail::ReadableTypeName(typeid(T));
+        info->phases_ = detail::PhasesOf<T>();
+        if constexpr (std::is_abstract_v<T>) {
+            info->create_ = [] { return std::unique_ptr<Component>(); };
+        } else {
+            info->create_ = [] { return std::unique_ptr<Component>(new T()); };
+        }
+        info->isInstance_ = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        if constexpr (requires { &T::Describe; }) {
+            using Described = typename detail::DescribeArgument<decltype(&T::Describe)>::type;
+            Described builder(*info);
+            T::Describe(builder);
+        }
+        return info;
+    }
+
+    std::map<std::string, const ClassInfo*, std::less<>> byName_;
+};
+
+}  // namespace platform
