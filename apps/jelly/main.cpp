@@ -1,1 +1,102 @@
-int main() { return 0; }
+// The game's executable: opens the boot scene and runs the frame loop.
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include "Options.h"
+#include "platform/core/Engine.h"
+#include "platform/data/AssetStore.h"
+#include "platform/data/SceneWriter.h"
+#include "platform/log/Log.h"
+#include "platform/settings/DataDirectory.h"
+#include "platform/settings/FileSettings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+volatile std::sig_atomic_t quitSignal = 0;
+
+/// Turns Ctrl+C or a termination request into a clean stop at the next frame.
+class SignalWatch final : public platform::EngineSystem {
+public:
+    void BeginFrame(platform::Engine& engine) override {
+        if (quitSignal != 0) engine.RequestQuit();
+    }
+};
+
+/// The asset folder: the one given, else the one beside the executable, else the source tree's.
+fs::path FindAssets(const std::string& given, const char* argv0) {
+    if (!given.empty()) return given;
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    for (fs::path candidate : {exe.parent_path() / "assets", fs::path(JELLY_DEFAULT_ASSETS), fs::path("assets")}) {
+        if (fs::is_directory(candidate / "Scenes", ec)) return candidate;
+    }
+    return JELLY_DEFAULT_ASSETS;
+}
+
+bool WriteDump(const platform::Scene& scene, const fs::path& file) {
+    fs::path temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << platform::SceneWriter::Write(scene).dump(2) << '\n';
+        if (!out.flush()) {
+            platform::Log::Error("cannot write the scene dump to " + file.string());
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, file, ec);
+    if (ec) {
+        platform::Log::Error("cannot write the scene dump to " + file.string() + ": " + ec.message());
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    jelly::Options options;
+    if (auto exitCode = jelly::ParseOptions(argc, argv, options)) return *exitCode;
+
+    fs::path assets = FindAssets(options.assets, argv[0]);
+    std::error_code ec;
+    if (!fs::is_directory(assets / "Scenes", ec)) {
+        std::cerr << "jelly: " << assets.string() << " is not an asset folder (it has no Scenes folder)\n";
+        return 1;
+    }
+    fs::path dataDir = options.dataDir.empty() ? platform::DefaultDataDirectory() : fs::path(options.dataDir);
+
+    platform::EngineOptions engineOptions;
+    engineOptions.assetRoot = assets;
+    engineOptions.settings = platform::FileSettings::Open(dataDir);
+    if (options.fixedDt) {
+        engineOptions.clock = std::make_unique<platform::FixedClock>(*options.fixedDt);
+    }
+    if (options.seed) engineOptions.seed = *options.seed;
+    platform::Engine engine(std::move(engineOptions));
+    engine.AddSystem(std::make_unique<SignalWatch>());
+    std::signal(SIGINT, [](int) { quitSignal = 1; });
+    std::signal(SIGTERM, [](int) { quitSignal = 1; });
+
+    if (!options.headless) {
+        platform::Log::Info("jelly: there is no window yet, so the game runs headless");
+    }
+    // Headless on the wall clock, hold the loop to a steady rate instead of spinning.
+    if (!options.fixedDt) engine.GetTime().SetFrameRateCap(60);
+
+    const std::string scene = options.scene.empty() ? "Boot" : options.scene;
+    if (!engine.OpenScene(scene)) return 1;
+    engine.Run(options.frames.value_or(-1));
+
+    if (!options.dump.empty() && !WriteDump(engine.GetScene(), options.dump)) return 1;
+    return 0;
+}

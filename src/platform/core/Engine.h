@@ -17,11 +17,11 @@
 #include "platform/core/Random.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
+#include "platform/data/AssetStore.h"
+#include "platform/settings/StoredSettings.h"
 
 namespace platform {
 
-class AssetStore;
-class StoredSettings;
 
 struct EngineOptions {
     /// The folder scenes and asset templates are read from.

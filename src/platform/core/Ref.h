@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/EngineObject.h"
 
@@ -24,7 +25,7 @@ public:
 namespace detail {
 Handle ObjectHandleOfTransform(const Transform* transform);
 Transform* TransformOfObject(EngineObject* object);
-[[noreturn]] void ThrowEmptyReference(const char* typeName);
+[[noreturn]] void ThrowEmptyReference(const std::type_info& type);
 }  // namespace detail
 
 template <class T>
@@ -55,7 +56,7 @@ public:
     T* operator->() const { return &operator*(); }
     T& operator*() const {
         T* target = Get();
-        if (target == nullptr) detail::ThrowEmptyReference(typeid(T).name());
+        if (target == nullptr) detail::ThrowEmptyReference(typeid(T));
         return *target;
     }
     /// Whether the target exists.

@@ -168,3 +168,4 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 }  // namespace platform
+

@@ -1,0 +1,29 @@
+#pragma once
+/// The command line of the game.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace jelly {
+
+struct Options {
+    bool headless = false;
+    /// Stop after this many frames; run until asked to quit when absent.
+    std::optional<int64_t> frames;
+    /// Every frame lasts this long (seconds) instead of following the wall clock.
+    std::optional<double> fixedDt;
+    /// The scene to open instead of the boot scene.
+    std::string scene;
+    std::string dataDir;
+    std::string assets;
+    std::optional<uint64_t> seed;
+    /// Where to write the loaded scene after the last frame.
+    std::string dump;
+};
+
+/// Parses the command line. Returns the exit code to stop with (0 after --help) when the program should
+/// not run, having printed what was wrong.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options);
+
+}  // namespace jelly

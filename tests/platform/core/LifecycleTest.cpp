@@ -1,0 +1,262 @@
+// The order of engine callbacks within and across frames, and what switching off and destroying do.
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+/// Writes down when the engine calls each hook of a system.
+class SystemProbe : public EngineSystem {
+public:
+    void BeginFrame(Engine&) override { Journal().push_back("sys:begin"); }
+    void PhysicsStep(Engine&, float) override { Journal().push_back("sys:physics"); }
+    void PointerEvents(Engine&) override { Journal().push_back("sys:pointer"); }
+    void AfterRoutines(Engine&) override { Journal().push_back("sys:tweens"); }
+    void Render(Engine&) override { Journal().push_back("sys:render"); }
+};
+
+/// Starts a routine and a delayed call at its first frame.
+class Sequencer : public Recorder {
+public:
+    static void Describe(ClassBuilder<Sequencer>& c) { c.Inherit<Recorder>(); }
+    void OnFirstFrame() override {
+        Recorder::OnFirstFrame();
+        StartRoutine(Steps());
+        CallLater("Ping", 0);
+    }
+    Routine Steps() {
+        Note("routine");
+        co_await NextFrame();
+        Note("routine-next");
+        co_await EndOfFrame();
+        Note("routine-end");
+    }
+};
+
+TEST_F(EngineTest, FrameRunsItsPhasesInOrder) {
+    engine.AddSystem(std::make_unique<SystemProbe>());
+    engine.CreateObject("A").AddComponent<Sequencer>();
+    EXPECT_THAT(Take(), ElementsAre("A:setup", "A:on"));
+
+    engine.RunFrame();
+    EXPECT_THAT(Take(), ElementsAre("sys:begin", "A:first", "A:routine", "A:physics", "sys:physics", "sys:pointer",
+                                    "A:frame", "sys:tweens", "A:after", "sys:render"));
+    engine.RunFrame();
+    EXPECT_THAT(Take(), ElementsAre("sys:begin", "A:physics", "sys:physics", "sys:pointer", "A:frame",
+                                    "A:routine-next", "A:Ping", "sys:tweens", "A:after", "sys:render", "A:routine-end"));
+}
+
+TEST_F(EngineTest, PhysicsStepsFollowOwedTime) {
+    // Frames of 0.05 s against a 0.02 s step: 2, 3, 2, 3 steps (0.05, 0.10, 0.15, 0.20 s owed in all).
+    Engine slow(FixedStepOptions(0.05));
+    slow.CreateObject("P").AddComponent<Recorder>();
+    std::vector<int> steps;
+    for (int i = 0; i < 4; ++i) {
+        Take();
+        slow.RunFrame();
+        auto taken = Take();
+        steps.push_back(int(std::count(taken.begin(), taken.end(), "P:physics")));
+    }
+    EXPECT_THAT(steps, ElementsAre(2, 3, 2, 3));
+}
+
+class Spawner : public Recorder {
+public:
+    bool spawned = false;
+    void OnEveryFrame() override {
+        Recorder::OnEveryFrame();
+        if (spawned) return;
+        spawned = true;
+        GetEngine().CreateObject("B").AddComponent<Recorder>();
+    }
+};
+
+TEST_F(EngineTest, ComponentMadeDuringAFrameIsSetUpAtOnceAndStartsNextFrame) {
+    engine.CreateObject("A").AddComponent<Spawner>();
+    engine.RunFrame();
+    EXPECT_THAT(Take(), ElementsAre("A:setup", "A:on", "A:first", "A:physics", "A:frame", "B:setup", "B:on", "A:after"));
+    engine.RunFrame();
+    EXPECT_THAT(Take(), ElementsAre("B:first", "A:physics", "B:physics", "A:frame", "B:frame", "A:after", "B:after"));
+}
+
+TEST_F(EngineTest, SwitchedOffObjectsGetNothingAndAreSetUpWhenFirstSwitchedOn) {
+    SceneObject& parent = engine.CreateObject("P");
+    parent.SetActive(false);
+    Make("C", &parent.GetTransform());
+    engine.RunFrames(2);
+    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_FALSE(parent.GetTransform().GetChild(0)->GetObject().IsActiveInHierarchy());
+
+    parent.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("C:setup", "C:on"));
+    engine.RunFrame();
+    EXPECT_THAT(Take(), ElementsAre("C:first", "C:physics", "C:frame", "C:after"));
+
+    parent.SetActive(false);
+    EXPECT_THAT(Take(), ElementsAre("C:off"));
+    engine.RunFrame();
+    EXPECT_THAT(Take(), IsEmpty());
+    parent.SetActive(true);  // set up and first frame happen once only
+    engine.RunFrame();
+    EXPECT_THAT(Take(), ElementsAre("C:on", "C:physics", "C:frame", "C:after"));
+}
+
+TEST_F(EngineTest, DisabledComponentWaitsForItsFirstFrameUntilEnabled) {
+    Recorder& r = Make("A");
+    r.SetEnabled(false);
+    engine.RunFrame();
+    EXPECT_THAT(Take(), ElementsAre("A:setup", "A:on", "A:off"));
+    r.SetEnabled(true);
+    engine.RunFrame();
+    EXPECT_THAT(Take(), ElementsAre("A:on", "A:first", "A:physics", "A:frame", "A:after"));
+}
+
+class Destroyer : public Recorder {
+public:
+    Ref<SceneObject> Target;
+    float Delay = 0;
+    void OnEveryFrame() override {
+        if (Target && GetEngine().GetTime().FrameCount() == 1) {
+            GetEngine().Destroy(*Target, Delay);
+            Note(Target ? "target still there" : "target gone");
+        }
+    }
+};
+
+TEST_F(EngineTest, DestructionWaitsForTheEndOfTheFrameAndRunsTopDown) {
+    SceneObject& doomed = engine.CreateObject("Doomed");
+    doomed.AddComponent<Recorder>();
+    Make("Child", &doomed.GetTransform());
+    engine.CreateObject("D").AddComponent<Destroyer>()->Target = doomed;
+    Ref<SceneObject> doomedRef = doomed;
+    Ref<Recorder> childRecorder = doomed.GetTransform().GetChild(0)->GetObject().Find<Recorder>();
+    engine.RunFrame();
+    auto taken = Take();
+    auto from = std::find(taken.begin(), taken.end(), "D:target still there");
+    ASSERT_NE(from, taken.end());
+    EXPECT_THAT(std::vector<std::string>(from, taken.end()),
+                ElementsAre("D:target still there", "Doomed:after", "Child:after", "D:after", "Doomed:off", "Child:off",
+                            "Doomed:destroyed", "Child:destroyed"));
+    EXPECT_FALSE(doomedRef);
+    EXPECT_FALSE(childRecorder);
+    EXPECT_EQ(scene().ObjectCount(), 1u);
+}
+
+TEST_F(EngineTest, DestroyAfterADelayCountsGameTime) {
+    SceneObject& doomed = engine.CreateObject("Doomed");
+    auto* d = engine.CreateObject("D").AddComponent<Destroyer>();
+    d->Target = doomed;
+    d->Delay = 0.05f;  // asked at 0.02 s, due at 0.07 s: the frame at 0.08 s
+    Ref<SceneObject> ref = doomed;
+    std::vector<int64_t> aliveAt;
+    for (int i = 0; i < 5; ++i) {
+        engine.RunFrame();
+        if (ref) aliveAt.push_back(engine.GetTime().FrameCount());
+    }
+    EXPECT_THAT(aliveAt, ElementsAre(1, 2, 3));
+}
+
+class Thrower : public Recorder {
+public:
+    Ref<SceneObject> Missing;
+    void OnEveryFrame() override { Missing->SetName("never"); }
+};
+
+TEST_F(EngineTest, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
+    engine.CreateObject("Bad").AddComponent<Thrower>();
+    Make("Good");
+    engine.RunFrame();
+    auto taken = Take();
+    EXPECT_NE(std::find(taken.begin(), taken.end(), "Good:frame"), taken.end());
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+    const LogLine& line = log.Lines().front();
+    EXPECT_EQ(line.context, "Bad");
+    EXPECT_NE(line.text.find("Thrower"), std::string::npos) << line.text;
+    EXPECT_NE(line.text.find("'Bad'"), std::string::npos) << line.text;
+    EXPECT_NE(line.text.find("empty"), std::string::npos) << line.text;
+}
+
+// --- Scene loading ---------------------------------------------------------------------------------
+
+class SceneLoadTest : public EngineTest {
+protected:
+    SceneLoadTest() {
+        static bool registered = [] {
+            ClassRegistry::Global().Register<Recorder>("LifecycleRecorder");
+            return true;
+        }();
+        (void)registered;
+        root = std::filesystem::temp_directory_path() /
+               ("jelly-lifecycle-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root / "Scenes");
+        Write("First", R"({"objects": [{"name": "old", "components": [{"type": "LifecycleRecorder"}]}]})");
+        Write("Second", R"({"objects": [
+            {"name": "n1", "components": [{"type": "LifecycleRecorder"}],
+             "children": [{"name": "n2", "components": [{"type": "LifecycleRecorder"}]}]}]})");
+        Write("Broken", R"({"objects": [{"name": "x", "components": [{"type": "LifecycleRecorder", "Nope": 1}]}]})");
+    }
+    ~SceneLoadTest() override { std::filesystem::remove_all(root); }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(root / "Scenes" / (name + ".json")) << text;
+    }
+    Engine MakeEngine() {
+        EngineOptions options = FixedStepOptions();
+        options.assetRoot = root;
+        return Engine(std::move(options));
+    }
+    std::filesystem::path root;
+};
+
+class SceneSwitcher : public Component {
+public:
+    void OnEveryFrame() override { GetEngine().LoadScene("Second"); }
+};
+
+TEST_F(SceneLoadTest, LoadingReplacesTheSceneAtTheEndOfTheFrame) {
+    EngineOptions options = FixedStepOptions();
+    options.assetRoot = root;
+    Engine e(std::move(options));
+    ASSERT_TRUE(e.OpenScene("First"));
+    e.CreateObject("switch").AddComponent<SceneSwitcher>();
+    e.RunFrame();
+    auto taken = Take();
+    auto from = std::find(taken.begin(), taken.end(), "old:after");
+    ASSERT_NE(from, taken.end());
+    // Old scene destroyed first, then every new object set up, before any first frame.
+    EXPECT_THAT(std::vector<std::string>(from + 1, taken.end()),
+                ElementsAre("old:off", "old:destroyed", "n1:setup", "n1:on", "n2:setup", "n2:on"));
+    EXPECT_EQ(e.GetScene().GetName(), "Second");
+    EXPECT_EQ(e.GetScene().FindByName("switch"), nullptr);
+    e.RunFrame();
+    EXPECT_THAT(Take(), ElementsAre("n1:first", "n2:first", "n1:physics", "n2:physics", "n1:frame", "n2:frame",
+                                    "n1:after", "n2:after"));
+}
+
+TEST_F(SceneLoadTest, ABrokenSceneIsReportedAndTheCurrentOneStays) {
+    EngineOptions options = FixedStepOptions();
+    options.assetRoot = root;
+    Engine e(std::move(options));
+    ASSERT_TRUE(e.OpenScene("First"));
+    Take();
+    EXPECT_FALSE(e.OpenScene("Broken"));
+    EXPECT_FALSE(e.OpenScene("Absent"));
+    EXPECT_THAT(Take(), IsEmpty());  // nothing of the broken file was set up, nothing old destroyed
+    EXPECT_EQ(e.GetScene().GetName(), "First");
+    ASSERT_EQ(log.Count(LogLevel::Error), 2u);
+    EXPECT_NE(log.Lines()[0].text.find("Broken.json: at /objects/0/components/0/Nope: unknown field"),
+              std::string::npos)
+        << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[1].text.find("Absent"), std::string::npos) << log.Lines()[1].text;
+}
+
+}  // namespace
+}  // namespace platform::test
