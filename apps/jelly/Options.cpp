@@ -9,15 +9,20 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     CLI::App app{"Jelly: drag soft jellies into the pipes of their colour.", "jelly"};
     app.option_defaults()->always_capture_default();
     app.add_flag("--headless", options.headless, "Run without a window");
-    app.add_option("--frames", options.frames, "Stop after N frames")->check(CLI::PositiveNumber)->type_name("N");
+    app.add_option("--frames", options.frames, "Stop after N frames")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
     app.add_option("--fixed-dt", options.fixedDt, "Give every frame the same duration, in seconds")
         ->check(CLI::Range(1e-6, 1.0))
         ->type_name("S");
     app.add_option("--scene", options.scene, "Open this scene instead of the boot scene")->type_name("NAME");
-    app.add_option("--data-dir", options.dataDir, "Keep the stored settings in this directory")->type_name("DIR");
-    app.add_option("--assets", options.assets, "Read scenes and assets from this directory")->type_name("DIR");
+    app.add_option("--data-dir", options.dataDir, "Keep the stored settings in this directory")
+        ->type_name("DIR");
+    app.add_option("--assets", options.assets, "Read scenes and assets from this directory")
+        ->type_name("DIR");
     app.add_option("--seed", options.seed, "Seed the random numbers")->type_name("N");
-    app.add_option("--dump", options.dump, "After the last frame, write the loaded scene to this file as scene data")
+    app.add_option("--dump", options.dump,
+                   "After the last frame, write the loaded scene to this file as scene data")
         ->type_name("FILE");
     try {
         app.parse(argc, argv);

@@ -34,7 +34,8 @@ fs::path FindAssets(const std::string& given, const char* argv0) {
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0, ec);
-    for (fs::path candidate : {exe.parent_path() / "assets", fs::path(JELLY_DEFAULT_ASSETS), fs::path("assets")}) {
+    for (fs::path candidate :
+         {exe.parent_path() / "assets", fs::path(JELLY_DEFAULT_ASSETS), fs::path("assets")}) {
         if (fs::is_directory(candidate / "Scenes", ec)) return candidate;
     }
     return JELLY_DEFAULT_ASSETS;

@@ -22,7 +22,6 @@
 
 namespace platform {
 
-
 struct EngineOptions {
     /// The folder scenes and asset templates are read from.
     std::filesystem::path assetRoot = "assets";

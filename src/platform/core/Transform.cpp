@@ -168,4 +168,3 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 }  // namespace platform
-

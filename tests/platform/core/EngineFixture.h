@@ -27,7 +27,9 @@ public:
         c.Field("Label", &Recorder::Label).Operation("Ping", &Recorder::Ping);
     }
     void Ping() { Note("Ping"); }
-    void Note(const std::string& what) { Journal().push_back((Label.empty() ? GetObject().GetName() : Label) + ":" + what); }
+    void Note(const std::string& what) {
+        Journal().push_back((Label.empty() ? GetObject().GetName() : Label) + ":" + what);
+    }
 
     void OnSetUp() override { Note("setup"); }
     void OnSwitchedOn() override { Note("on"); }

@@ -1,7 +1,7 @@
 // The order of engine callbacks within and across frames, and what switching off and destroying do.
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "EngineFixture.h"
@@ -47,11 +47,12 @@ TEST_F(EngineTest, FrameRunsItsPhasesInOrder) {
     EXPECT_THAT(Take(), ElementsAre("A:setup", "A:on"));
 
     engine.RunFrame();
-    EXPECT_THAT(Take(), ElementsAre("sys:begin", "A:first", "A:routine", "A:physics", "sys:physics", "sys:pointer",
-                                    "A:frame", "sys:tweens", "A:after", "sys:render"));
+    EXPECT_THAT(Take(), ElementsAre("sys:begin", "A:first", "A:routine", "A:physics", "sys:physics",
+                                    "sys:pointer", "A:frame", "sys:tweens", "A:after", "sys:render"));
     engine.RunFrame();
     EXPECT_THAT(Take(), ElementsAre("sys:begin", "A:physics", "sys:physics", "sys:pointer", "A:frame",
-                                    "A:routine-next", "A:Ping", "sys:tweens", "A:after", "sys:render", "A:routine-end"));
+                                    "A:routine-next", "A:Ping", "sys:tweens", "A:after", "sys:render",
+                                    "A:routine-end"));
 }
 
 TEST_F(EngineTest, PhysicsStepsFollowOwedTime) {
@@ -82,9 +83,11 @@ public:
 TEST_F(EngineTest, ComponentMadeDuringAFrameIsSetUpAtOnceAndStartsNextFrame) {
     engine.CreateObject("A").AddComponent<Spawner>();
     engine.RunFrame();
-    EXPECT_THAT(Take(), ElementsAre("A:setup", "A:on", "A:first", "A:physics", "A:frame", "B:setup", "B:on", "A:after"));
+    EXPECT_THAT(Take(), ElementsAre("A:setup", "A:on", "A:first", "A:physics", "A:frame", "B:setup", "B:on",
+                                    "A:after"));
     engine.RunFrame();
-    EXPECT_THAT(Take(), ElementsAre("B:first", "A:physics", "B:physics", "A:frame", "B:frame", "A:after", "B:after"));
+    EXPECT_THAT(Take(),
+                ElementsAre("B:first", "A:physics", "B:physics", "A:frame", "B:frame", "A:after", "B:after"));
 }
 
 TEST_F(EngineTest, SwitchedOffObjectsGetNothingAndAreSetUpWhenFirstSwitchedOn) {
@@ -143,8 +146,8 @@ TEST_F(EngineTest, DestructionWaitsForTheEndOfTheFrameAndRunsTopDown) {
     auto from = std::find(taken.begin(), taken.end(), "D:target still there");
     ASSERT_NE(from, taken.end());
     EXPECT_THAT(std::vector<std::string>(from, taken.end()),
-                ElementsAre("D:target still there", "Doomed:after", "Child:after", "D:after", "Doomed:off", "Child:off",
-                            "Doomed:destroyed", "Child:destroyed"));
+                ElementsAre("D:target still there", "Doomed:after", "Child:after", "D:after", "Doomed:off",
+                            "Child:off", "Doomed:destroyed", "Child:destroyed"));
     EXPECT_FALSE(doomedRef);
     EXPECT_FALSE(childRecorder);
     EXPECT_EQ(scene().ObjectCount(), 1u);
@@ -202,7 +205,8 @@ protected:
         Write("Second", R"({"objects": [
             {"name": "n1", "components": [{"type": "LifecycleRecorder"}],
              "children": [{"name": "n2", "components": [{"type": "LifecycleRecorder"}]}]}]})");
-        Write("Broken", R"({"objects": [{"name": "x", "components": [{"type": "LifecycleRecorder", "Nope": 1}]}]})");
+        Write("Broken",
+              R"({"objects": [{"name": "x", "components": [{"type": "LifecycleRecorder", "Nope": 1}]}]})");
     }
     ~SceneLoadTest() override { std::filesystem::remove_all(root); }
     void Write(const std::string& name, const std::string& text) {
@@ -237,8 +241,8 @@ TEST_F(SceneLoadTest, LoadingReplacesTheSceneAtTheEndOfTheFrame) {
     EXPECT_EQ(e.GetScene().GetName(), "Second");
     EXPECT_EQ(e.GetScene().FindByName("switch"), nullptr);
     e.RunFrame();
-    EXPECT_THAT(Take(), ElementsAre("n1:first", "n2:first", "n1:physics", "n2:physics", "n1:frame", "n2:frame",
-                                    "n1:after", "n2:after"));
+    EXPECT_THAT(Take(), ElementsAre("n1:first", "n2:first", "n1:physics", "n2:physics", "n1:frame",
+                                    "n2:frame", "n1:after", "n2:after"));
 }
 
 TEST_F(SceneLoadTest, ABrokenSceneIsReportedAndTheCurrentOneStays) {

@@ -20,7 +20,9 @@ struct FrameProbe {
 /// Hosts routines and delayed calls; takes part in no frame phase itself.
 class Host : public Component {
 public:
-    static void Describe(ClassBuilder<Host>& c) { c.Operation("Later", &Host::Later).Operation("Other", &Host::Other); }
+    static void Describe(ClassBuilder<Host>& c) {
+        c.Operation("Later", &Host::Later).Operation("Other", &Host::Other);
+    }
     void Note(const std::string& what) { Journal().push_back(GetObject().GetName() + ":" + what); }
     void Later() { Note("later@" + std::to_string(GetEngine().GetTime().FrameCount())); }
     void Other() { Note("other@" + std::to_string(GetEngine().GetTime().FrameCount())); }
@@ -83,8 +85,8 @@ TEST_F(RoutineTest, WaitsForSecondsOfGameTime) {
         float seconds;
         const char* woke;
     };
-    for (Case c : {Case{0.0f, "H:woke@2"}, Case{0.02f, "H:woke@2"}, Case{0.05f, "H:woke@4"}, Case{0.06f, "H:woke@4"},
-                   Case{1.0f, "H:woke@51"}}) {
+    for (Case c : {Case{0.0f, "H:woke@2"}, Case{0.02f, "H:woke@2"}, Case{0.05f, "H:woke@4"},
+                   Case{0.06f, "H:woke@4"}, Case{1.0f, "H:woke@51"}}) {
         Engine e(FixedStepOptions());
         Host& h = *e.CreateObject("H").AddComponent<Host>();
         e.RunFrame();
@@ -139,7 +141,8 @@ TEST_F(RoutineTest, RoutinesEndWithTheirHostsObject) {
     Take();
     engine.Destroy(host.GetObject());
     engine.RunFrame();
-    EXPECT_THAT(Take(), ElementsAre("H:tick"));  // the frame's own resume, before the end-of-frame destruction
+    EXPECT_THAT(Take(),
+                ElementsAre("H:tick"));  // the frame's own resume, before the end-of-frame destruction
     EXPECT_EQ(engine.GetRoutines().Count(), 0u);
 }
 

@@ -1,0 +1,111 @@
+// Callback lists and scene events.
+
+#include "EngineFixture.h"
+#include "platform/core/CallbackList.h"
+#include "platform/core/SceneEvent.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(CallbackListTest, CallsSubscribersInOrderAndEmptyDoesNothing) {
+    CallbackList list;
+    list.Invoke();
+    std::vector<int> calls;
+    list.Add([&] { calls.push_back(1); });
+    auto two = list.Add([&] { calls.push_back(2); });
+    list.Add([&] { calls.push_back(3); });
+    list.Invoke();
+    list.Remove(two);
+    list.Remove(12345);  // unknown: ignored
+    list();
+    EXPECT_THAT(calls, ElementsAre(1, 2, 3, 1, 3));
+}
+
+TEST(CallbackListTest, ChangesDuringACallTakeEffectFromTheNextCall) {
+    CallbackList list;
+    std::vector<std::string> calls;
+    CallbackList::Token second = 0;
+    list.Add([&] {
+        calls.push_back("first");
+        list.Remove(second);  // removed before it is reached: not called
+        list.Add([&] { calls.push_back("added"); });
+    });
+    second = list.Add([&] { calls.push_back("second"); });
+    list.Invoke();
+    EXPECT_THAT(calls, ElementsAre("first"));
+    calls.clear();
+    list.Invoke();
+    EXPECT_THAT(calls, ElementsAre("first", "added"));
+}
+
+TEST_F(EngineTest, CallbackTiedToADestroyedTargetIsSkipped) {
+    Recorder& r = Make("r");
+    CallbackList list;
+    list.Add(r, &Recorder::Ping);
+    list.Invoke();
+    engine.Destroy(r.GetObject());
+    engine.RunFrame();
+    Take();
+    list.Invoke();
+    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_EQ(list.Count(), 1u);
+}
+
+class Switch : public Component {
+public:
+    int presses = 0;
+    static void Describe(ClassBuilder<Switch>& c) {
+        c.Operation("Press", &Switch::Press).Operation("Fail", &Switch::Fail).Operation("Add", &Switch::Add);
+    }
+    void Press() { Journal().push_back("press"); }
+    void Fail() { throw std::runtime_error("listener failed"); }
+    void Add(int n) { Journal().push_back("add " + std::to_string(n)); }
+};
+
+TEST_F(EngineTest, SceneEventCallsDataListenersThenRuntimeOnesInOrder) {
+    SceneObject& panel = engine.CreateObject("panel");
+    Switch& s = *engine.CreateObject("switch").AddComponent<Switch>();
+    SceneEvent event;
+    EXPECT_TRUE(event.AddDataListener(s, "Press"));
+    EXPECT_TRUE(event.AddDataListener(s, "Fail"));
+    EXPECT_TRUE(event.AddDataListener(s, "Add", 7));
+    EXPECT_TRUE(event.AddDataListener(panel, "SetActive", false));
+    EXPECT_FALSE(event.AddDataListener(s, "Missing"));
+    EXPECT_FALSE(event.AddDataListener(panel, "Explode"));
+    event.AddListener([] { Journal().push_back("runtime"); });
+
+    event.Raise();
+    EXPECT_THAT(Take(), ElementsAre("press", "add 7", "runtime"));
+    EXPECT_FALSE(panel.IsActiveSelf());
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("listener failed"), std::string::npos);
+    EXPECT_EQ(event.ListenerCount(), 5u);
+
+    // A destroyed target is skipped.
+    engine.Destroy(s.GetObject());
+    engine.RunFrame();
+    event.RemoveAllListeners();
+    event.Raise();
+    EXPECT_THAT(Take(), IsEmpty());
+}
+
+// --- Time ------------------------------------------------------------------------------------------
+
+TEST(TimeTest, LongFramesAreClampedAndTimeCountsWholeMicroseconds) {
+    Engine slow(FixedStepOptions(5.0));
+    slow.RunFrame();
+    EXPECT_FLOAT_EQ(slow.GetTime().DeltaTime(), slow.GetTime().MaximumDeltaTime());
+    EXPECT_EQ(slow.GetTime().NowMicros(), GameTime::ToMicros(1.0 / 3.0));
+
+    Engine sixty(FixedStepOptions(1.0 / 60));
+    sixty.RunFrames(60);
+    EXPECT_EQ(sixty.GetTime().FrameCount(), 60);
+    EXPECT_NEAR(sixty.GetTime().Time(), 1.0, 1e-4);
+}
+
+}  // namespace
+}  // namespace platform::test
