@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs the game's executable the way a newcomer or a tool would, and checks what it says and writes.
+# Arguments: the jelly executable, the asset folder.
+set -uo pipefail
+jelly="$1"
+assets="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+passes=0
+
+expect() {  # expect NAME EXPECTED_EXIT PATTERN -- command...
+    local name="$1" want="$2" pattern="$3"
+    shift 4
+    local out rc
+    out="$("$@" 2>&1)"
+    rc=$?
+    if [[ "$rc" -ne "$want" ]]; then
+        echo "FAIL $name: exit $rc, wanted $want"; echo "$out"; failures=$((failures + 1)); return
+    fi
+    if [[ -n "$pattern" ]] && ! grep -qE -- "$pattern" <<<"$out"; then
+        echo "FAIL $name: output lacks /$pattern/"; echo "$out"; failures=$((failures + 1)); return
+    fi
+    echo "ok   $name"
+    passes=$((passes + 1))
+}
+
+data="$work/data"
+expect help 0 "--frames N" -- "$jelly" --help
+expect unknown-option 2 "not expected: --bogus" -- "$jelly" --bogus
+expect bad-frames 2 "frames" -- "$jelly" --frames -3
+expect missing-scene 1 "Scenes/Nope.json.*missing" -- "$jelly" --headless --frames 1 --data-dir "$data" --scene Nope
+expect not-an-asset-folder 1 "not an asset folder" -- "$jelly" --headless --frames 1 --assets "$work" --data-dir "$data"
+expect boot-and-dump 0 "" -- "$jelly" --headless --frames 3 --fixed-dt 0.02 --seed 7 --data-dir "$data" \
+    --assets "$assets" --dump "$work/dump.json"
+
+# The dump is scene data: it names the boot scene's objects with their switches and placements.
+if grep -q '"name": "Boot"' "$work/dump.json" && grep -q '"worldTransform"' "$work/dump.json" &&
+    grep -q '"active": true' "$work/dump.json"; then
+    echo "ok   dump-content"
+    passes=$((passes + 1))
+else
+    echo "FAIL dump-content"; cat "$work/dump.json"; failures=$((failures + 1))
+fi
+
+# A scene of a level designer's own asset folder, and a broken one reported with file and place.
+mkdir -p "$work/wip/Scenes"
+cp "$work/dump.json" "$work/wip/Scenes/Boot.json"
+expect dump-loads-back 0 "" -- "$jelly" --headless --frames 1 --fixed-dt 0.02 --data-dir "$data" --assets "$work/wip"
+echo '{"objects": [{"name": "x", "components": [{"type": "NoSuchComponent"}]}]}' >"$work/wip/Scenes/Broken.json"
+expect broken-scene 1 "Broken.json: at /objects/0/components/0/type: unknown component type" -- \
+    "$jelly" --headless --frames 1 --data-dir "$data" --assets "$work/wip" --scene Broken
+expect escaping-scene-name 1 "bad asset path" -- "$jelly" --headless --frames 1 --data-dir "$data" --scene ../../etc/passwd
+
+echo "$passes passed, $failures failed"
+[[ "$failures" -eq 0 ]]
