@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "platform/core/CallbackList.h"
+#include "platform/core/ColliderEvents.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/SceneObject.h"
 
@@ -105,6 +106,55 @@ TEST(TimeTest, LongFramesAreClampedAndTimeCountsWholeMicroseconds) {
     sixty.RunFrames(60);
     EXPECT_EQ(sixty.GetTime().FrameCount(), 60);
     EXPECT_NEAR(sixty.GetTime().Time(), 1.0, 1e-4);
+}
+
+}  // namespace
+}  // namespace platform::test
+
+namespace platform::test {
+namespace {
+
+class ContactListener : public Component {
+public:
+    void OnContactBegin(const ContactInfo& c) override {
+        Journal().push_back("3d:" + c.otherObject->GetName());
+    }
+    void OnContactBegin2D(const ContactInfo& c) override {
+        Journal().push_back("2d:" + c.otherObject->GetName());
+    }
+    void OnTriggerEnter(const TriggerInfo& t) override {
+        Journal().push_back("enter:" + t.otherObject->GetName());
+    }
+    void OnPointerPress() override { Journal().push_back("press"); }
+};
+
+TEST_F(EngineTest, ColliderEventsReachLiveListenersOnly) {
+    SceneObject& self = engine.CreateObject("self");
+    SceneObject& other = engine.CreateObject("other");
+    ContactListener& on = *self.AddComponent<ContactListener>();
+    self.AddComponent<ContactListener>()->SetEnabled(false);
+    self.AddComponent<Recorder>();  // takes part in none of these
+    Take();
+    EXPECT_NE(self.GetPhases() & kPhaseContact, 0u);
+    EXPECT_EQ(other.GetPhases() & kPhaseContact, 0u);
+
+    ContactInfo contact;
+    contact.otherObject = other;
+    DeliverContactBegin(self, contact, Dimensions::Three);
+    DeliverContactBegin(self, contact, Dimensions::Two);
+    DeliverTriggerEnter(self, TriggerInfo{.otherObject = other}, Dimensions::Three);
+    DeliverTriggerEnter(self, TriggerInfo{.otherObject = other}, Dimensions::Two);  // not overridden
+    DeliverPointerPress(self);
+    DeliverPointerRelease(self);  // not overridden
+    EXPECT_THAT(Take(), ElementsAre("3d:other", "2d:other", "enter:other", "press"));
+
+    // An exception in a listener (here: the other object is gone) is logged, not thrown.
+    contact.otherObject = nullptr;
+    DeliverContactBegin(self, contact, Dimensions::Three);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    on.GetObject().SetActive(false);
+    DeliverPointerPress(self);
+    EXPECT_THAT(Take(), ElementsAre("self:off"));  // the recorder switching off, and no press
 }
 
 }  // namespace
