@@ -39,6 +39,11 @@ Engine& Engine::Current() {
 }
 
 bool Engine::OpenScene(std::string_view name) {
+    if (inFrame_) {
+        // Objects of the current scene are in use until the frame ends.
+        LoadScene(std::string(name));
+        return true;
+    }
     auto staging = SceneLoader::LoadScene(*assets_, name);
     if (!staging) {
         Log::Error(staging.error());
@@ -84,6 +89,7 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Vec3 position, Qua
 
 void Engine::RunFrame() {
     current_ = this;
+    inFrame_ = true;
 
     // 1. Time advances; input is read.
     double seconds = std::clamp(clock_->NextFrame(time_.frameRateCap_), 0.0, double(time_.maximumDeltaTime_));
@@ -130,6 +136,7 @@ void Engine::RunFrame() {
 
     // 11. Deferred destruction, then a requested scene load.
     scene_->ProcessDestruction();
+    inFrame_ = false;
     if (pendingScene_) {
         std::string name = std::move(*pendingScene_);
         pendingScene_.reset();

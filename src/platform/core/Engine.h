@@ -55,7 +55,8 @@ public:
 
     // --- Scenes
     /// Replaces the current scene by the scene `name` (assets/Scenes/<name>.json) now. A scene that
-    /// cannot be read is reported in the log and the current scene stays. Use between frames.
+    /// cannot be read is reported in the log, the current scene stays and the result is false. Asked
+    /// during a frame, it waits for the end of the frame like `LoadScene`.
     bool OpenScene(std::string_view name);
     /// Replaces the current scene at the end of this frame, after deferred destruction.
     void LoadScene(std::string name);
@@ -126,6 +127,7 @@ private:
     std::optional<std::string> pendingScene_;
     int64_t physicsDebtMicros_ = 0;
     bool quitRequested_ = false;
+    bool inFrame_ = false;
 };
 
 /// The running engine's clock, for code that has no component at hand.

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/Handle.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/Log.h"
 
@@ -17,7 +18,7 @@ namespace {
 /// anywhere can be tested after its engine has gone.
 struct RoutineSlot {
     std::coroutine_handle<RoutinePromise> coroutine;
-    Component* host = nullptr;
+    Handle host;
     uint32_t generation = 1;
     uint32_t nextFree = 0;  // 1-based, 0: none
     bool running = false;
@@ -72,7 +73,7 @@ RoutineHandle RoutineScheduler::Start(Component& host, Routine routine) {
     }
     RoutineSlot& slot = slots[index];
     slot.coroutine = coroutine;
-    slot.host = &host;
+    slot.host = host.GetHandle();
     slot.running = false;
     slot.stopRequested = false;
     coroutine.promise().scheduler = this;
@@ -130,14 +131,16 @@ void RoutineScheduler::Resume(RoutineHandle handle) {
     slot->running = false;
     RoutinePromise& promise = coroutine.promise();
     if (promise.error) {
+        auto* host = static_cast<Component*>(HandleTable::Lookup(slot->host));
+        std::string where = host != nullptr
+                                ? " of " + host->GetTypeName() + " on '" + host->GetObject().GetName() + "'"
+                                : std::string();
         try {
             std::rethrow_exception(promise.error);
         } catch (const std::exception& e) {
-            Log::Error("a routine of " + slot->host->GetTypeName() + " on '" +
-                           slot->host->GetObject().GetName() + "' failed: " + e.what(),
-                       slot->host->GetObject());
+            Log::Error("a routine" + where + " failed: " + e.what(), host);
         } catch (...) {
-            Log::Error("a routine of " + slot->host->GetTypeName() + " failed", slot->host->GetObject());
+            Log::Error("a routine" + where + " failed", host);
         }
         Finish(handle.slot);
     } else if (coroutine.done() || slot->stopRequested) {
@@ -150,8 +153,9 @@ void RoutineScheduler::Finish(uint32_t index) {
     RoutineSlot& slot = slots[index];
     RoutineHandle handle{index, slot.generation};
     auto coroutine = std::exchange(slot.coroutine, {});
-    Component* host = slot.host;
-    slot.host = nullptr;
+    // The host may be gone already (a scene replaced from inside one of its routines).
+    auto* host = static_cast<Component*>(HandleTable::Lookup(slot.host));
+    slot.host = {};
     if (++slot.generation == 0) slot.generation = 1;
     slot.nextFree = freeHead;
     freeHead = index + 1;

@@ -264,3 +264,35 @@ TEST_F(SceneLoadTest, ABrokenSceneIsReportedAndTheCurrentOneStays) {
 
 }  // namespace
 }  // namespace platform::test
+
+namespace platform::test {
+namespace {
+
+class SceneOpenerRoutine : public Component {
+public:
+    void OnFirstFrame() override { StartRoutine(Open()); }
+    Routine Open() {
+        GetEngine().OpenScene("Second");  // inside a frame: waits for its end
+        GetObject().SetName("still here");
+        co_await NextFrame();
+        GetObject().SetName("never");
+    }
+};
+
+TEST_F(SceneLoadTest, OpeningASceneFromInsideAFrameWaitsForTheFrameToEnd) {
+    EngineOptions options = FixedStepOptions();
+    options.assetRoot = root;
+    Engine e(std::move(options));
+    ASSERT_TRUE(e.OpenScene("First"));
+    SceneObject& opener = e.CreateObject("opener");
+    opener.AddComponent<SceneOpenerRoutine>();
+    Ref<SceneObject> ref = opener;
+    e.RunFrame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(e.GetScene().GetName(), "Second");
+    EXPECT_EQ(e.GetRoutines().Count(), 0u);
+    e.RunFrame();
+}
+
+}  // namespace
+}  // namespace platform::test
