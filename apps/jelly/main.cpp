@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "platform/core/Engine.h"
 #include "platform/data/AssetStore.h"
+#include "platform/data/JsonText.h"
 #include "platform/data/SceneWriter.h"
 #include "platform/log/Log.h"
 #include "platform/settings/DataDirectory.h"
@@ -46,7 +47,7 @@ bool WriteDump(const platform::Scene& scene, const fs::path& file) {
     temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << platform::SceneWriter::Write(scene).dump(2) << '\n';
+        out << platform::ToReadableText(platform::SceneWriter::Write(scene));
         if (!out.flush()) {
             platform::Log::Error("cannot write the scene dump to " + file.string());
             return false;
