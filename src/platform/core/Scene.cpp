@@ -306,32 +306,25 @@ void Scene::RunFirstFrames() {
     }
 }
 
-void Scene::Dispatch(Phase phase) {
-    auto& list = phaseLists_[ListIndex(phase)];
+template <void (Component::*Callback)()>
+void Scene::RunPhase(std::vector<Component*>& list, const char* name) {
     // Components added during the pass have not had their first frame and wait for the next one.
     const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c != nullptr && c->live_ && c->started_) GuardedCall(*c, name, [c] { (c->*Callback)(); });
+    }
+}
+
+void Scene::Dispatch(Phase phase) {
+    auto& list = phaseLists_[ListIndex(phase)];
     switch (phase) {
         case kPhaseEveryFrame:
-            for (size_t i = 0; i < count; ++i) {
-                Component* c = list[i];
-                if (c != nullptr && c->live_ && c->started_)
-                    GuardedCall(*c, "every frame", [c] { c->OnEveryFrame(); });
-            }
-            break;
+            return RunPhase<&Component::OnEveryFrame>(list, "every frame");
         case kPhaseAfterEveryFrame:
-            for (size_t i = 0; i < count; ++i) {
-                Component* c = list[i];
-                if (c != nullptr && c->live_ && c->started_)
-                    GuardedCall(*c, "after every frame", [c] { c->OnAfterEveryFrame(); });
-            }
-            break;
+            return RunPhase<&Component::OnAfterEveryFrame>(list, "after every frame");
         case kPhasePhysicsStep:
-            for (size_t i = 0; i < count; ++i) {
-                Component* c = list[i];
-                if (c != nullptr && c->live_ && c->started_)
-                    GuardedCall(*c, "physics step", [c] { c->OnPhysicsStep(); });
-            }
-            break;
+            return RunPhase<&Component::OnPhysicsStep>(list, "physics step");
         default:
             assert(false && "not a listed phase");
     }

@@ -85,6 +85,8 @@ private:
     void DestroyComponentNow(Component& component);
     void FreeObject(SceneObject& object);
     void CompactPhaseLists();
+    template <void (Component::*Callback)()>
+    void RunPhase(std::vector<Component*>& list, const char* name);
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     SceneObject& Insert(std::unique_ptr<SceneObject> object);
 
