@@ -13,8 +13,23 @@ namespace {
 
 using Pairs = std::vector<std::pair<const Component*, Component*>>;
 
-SceneObject& CopyTree(const SceneObject& original, Scene& into, Transform* parent, CopyContext& context,
-                      Pairs& pairs) {
+/// One object of the subtree being copied, with the place of its parent in the list (-1 for the root).
+struct Node {
+    const SceneObject* original;
+    int parent;
+};
+
+/// The subtree in hierarchy order. It is listed before anything is created, so that a copy placed
+/// inside the original's own subtree is not copied in turn.
+void CollectSubtree(const SceneObject& object, int parent, std::vector<Node>& out) {
+    const int index = int(out.size());
+    out.push_back({&object, parent});
+    for (const Transform* child : object.GetTransform().GetChildren())
+        CollectSubtree(child->GetObject(), index, out);
+}
+
+SceneObject& CopyObject(const SceneObject& original, Scene& into, Transform* parent, CopyContext& context,
+                        Pairs& pairs) {
     SceneObject& copy = into.CreateObject(original.GetName(), parent);
     copy.SetTag(original.GetTag());
     copy.SetLayer(original.GetLayer());
@@ -32,7 +47,6 @@ SceneObject& CopyTree(const SceneObject& original, Scene& into, Transform* paren
         context.Map(*component, *made);
         pairs.emplace_back(component.get(), made);
     }
-    for (const Transform* child : from.GetChildren()) CopyTree(child->GetObject(), into, &to, context, pairs);
     return copy;
 }
 
@@ -42,7 +56,15 @@ SceneObject& ObjectCopier::Copy(const SceneObject& original, Scene& into, Transf
     assert(!into.IsLive() && "copies are built in a dormant scene, then adopted");
     CopyContext context;
     Pairs pairs;
-    SceneObject& root = CopyTree(original, into, parent, context, pairs);
+    std::vector<Node> nodes;
+    CollectSubtree(original, -1, nodes);
+    std::vector<SceneObject*> copies;
+    copies.reserve(nodes.size());
+    for (const Node& node : nodes) {
+        Transform* under = node.parent < 0 ? parent : &copies[size_t(node.parent)]->GetTransform();
+        copies.push_back(&CopyObject(*node.original, into, under, context, pairs));
+    }
+    SceneObject& root = *copies.front();
     // Fields last, once every object of the copy exists to be pointed at.
     for (auto [from, to] : pairs) {
         for (const auto& field : from->GetClass().GetFields()) field->Copy(*from, *to, context);
