@@ -88,7 +88,13 @@ Component* MakeComponent(const nlohmann::json& entry, SceneObject& object, bool 
     if (fromTemplate) {
         int earlier = 0;
         for (const ClassInfo* seen : seenTypes) earlier += seen == type;
-        component = c.ResolveComponent(object, type, earlier);
+        // Counted by exact class: a component of a derived class is configured by entries of its own type.
+        for (const auto& existing : object.GetComponents()) {
+            if (&existing->GetClass() == type && earlier-- == 0) {
+                component = existing.get();
+                break;
+            }
+        }
     }
     seenTypes.push_back(type);
     if (component == nullptr) {
