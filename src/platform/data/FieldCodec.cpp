@@ -1,7 +1,9 @@
 #include "platform/data/FieldCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/core/Scene.h"
 #include "platform/data/AssetStore.h"
@@ -116,11 +118,16 @@ void FailType(const LoadContext& context, const char* expected, const nlohmann::
 float LoadFloat(const nlohmann::json& j, LoadContext& context) {
     if (!j.is_number()) FailType(context, "a number", j);
     double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) context.Fail("expected a number in the range of a float");
-    return float(d);
+    // The largest float's shortest decimal form (3.4028235e38) lies a little above it and still means it.
+    constexpr double kLargest = double(std::numeric_limits<float>::max());
+    if (!std::isfinite(d) || std::fabs(d) > kLargest * (1 + 1e-7))
+        context.Fail("expected a number in the range of a float");
+    return float(std::clamp(d, -kLargest, kLargest));
 }
 
 nlohmann::json SaveFloat(float value) {
+    // JSON has no infinities or NaN: such a value is written as null, which loading refuses by name.
+    if (!std::isfinite(value)) return nullptr;
     // Written with the fewest digits that read back as the same float.
     char text[32];
     for (int digits = 6; digits <= 9; ++digits) {
