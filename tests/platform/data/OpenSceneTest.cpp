@@ -1,0 +1,106 @@
+// Opening a scene that cannot be loaded leaves the engine's live scene exactly as it was: the failure is
+// logged, and nothing of the bad file is built into the live scene or set up.
+
+#include "DataFixtures.h"
+#include "platform/core/Engine.h"
+#include "platform/log/CaptureSink.h"
+
+namespace platform::datatest {
+namespace {
+
+struct BadScene {
+    const char* name;
+    /// The scene to open.
+    std::string scene;
+    /// Files to write first, by asset path.
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string message;
+};
+
+void PrintTo(const BadScene& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const BadScene kBadScenes[] = {
+    {"BadFieldAfterGoodObjects",
+     "Bad",
+     {{"Scenes/Bad", R"({"objects": [
+        {"name": "Early", "components": [{"type": "DataProbe", "Label": "early"}, {"type": "DataTarget"}]},
+        {"name": "Late", "components": [{"type": "DataProbe", "Count": "many"}]}]})"}},
+     "Bad.json: at /objects/1/components/0/Count: expected a whole number, got string \"many\""},
+    {"UnknownTypeAfterGoodComponents",
+     "Bad",
+     {{"Scenes/Bad",
+       R"({"objects": [{"name": "Early", "components": [{"type": "DataProbe"}, {"type": "DataGhost"}]}]})"}},
+     "Bad.json: at /objects/0/components/1/type: unknown component type \"DataGhost\""},
+    {"BrokenTemplate",
+     "Bad",
+     {{"Templates/Broken",
+       R"({"objects": [{"name": "T", "components": [{"type": "DataProbe", "Oops": 1}]}]})"},
+      {"Scenes/Bad", R"({"objects": [{"name": "Early", "components": [{"type": "DataProbe"}]},
+                                     {"template": "Templates/Broken"}]})"}},
+     "Broken.json: at /objects/0/components/0/Oops: unknown field \"Oops\""},
+    {"MalformedJson",
+     "Torn",
+     {{"Scenes/Torn", "{\"objects\": [{\"name\": \"A\"}]"}},
+     "Torn.json:1:28: malformed JSON: syntax error while parsing object"},
+    {"MissingFile", "Missing", {}, "cannot open the scene \"Missing\": "},
+    {"NameLeavingTheAssetFolder", "../Scenes/Good", {}, "bad asset path \"Scenes/../Scenes/Good\""},
+};
+
+class DataOpenScene : public ::testing::TestWithParam<BadScene> {
+protected:
+    DataOpenScene() {
+        folder.Write("Scenes/Good", R"({"objects": [
+          {"id": "good", "name": "Good",
+           "components": [{"type": "DataProbe", "Label": "good", "Other": {"ref": "kid"}}],
+           "children": [{"id": "kid", "name": "Kid", "components": [{"type": "DataTarget"}]}]}]})");
+        Journal().clear();
+    }
+    ~DataOpenScene() override { Journal().clear(); }
+
+    AssetFolder folder;
+    ScopedLogCapture log;
+    Engine engine{EngineOptions{.assetRoot = folder.Root(), .clock = std::make_unique<FixedClock>(0.02)}};
+};
+
+TEST_P(DataOpenScene, FailedOpenLeavesTheLiveSceneAsItWas) {
+    const BadScene& c = GetParam();
+    for (const auto& [path, text] : c.files) folder.Write(path, text);
+    ASSERT_TRUE(engine.OpenScene("Good")) << (log.Lines().empty() ? "" : log.Lines().back().text);
+    engine.RunFrame();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"good:setup", "Kid:target-setup"}));
+    Journal().clear();
+    Scene* live = &engine.GetScene();
+    const size_t objects = live->ObjectCount();
+    const uint32_t handles = HandleTable::LiveCount();
+
+    EXPECT_FALSE(engine.OpenScene(c.scene));
+
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(c.message))
+        << (log.Lines().empty() ? "nothing logged" : log.Lines().back().text);
+    EXPECT_TRUE(Journal().empty()) << "set-up ran for the bad file: " << ::testing::PrintToString(Journal());
+    ASSERT_EQ(&engine.GetScene(), live);
+    EXPECT_EQ(live->GetName(), "Good");
+    EXPECT_EQ(live->ObjectCount(), objects);
+    EXPECT_EQ(HandleTable::LiveCount(), handles);
+    SceneObject* good = live->FindByName("Good");
+    ASSERT_NE(good, nullptr);
+    DataProbe* probe = good->Find<DataProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_TRUE(probe->IsLive());
+    EXPECT_EQ(probe->Other.Get(), live->FindByName("Kid"));
+
+    // The engine goes on with the scene it had, and can still open scenes.
+    engine.RunFrame();
+    EXPECT_TRUE(engine.OpenScene("Good"));
+    EXPECT_NE(&engine.GetScene(), live);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataCases, DataOpenScene, ::testing::ValuesIn(kBadScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace platform::datatest
