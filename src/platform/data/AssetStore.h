@@ -1,6 +1,7 @@
 #pragma once
 /// Assets by path, confined to the asset root: "LevelData/Level3" is <root>/LevelData/Level3.json.
-/// Asset templates are loaded once and kept as dormant objects that copies are made from.
+/// Asset templates are loaded once and kept as dormant objects that copies are made from. Other kinds
+/// of asset (sprites, sounds) are loaded once per path through their `AssetKind`.
 
 #include <filesystem>
 #include <map>
@@ -9,6 +10,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <utility>
 
 #include "platform/core/Result.h"
 
@@ -16,6 +19,13 @@ namespace platform {
 
 class Scene;
 class SceneObject;
+
+/// How one kind of asset is found and read. Specialise for each asset type T with
+///     static constexpr const char* kName = "sprite";                 // for messages
+///     static constexpr std::array<const char*, N> kExtensions = {".png"};
+///     static Result<std::shared_ptr<T>> Read(const std::filesystem::path& file, const std::string& display);
+template <class T>
+struct AssetKind;
 
 class AssetStore {
 public:
@@ -32,7 +42,10 @@ public:
     Result<nlohmann::json> ReadJson(std::string_view path) const;
     /// The root object of the asset template at `path`, loaded on first use.
     Result<SceneObject*> LoadTemplate(std::string_view path);
-    /// Forgets every loaded template (copies made from them are not affected).
+    /// The asset of kind T at `path` (without extension), read on first use and shared afterwards.
+    template <class T>
+    Result<std::shared_ptr<const T>> Load(std::string_view path);
+    /// Forgets every loaded asset (copies made from templates, and assets in use, are not affected).
     void Clear();
 
     /// How a file of the asset store is named in messages: relative to the working folder when possible.
@@ -43,7 +56,32 @@ private:
     std::filesystem::path canonicalRoot_;
     std::map<std::string, std::unique_ptr<Scene>, std::less<>> templates_;
     std::set<std::string, std::less<>> loading_;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets_;
 };
+
+template <class T>
+Result<std::shared_ptr<const T>> AssetStore::Load(std::string_view path) {
+    auto key = std::make_pair(std::type_index(typeid(T)), std::string(path));
+    if (auto it = assets_.find(key); it != assets_.end())
+        return std::static_pointer_cast<const T>(it->second);
+    std::string tried;
+    for (const char* extension : AssetKind<T>::kExtensions) {
+        auto file = Resolve(path, extension);
+        if (!file) {
+            // A malformed or escaping path fails the same way for every extension.
+            if (file.error().rfind("bad asset path", 0) == 0) return Failure{file.error()};
+            tried += (tried.empty() ? "" : " or ") + std::string(extension);
+            continue;
+        }
+        auto read = AssetKind<T>::Read(*file, DisplayName(*file));
+        if (!read) return Failure{read.error()};
+        std::shared_ptr<const T> asset = std::move(*read);
+        assets_.emplace(std::move(key), asset);
+        return asset;
+    }
+    return Failure{"missing " + std::string(AssetKind<T>::kName) + " \"" + std::string(path) +
+                   "\" (no file " + (root_ / std::string(path)).string() + " with " + tried + ")"};
+}
 
 /// Reads and parses a JSON file; a failure names the file and, for a syntax error, the line and column.
 Result<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, const std::string& displayName);

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Component.h"
+
 namespace platform {
 
 class Component;
@@ -31,6 +33,9 @@ public:
     virtual nlohmann::json Save(const Owner& owner, SaveContext& context) const = 0;
     /// Copies the field from `from` to `to`, pointing references into a copied subtree at the copy.
     virtual void Copy(const Owner& from, Owner& to, CopyContext& context) const = 0;
+    /// Makes loading report values below `minimum` as data errors and use `minimum` instead. Returns
+    /// false for fields that are not numbers.
+    virtual bool SetMinimum(double) { return false; }
 
 private:
     std::string name_;
@@ -65,6 +70,10 @@ public:
     const FieldBase<Component>* FindField(std::string_view name) const;
     const std::vector<OperationInfo>& GetOperations() const { return operations_; }
     const OperationInfo* FindOperation(std::string_view name) const;
+    /// Checks of a whole component run after its fields are loaded; they report through the context.
+    const std::vector<std::function<void(const Component&, LoadContext&)>>& GetChecks() const {
+        return checks_;
+    }
 
 private:
     friend class ClassRegistry;
@@ -77,6 +86,7 @@ private:
     uint32_t phases_ = 0;
     FieldList<Component> fields_;
     std::vector<OperationInfo> operations_;
+    std::vector<std::function<void(const Component&, LoadContext&)>> checks_;
 };
 
 }  // namespace platform

@@ -93,6 +93,21 @@ public:
         return *this;
     }
 
+    /// Values of the field declared last below `minimum` are reported as data errors and raised to it.
+    ClassBuilder& AtLeast(double minimum) {
+        FieldsBuilder<Component, T>::AtLeast(minimum);
+        return *this;
+    }
+
+    /// Adds a check of a whole loaded component, for rules between fields; it reports problems with
+    /// `LoadContext::Report` (or fails the load with `Fail`).
+    ClassBuilder& Check(std::function<void(const T&, LoadContext&)> check) {
+        info_.checks_.push_back([check = std::move(check)](const Component& c, LoadContext& context) {
+            check(static_cast<const T&>(c), context);
+        });
+        return *this;
+    }
+
     /// Declares `method` (no argument, or one bool, int, float or string) as the operation `name`.
     template <class B>
     requires std::is_base_of_v<B, T> ClassBuilder& Operation(std::string name, void (B::*method)()) {

@@ -5,6 +5,7 @@
 /// own `Describe`).
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -52,6 +53,11 @@ concept DescribedRecord = requires(RecordBuilder<T>& b) {
 template <class T>
 const FieldList<T>& RecordFields();
 
+namespace detail {
+/// A number as scene data would write it (no trailing zeros).
+std::string NumberText(double value);
+}  // namespace detail
+
 // --- Field wiring ------------------------------------------------------------------------------------
 
 template <class Owner, class T, class M>
@@ -59,7 +65,23 @@ class MemberField final : public FieldBase<Owner> {
 public:
     MemberField(std::string name, M T::*member) : FieldBase<Owner>(std::move(name)), member_(member) {}
     void Load(Owner& owner, const nlohmann::json& value, LoadContext& context) const override {
-        FieldCodec<M>::Load(value, static_cast<T&>(owner).*member_, context);
+        M& field = static_cast<T&>(owner).*member_;
+        FieldCodec<M>::Load(value, field, context);
+        if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
+            if (hasMinimum_ && double(field) < minimum_) {
+                context.Report("expected at least " + detail::NumberText(minimum_) + ", got " +
+                               detail::NumberText(double(field)) + "; using " + detail::NumberText(minimum_));
+                field = M(minimum_);
+            }
+        }
+    }
+    bool SetMinimum(double minimum) override {
+        if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
+            hasMinimum_ = true;
+            minimum_ = minimum;
+            return true;
+        }
+        return false;
     }
     nlohmann::json Save(const Owner& owner, SaveContext& context) const override {
         return FieldCodec<M>::Save(static_cast<const T&>(owner).*member_, context);
@@ -70,6 +92,8 @@ public:
 
 private:
     M T::*member_;
+    bool hasMinimum_ = false;
+    double minimum_ = 0;
 };
 
 template <class Owner, class T>
@@ -80,6 +104,12 @@ public:
     template <class M>
     FieldsBuilder& Field(std::string name, M T::*member) {
         fields_.push_back(std::make_unique<MemberField<Owner, T, M>>(std::move(name), member));
+        return *this;
+    }
+    /// Values of the field declared last that are below `minimum` are reported and raised to it.
+    FieldsBuilder& AtLeast(double minimum) {
+        [[maybe_unused]] bool numeric = !fields_.empty() && fields_.back()->SetMinimum(minimum);
+        assert(numeric && "AtLeast follows the declaration of a number field");
         return *this;
     }
 

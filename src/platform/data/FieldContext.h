@@ -46,6 +46,8 @@ public:
 
     /// Raises a `DataError` at the current place.
     [[noreturn]] void Fail(const std::string& message) const;
+    /// Logs a data error at the current place that loading can carry on from (a value it replaced).
+    void Report(const std::string& message) const;
 
     // --- References
     /// Registers `id` as naming `object` in this file; raises an error for a repeated id.

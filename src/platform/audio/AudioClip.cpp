@@ -1,0 +1,57 @@
+#include "platform/audio/AudioClip.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+
+namespace {
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t U16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+}  // namespace
+
+Result<std::shared_ptr<AudioClip>> AssetKind<AudioClip>::Read(const std::filesystem::path& file,
+                                                              const std::string& display) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Failure{display + ": cannot be read"};
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+        return Failure{display + ": not a WAV file (expected a RIFF/WAVE header)"};
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->path = file.string();
+    bool haveFormat = false;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint8_t* chunk = bytes.data() + at;
+        uint32_t size = U32(chunk + 4);
+        if (at + 8 + size > bytes.size())
+            return Failure{display + ": WAV chunk runs past the end of the file"};
+        const uint8_t* body = chunk + 8;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (size < 16) return Failure{display + ": WAV format chunk too short"};
+            uint16_t format = U16(body), bits = U16(body + 14);
+            clip->channels = U16(body + 2);
+            clip->sampleRate = int(U32(body + 4));
+            if (format != 1 || bits != 16 || clip->channels < 1 || clip->sampleRate < 1) {
+                return Failure{display + ": expected 16-bit PCM sound"};
+            }
+            haveFormat = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!haveFormat) return Failure{display + ": WAV data before its format"};
+            clip->samples.resize(size / 2);
+            for (size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = int16_t(U16(body + 2 * i));
+            return clip;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return Failure{display + ": WAV file without sound data"};
+}
+
+}  // namespace platform

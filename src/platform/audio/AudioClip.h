@@ -1,0 +1,37 @@
+#pragma once
+/// A sound, read from a WAV file of the assets (16-bit PCM).
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "platform/data/AssetStore.h"
+
+namespace platform {
+
+struct AudioClip {
+    /// The file it was read from.
+    std::string path;
+    int sampleRate = 0;
+    int channels = 0;
+    /// Interleaved samples.
+    std::vector<int16_t> samples;
+
+    double Seconds() const {
+        return sampleRate > 0 && channels > 0 ? double(samples.size()) / channels / sampleRate : 0.0;
+    }
+};
+
+template <>
+struct AssetKind<AudioClip> {
+    static constexpr const char* kName = "sound";
+    static constexpr std::array<const char*, 1> kExtensions = {".wav"};
+    static Result<std::shared_ptr<AudioClip>> Read(const std::filesystem::path& file,
+                                                   const std::string& display);
+};
+
+}  // namespace platform

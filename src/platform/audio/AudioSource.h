@@ -1,0 +1,29 @@
+#pragma once
+/// A component that plays sounds from its scene object.
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/data/AssetRef.h"
+#include "platform/data/ClassRegistry.h"
+
+namespace platform {
+
+class AudioSource : public Component {
+public:
+    // Settings
+    /// The source's own sound, for `Play`.
+    AssetRef<AudioClip> Clip;
+    float Volume = 1;
+
+    static void Describe(ClassBuilder<AudioSource>& c) {
+        c.Field("Clip", &AudioSource::Clip).Field("Volume", &AudioSource::Volume);
+        c.Operation("Play", &AudioSource::Play);
+    }
+
+    /// Plays `clip` once, over whatever this source plays, leaving the source's own clip as it is.
+    void PlayOneShot(const AudioClip* clip, float volumeScale = 1);
+    /// Plays the source's own clip once.
+    void Play() { PlayOneShot(Clip.Get()); }
+};
+
+}  // namespace platform

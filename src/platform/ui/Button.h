@@ -1,0 +1,29 @@
+#pragma once
+/// A control that raises its click event when pressed.
+
+#include "platform/core/Component.h"
+#include "platform/core/SceneEvent.h"
+#include "platform/data/ClassRegistry.h"
+
+namespace platform {
+
+class Button : public Component {
+public:
+    // Settings
+    /// Whether the button takes presses.
+    bool Interactable = true;
+    /// Raised by each press.
+    SceneEvent OnClick;
+
+    static void Describe(ClassBuilder<Button>& c) {
+        c.Field("Interactable", &Button::Interactable).Field("OnClick", &Button::OnClick);
+        c.Operation("Click", &Button::Click);
+    }
+
+    /// A press: raises `OnClick` when the button is live and interactable. Returns whether it did.
+    bool Press();
+    /// The same, for scene data.
+    void Click() { Press(); }
+};
+
+}  // namespace platform

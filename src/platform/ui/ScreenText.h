@@ -1,0 +1,36 @@
+#pragma once
+/// A line of text on the screen interface.
+
+#include <functional>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/data/ClassRegistry.h"
+
+namespace platform {
+
+class ScreenText : public Component {
+public:
+    // Settings
+    /// What the text says.
+    std::string Text;
+    /// Height of a line in interface pixels.
+    float FontSize = 36;
+    Color TextColor{1, 1, 1, 1};
+
+    static void Describe(ClassBuilder<ScreenText>& c) {
+        c.Field("Text", &ScreenText::Text)
+            .Field("FontSize", &ScreenText::FontSize)
+            .Field("Color", &ScreenText::TextColor);
+    }
+
+    const std::string& GetText() const { return Text; }
+    /// Changes the text; the program's text watcher, if any, hears of every write.
+    void SetText(std::string text);
+
+    /// Called after every `SetText` on any screen text (headless runs print the texts with it).
+    static void SetWatcher(std::function<void(const ScreenText&)> watcher);
+};
+
+}  // namespace platform
