@@ -24,6 +24,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--dump", options.dump,
                    "After the last frame, write the loaded scene to this file as scene data")
         ->type_name("FILE");
+    app.add_option(
+           "--press", options.presses,
+           "Press the button on the scene object NAME at the first frame it is switched on (repeatable; "
+           "in the order given)")
+        ->type_name("NAME")
+        ->take_all()
+        ->allow_extra_args(false);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace jelly {
 
@@ -20,6 +21,8 @@ struct Options {
     std::optional<uint64_t> seed;
     /// Where to write the loaded scene after the last frame.
     std::string dump;
+    /// Buttons to press, by the name of their scene object, each at the first frame it is switched on.
+    std::vector<std::string> presses;
 };
 
 /// Parses the command line. Returns the exit code to stop with (0 after --help) when the program should

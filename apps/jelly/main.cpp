@@ -7,13 +7,19 @@
 #include <system_error>
 
 #include "Options.h"
+#include "ScriptedPresses.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneWriter.h"
 #include "platform/log/Log.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/LocalServices.h"
 #include "platform/settings/DataDirectory.h"
 #include "platform/settings/FileSettings.h"
+#include "platform/ui/ScreenText.h"
+#include "shell/ShellComponents.h"
 
 namespace fs = std::filesystem;
 
@@ -84,20 +90,40 @@ int main(int argc, char** argv) {
         engineOptions.clock = std::make_unique<platform::FixedClock>(*options.fixedDt);
     }
     if (options.seed) engineOptions.seed = *options.seed;
+    jelly::RegisterShellComponents();
+    platform::EventJournal journal(dataDir / "events.jsonl");  // outlives the services that write to it
     platform::Engine engine(std::move(engineOptions));
     engine.AddSystem(std::make_unique<SignalWatch>());
+
+    // The services the game talks to; reports go to events.jsonl in the data directory.
+    engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
+    engine.AddSystem(std::make_unique<platform::Haptics>());
+    engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(journal));
+    engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(journal));
+    engine.AddSystem(std::make_unique<platform::LocalSocialService>(journal));
+    auto& presses = engine.AddSystem(std::make_unique<jelly::ScriptedPresses>(options.presses));
     std::signal(SIGINT, [](int) { quitSignal = 1; });
     std::signal(SIGTERM, [](int) { quitSignal = 1; });
 
     if (!options.headless) {
         platform::Log::Info("jelly: there is no window yet, so the game runs headless");
     }
+    // Headless, the screen shows in the terminal: every text as it is written, every report as it is made.
+    platform::ScreenText::SetWatcher([](const platform::ScreenText& text) {
+        std::cout << "text " << text.GetObject().GetName() << ": " << text.GetText() << std::endl;
+    });
+    journal.SetEcho([](const std::string& line) { std::cout << "report " << line << std::endl; });
     // Headless on the wall clock, hold the loop to a steady rate instead of spinning.
     if (!options.fixedDt) engine.GetTime().SetFrameRateCap(60);
 
     const std::string scene = options.scene.empty() ? "Boot" : options.scene;
     if (!engine.OpenScene(scene)) return 1;
     engine.Run(options.frames.value_or(-1));
+    platform::ScreenText::SetWatcher(nullptr);
+    for (const std::string& name : presses.Pending()) {
+        platform::Log::Warning("jelly: the button \"" + name +
+                               "\" was never pressed: no switched-on object of that name with a button");
+    }
 
     if (!options.dump.empty() && !WriteDump(engine.GetScene(), options.dump)) return 1;
     return 0;

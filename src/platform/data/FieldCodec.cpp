@@ -185,6 +185,7 @@ EngineObject* PickReferenceTarget(SceneObject* object, const ClassInfo* type, in
                                   const char* expected, LoadContext& c) {
     if (wantsObject || wantsTransform) {
         if (type != nullptr) c.Fail(std::string("expected ") + expected + ", without \"component\"");
+        if (index != 0) c.Fail(std::string("expected ") + expected + ", without \"index\"");
         return object;
     }
     if (type != nullptr) {

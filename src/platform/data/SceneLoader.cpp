@@ -228,6 +228,7 @@ void SceneLoader::Build(const nlohmann::json& document, Scene& into, LoadContext
         c.SetPath(p.path);
         detail::LoadFields(p.component->GetClass().GetFields(), *p.json, *p.component, c,
                            {"type", "enabled"});
+        for (const auto& check : p.component->GetClass().GetChecks()) check(*p.component, c);
         c.SetPath(std::move(saved));
     }
 }

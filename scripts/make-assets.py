@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Draws the game's interface pictures and synthesises its sounds into assets/.
+
+Everything here is made from code, so the assets can be rebuilt and changed by anyone:
+    python3 scripts/make-assets.py
+Only the standard library is used (PNG and WAV are written by hand).
+"""
+import math
+import os
+import struct
+import wave
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+
+def write_png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a) floats in 0..1, sampled 4x4 per pixel for smooth edges."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(4):
+                for sx in range(4):
+                    r, g, b, a = pixel((x + (sx + 0.5) / 4) / width, (y + (sy + 0.5) / 4) / height)
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            a = acc[3] / 16
+            if a > 0:
+                rgb = [min(255, round(255 * c / acc[3])) for c in acc[:3]]
+            else:
+                rgb = [0, 0, 0]
+            rows.extend(rgb + [round(255 * a)])
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+CLEAR = (0, 0, 0, 0)
+
+
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+def coin(u, v):
+    d = math.hypot(u - 0.5, v - 0.5)
+    if d > 0.46:
+        return CLEAR
+    gold, dark = (1.0, 0.80, 0.20, 1), (0.85, 0.55, 0.05, 1)
+    if d > 0.38:
+        return dark
+    shine = max(0.0, 1 - math.hypot(u - 0.38, v - 0.36) / 0.3)
+    return mix(gold, (1, 0.97, 0.75, 1), shine * 0.7)
+
+
+def gem(u, v):
+    x, y = abs(u - 0.5), v - 0.5
+    top = y < -0.12
+    inside = (x + abs(y + 0.12) * 1.1 < 0.42) if top else (x < 0.42 * (1 - (y + 0.12) / 0.5) and y < 0.38)
+    if not inside:
+        return CLEAR
+    base = (0.25, 0.65, 1.0, 1) if (u < 0.5) == top else (0.15, 0.45, 0.9, 1)
+    return mix(base, (0.85, 0.95, 1, 1), 0.35 if top else 0.0)
+
+
+def speaker(u, v, on):
+    body = (0.18 < u < 0.34 and 0.38 < v < 0.62) or (0.34 <= u < 0.52 and abs(v - 0.5) < (u - 0.34) * 1.2 + 0.12)
+    white = (1, 1, 1, 1)
+    if body:
+        return white
+    d = math.hypot(u - 0.45, v - 0.5)
+    if on and u > 0.56 and any(abs(d - r) < 0.035 for r in (0.2, 0.32)) and abs(v - 0.5) < (u - 0.45) * 1.1:
+        return white
+    if not on and abs(abs(u - 0.72) - abs(v - 0.5)) < 0.04 and abs(u - 0.72) < 0.14:
+        return (1, 0.35, 0.35, 1)
+    return CLEAR
+
+
+def phone(u, v, on):
+    white = (1, 1, 1, 1)
+    inside = 0.36 < u < 0.64 and 0.2 < v < 0.8
+    screen = 0.40 < u < 0.60 and 0.27 < v < 0.70
+    if inside and not screen:
+        return white
+    if on and (abs(u - 0.26) < 0.025 or abs(u - 0.74) < 0.025) and 0.35 < v < 0.65:
+        return white
+    if not on and abs(abs(u - 0.5) - abs(v - 0.5)) < 0.035 and abs(u - 0.5) < 0.3:
+        return (1, 0.35, 0.35, 1)
+    return CLEAR
+
+
+def round_button(colour):
+    def draw(u, v):
+        inside = max(abs(u - 0.5) - 0.38, 0) ** 2 + max(abs(v - 0.5) - 0.30, 0) ** 2 < 0.1 ** 2
+        if not inside:
+            return CLEAR
+        return mix(colour, (1, 1, 1, 1), 0.25 * max(0.0, 0.5 - v))
+    return draw
+
+
+def pictures():
+    out = os.path.join(ROOT, "Sprites")
+    os.makedirs(out, exist_ok=True)
+    write_png(os.path.join(out, "Coin.png"), 64, 64, coin)
+    write_png(os.path.join(out, "Gem.png"), 64, 64, gem)
+    write_png(os.path.join(out, "SoundOn.png"), 64, 64, lambda u, v: speaker(u, v, True))
+    write_png(os.path.join(out, "SoundOff.png"), 64, 64, lambda u, v: speaker(u, v, False))
+    write_png(os.path.join(out, "VibrateOn.png"), 64, 64, lambda u, v: phone(u, v, True))
+    write_png(os.path.join(out, "VibrateOff.png"), 64, 64, lambda u, v: phone(u, v, False))
+    write_png(os.path.join(out, "ButtonGreen.png"), 96, 48, round_button((0.30, 0.78, 0.35, 1)))
+    write_png(os.path.join(out, "ButtonOrange.png"), 96, 48, round_button((1.0, 0.60, 0.20, 1)))
+
+
+def blob_sound():
+    """A soft, wet 'blop': a sine sweeping down with a quick attack and a short decay."""
+    rate, seconds = 44100, 0.22
+    samples = []
+    phase = 0.0
+    for i in range(int(rate * seconds)):
+        t = i / rate
+        freq = 520 * math.exp(-t * 9) + 140
+        phase += 2 * math.pi * freq / rate
+        envelope = min(1.0, t / 0.006) * math.exp(-t * 18)
+        wobble = 1 + 0.15 * math.sin(2 * math.pi * 31 * t)
+        samples.append(int(max(-1, min(1, 0.8 * envelope * wobble * math.sin(phase))) * 32767))
+    out = os.path.join(ROOT, "Sounds")
+    os.makedirs(out, exist_ok=True)
+    with wave.open(os.path.join(out, "Blob.wav"), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(struct.pack("<%dh" % len(samples), *samples))
+
+
+if __name__ == "__main__":
+    pictures()
+    blob_sound()

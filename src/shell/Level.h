@@ -1,0 +1,23 @@
+#pragma once
+/// Marks the level object that a level template creates in the game scene.
+
+#include "platform/core/Component.h"
+#include "platform/core/Transform.h"
+#include "platform/data/ClassRegistry.h"
+
+namespace jelly {
+
+class Level : public platform::Component {
+public:
+    /// The level's centre, set in the template.
+    platform::Ref<platform::Transform> CenterPoint;
+
+    static void Describe(platform::ClassBuilder<Level>& c) {
+        c.Field("CenterPoint", &Level::CenterPoint)
+            .Operation("GenerateRandomLevel", &Level::GenerateRandomLevel);
+    }
+    /// Levels come only from templates; this does nothing.
+    void GenerateRandomLevel() {}
+};
+
+}  // namespace jelly

@@ -1,0 +1,42 @@
+#pragma once
+/// Level progression: the persistent level counter, the choice of level template, and reloading the
+/// game scene for the next level or a retry.
+
+#include "platform/core/SceneObject.h"
+#include "platform/data/ClassRegistry.h"
+#include "shell/managers/Manager.h"
+
+namespace jelly {
+
+class SceneManagement : public Manager<SceneManagement> {
+public:
+    static void Describe(platform::ClassBuilder<SceneManagement>& c);
+
+    /// Registers, then creates the level from its template.
+    void OnSetUp() override;
+
+    /// The level counter: the stored "SceneSaved", 1 when absent.
+    static int loadLastIndex();
+    /// Raises the level counter by one.
+    static void save();
+    /// Loads the game scene.
+    static void load();
+    /// Raises the counter and loads the game scene.
+    void LoadNextScene();
+    /// Loads the game scene again with the same counter.
+    void RestartScene();
+
+    /// The template number for level counter `counter` with `maxLevel` templates: the counter itself on
+    /// the first pass, then 2 to maxLevel over and over (2 twice in each round).
+    static int TemplateNumber(int counter, int maxLevel);
+    platform::SceneObject* GetLevel() const { return level.Get(); }
+
+private:
+    // Settings
+    int MaxLevel = 5;  ///< the number of level templates, LevelData/Level1 to LevelData/Level<MaxLevel>
+
+    // State
+    platform::Ref<platform::SceneObject> level;
+};
+
+}  // namespace jelly

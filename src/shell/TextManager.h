@@ -1,0 +1,22 @@
+#pragma once
+/// Writes the level label ("Level " + the level counter) at the first frame.
+
+#include "platform/data/ClassRegistry.h"
+#include "platform/ui/ScreenText.h"
+#include "shell/SceneManagement.h"
+
+namespace jelly {
+
+class TextManager : public platform::Component {
+public:
+    platform::Ref<platform::ScreenText> levelText;
+
+    static void Describe(platform::ClassBuilder<TextManager>& c) {
+        c.Field("levelText", &TextManager::levelText);
+    }
+    void OnFirstFrame() override {
+        levelText->SetText("Level " + std::to_string(SceneManagement::loadLastIndex()));
+    }
+};
+
+}  // namespace jelly

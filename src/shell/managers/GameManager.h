@@ -1,0 +1,50 @@
+#pragma once
+/// Owns the play state of a level attempt: starts play, declares the level won or lost (the first
+/// outcome counts), reports progress to the analytics services and moves on to the next level.
+
+#include "platform/core/CallbackList.h"
+#include "platform/core/Transform.h"
+#include "platform/data/ClassRegistry.h"
+#include "shell/managers/GameStatus.h"
+#include "shell/managers/Manager.h"
+
+namespace jelly {
+
+class GameManager : public Manager<GameManager> {
+public:
+    /// Invoked by `Play`, `Fail` and `Win`.
+    platform::CallbackList OnGameStart;
+    platform::CallbackList OnGameFail;
+    platform::CallbackList OnGameWin;
+    /// The current play state; other parts of the game read it directly.
+    jelly::GameStatus GameStatus = jelly::GameStatus::Null;
+
+    static void Describe(platform::ClassBuilder<GameManager>& c);
+
+    void OnFirstFrame() override;
+
+    bool IsPlaying() const { return GameStatus == jelly::GameStatus::Playing; }
+    /// Starts play (again, when called again): panels, start callbacks and start reports.
+    void Play();
+    /// Declares the level lost, unless it is already won or lost.
+    void Fail();
+    /// Declares the level won, unless it is already won or lost.
+    void Win();
+    /// Reports the level completed, raises the level counter and reloads the game scene.
+    void NextButton();
+
+    /// True until it is set to false; kept in the stored settings under "first".
+    bool IsFirstLogin() const;
+    void SetIsFirstLogin(bool firstLogin);
+    /// The transform of the object tagged "Player", cached; null when there is none.
+    platform::Transform* Player();
+
+private:
+    // Settings
+    bool PlayModeInStart = false;  ///< play starts by itself at the first frame
+
+    // State
+    platform::Ref<platform::Transform> _player;
+};
+
+}  // namespace jelly

@@ -1,0 +1,51 @@
+#pragma once
+/// The base of every game-wide manager: a component that exists once in the game scene and is reached
+/// from anywhere through `T::Instance()`.
+///
+/// The registration is static and outlives scene loads; a registration whose manager has been destroyed
+/// counts as empty. `Instance()` then looks for the manager in the loaded scene; it never creates one.
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+#include "platform/data/ClassRegistry.h"
+
+namespace jelly {
+
+template <class T>
+class Manager : public platform::Component {
+public:
+    /// The registered manager of class T, found in the loaded scene when the registration is empty;
+    /// null when the scene has none.
+    static T* Instance() {
+        if (!instance) {
+            platform::Engine* engine = platform::Engine::TryCurrent();
+            instance = engine != nullptr ? engine->FindFirstActive<T>() : nullptr;
+        }
+        return instance.Get();
+    }
+
+    /// The manager, for callers that cannot go on without it: throws `platform::EmptyReferenceError`
+    /// (which the engine logs around every callback) when the scene has none.
+    static T& Require() {
+        T* manager = Instance();
+        if (manager == nullptr) {
+            throw platform::EmptyReferenceError("there is no " + platform::ClassRegistry::Of<T>().GetName() +
+                                                " in the scene");
+        }
+        return *manager;
+    }
+
+    /// Registers this manager, replacing any earlier registration. Managers with set-up work of their own
+    /// call this first.
+    void OnSetUp() override { instance = static_cast<T*>(this); }
+    /// Clears the registration when it names this manager.
+    void OnDestroyed() override {
+        if (Instance() == static_cast<T*>(this)) instance.Reset();
+    }
+
+private:
+    static inline platform::Ref<T> instance;
+};
+
+}  // namespace jelly

@@ -1,0 +1,208 @@
+// The play state, the level counter and the reports, through the game scene as the game uses it.
+
+#include <algorithm>
+
+#include "ShellFixture.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/ui/Button.h"
+#include "shell/SceneManagement.h"
+#include "shell/UIManager.h"
+#include "shell/managers/GameLoop.h"
+#include "shell/managers/GameManager.h"
+
+namespace jelly::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+bool IsOn(platform::SceneObject& o) {
+    return o.IsActiveInHierarchy();
+}
+
+class GameFlowTest : public ShellTest {
+protected:
+    GameManager& game() { return *GameManager::Instance(); }
+    /// The panels switched on, in menu, game, win, lose order.
+    std::vector<std::string> PanelsOn() {
+        std::vector<std::string> on;
+        for (const char* name : {"MenuPanel", "GamePanel", "WinPanel", "LosePanel"}) {
+            if (IsOn(Named(name))) on.push_back(name);
+        }
+        return on;
+    }
+    void Press(std::string_view name) { ASSERT_TRUE(Named(name).Find<platform::Button>()->Press()) << name; }
+};
+
+TEST_F(GameFlowTest, FreshInstallShowsLevelOneAndWaitsForPlay) {
+    StartGame();
+    EXPECT_EQ(TextOf("LevelText"), "Level 1");
+    EXPECT_EQ(TextOf("CoinText"), "$0");
+    EXPECT_EQ(TextOf("GemText"), "$0");
+    EXPECT_EQ(game().GameStatus, GameStatus::Null);
+    EXPECT_EQ(engine.GetTime().FrameRateCap(), 300);
+    EXPECT_THAT(PanelsOn(), ElementsAre("MenuPanel"));
+    ASSERT_NE(GameLoop::Instance()->CurrentLevel(), nullptr);
+    EXPECT_EQ(GameLoop::Instance()->CurrentLevel()->GetObject().GetName(), "Level1");
+    EXPECT_TRUE(game().IsFirstLogin());
+    game().SetIsFirstLogin(false);
+    EXPECT_EQ(settings().GetInt("first", -1), 1);
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+}
+
+TEST_F(GameFlowTest, ReportsCarryTheLevelCounterInOrder) {
+    settings().SetInt("SceneSaved", 7);
+    StartGame();
+    calls.clear();
+    Press("Play");
+    EXPECT_EQ(game().GameStatus, GameStatus::Playing);
+    EXPECT_THAT(PanelsOn(), ElementsAre("GamePanel"));
+    game().Play();  // no guard: everything again
+    EXPECT_THAT(calls, ElementsAre("publisher started 7", "progression start Level_7", "publisher started 7",
+                                   "progression start Level_7"));
+    calls.clear();
+    game().Fail();
+    EXPECT_THAT(calls, ElementsAre("publisher failed 7", "progression fail Level_7"));
+    calls.clear();
+    game().NextButton();
+    EXPECT_THAT(calls, ElementsAre("publisher completed 7", "progression complete Level_7"));
+    EXPECT_EQ(settings().GetInt("SceneSaved", 0), 8);
+    engine.RunFrame();  // the reload
+    engine.RunFrame();
+    EXPECT_EQ(TextOf("LevelText"), "Level 8");
+}
+
+TEST_F(GameFlowTest, TheFirstOutcomeCounts) {
+    struct Case {
+        std::vector<std::string> calls;
+        GameStatus status;
+        std::vector<std::string> panels;
+        int failReports;
+    };
+    const Case cases[] = {
+        {{"Fail", "Win"}, GameStatus::GameOver, {"MenuPanel", "LosePanel"}, 1},
+        {{"Win", "Fail"}, GameStatus::Win, {"MenuPanel", "WinPanel"}, 0},
+        {{"Win", "Win"}, GameStatus::Win, {"MenuPanel", "WinPanel"}, 0},
+        {{"Play", "Win", "Fail"}, GameStatus::Win, {"GamePanel", "WinPanel"}, 0},
+        {{"Fail"}, GameStatus::GameOver, {"MenuPanel", "LosePanel"}, 1},  // before any Play
+    };
+    for (const Case& c : cases) {
+        StartGame();
+        int wins = 0;
+        game().OnGameWin.Add([&] { ++wins; });
+        calls.clear();
+        for (const std::string& call : c.calls) {
+            if (call == "Play") game().Play();
+            if (call == "Win") game().Win();
+            if (call == "Fail") game().Fail();
+        }
+        std::string sequence = ::testing::PrintToString(c.calls);
+        EXPECT_EQ(game().GameStatus, c.status) << sequence;
+        EXPECT_EQ(PanelsOn(), c.panels) << sequence;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "publisher failed 1"), c.failReports) << sequence;
+        EXPECT_EQ(wins, c.status == GameStatus::Win ? 1 : 0) << sequence;
+    }
+}
+
+TEST_F(GameFlowTest, WinThenNextLoadsTheNextLevelAndRestartKeepsIt) {
+    StartGame();
+    Press("Play");
+    game().Win();
+    Press("Next");
+    engine.RunFrames(2);
+    EXPECT_EQ(TextOf("LevelText"), "Level 2");
+    EXPECT_EQ(GameLoop::Instance()->CurrentLevel()->GetObject().GetName(), "Level2");
+    EXPECT_EQ(game().GameStatus, GameStatus::Null);
+    EXPECT_THAT(PanelsOn(), ElementsAre("MenuPanel"));
+
+    game().Fail();
+    Press("Restart");
+    engine.RunFrames(2);
+    SceneManagement::Instance()->RestartScene();
+    engine.RunFrames(2);
+    EXPECT_EQ(settings().GetInt("SceneSaved", 0), 2);
+    EXPECT_EQ(TextOf("LevelText"), "Level 2");
+}
+
+TEST(TemplateChoiceTest, CountersCycleThroughTheTemplatesAfterTheFirstPass) {
+    const int expected[] = {1, 2, 3, 4, 5, 2, 3, 4, 5, 2, 2, 3, 4, 5, 2, 2};
+    for (int counter = 1; counter <= 16; ++counter) {
+        EXPECT_EQ(SceneManagement::TemplateNumber(counter, 5), expected[counter - 1])
+            << "counter " << counter;
+    }
+}
+
+TEST_F(GameFlowTest, TheStoredCounterPicksTheLevelTemplate) {
+    for (auto [counter, level] :
+         {std::pair{5, "Level5"}, {6, "Level2"}, {10, "Level2"}, {11, "Level2"}, {14, "Level5"}}) {
+        settings().SetInt("SceneSaved", counter);
+        StartGame();
+        EXPECT_EQ(SceneManagement::Instance()->GetLevel()->GetName(), level) << counter;
+        EXPECT_EQ(TextOf("LevelText"), "Level " + std::to_string(counter));
+    }
+}
+
+TEST_F(GameFlowTest, ThreeCompletedLevelsLeaveTheCounterAtFour) {
+    StartGame();
+    for (int i = 0; i < 3; ++i) {
+        game().NextButton();
+        engine.RunFrames(2);
+    }
+    EXPECT_EQ(settings().GetInt("SceneSaved", 0), 4);
+    EXPECT_EQ(TextOf("LevelText"), "Level 4");
+}
+
+TEST_F(GameFlowTest, ManagersRegisterAtSetUpAndFindThemselvesLazily) {
+    StartGame();
+    GameManager* first = GameManager::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, &GameManager::Require());
+
+    // A second manager registers over the first; destroying the first leaves the registration alone.
+    platform::SceneObject& other = engine.CreateObject("SecondManager");
+    auto* second = other.AddComponent<GameManager>();
+    EXPECT_EQ(GameManager::Instance(), second);
+    engine.Destroy(*first);
+    engine.RunFrame();
+    EXPECT_EQ(GameManager::Instance(), second);
+
+    // With its own manager gone, the registration reads empty and the scene search finds nothing.
+    engine.Destroy(other);
+    engine.RunFrame();
+    EXPECT_EQ(GameManager::Instance(), nullptr);
+    EXPECT_THROW(GameManager::Require(), platform::EmptyReferenceError);
+
+    // Asked before its set-up has run (its object still off), the manager is not found; once on, it is.
+    platform::SceneObject& late = engine.CreateObject("Late");
+    late.SetActive(false);
+    auto* third = late.AddComponent<GameManager>();
+    EXPECT_EQ(GameManager::Instance(), nullptr);
+    late.SetActive(true);
+    EXPECT_EQ(GameManager::Instance(), third);
+}
+
+TEST_F(GameFlowTest, RegistrationsOfAReplacedSceneReadEmpty) {
+    StartGame();
+    platform::Ref<UIManager> old = UIManager::Instance();
+    engine.LoadScene("Boot");
+    engine.RunFrame();
+    EXPECT_FALSE(old);
+    EXPECT_EQ(UIManager::Instance(), nullptr);
+}
+
+TEST_F(GameFlowTest, PlayModeInStartStartsPlayAtTheFirstFrame) {
+    // The same scene, with play starting by itself.
+    auto document = engine.GetAssets().ReadJson("Scenes/Game");
+    ASSERT_TRUE(document);
+    (*document)["objects"][0]["components"][0]["PlayModeInStart"] = true;
+    auto staging =
+        platform::SceneLoader::FromJson(*document, "Game (auto play)", &engine.GetAssets(), "Game");
+    ASSERT_TRUE(staging) << staging.error();
+    engine.GetScene().Adopt(**staging);
+    engine.RunFrame();
+    EXPECT_EQ(game().GameStatus, GameStatus::Playing);
+    EXPECT_THAT(calls, testing::Contains("progression start Level_1"));
+}
+
+}  // namespace
+}  // namespace jelly::test
