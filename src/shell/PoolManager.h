@@ -78,7 +78,14 @@ template <class T>
 T* PoolManager::GetObjectFromPool(const std::string& tag, std::optional<platform::Vec3> position,
                                   std::optional<platform::Quat> rotation, float lifeTime) {
     platform::SceneObject* copy = TakeFromPool(tag, position, rotation, lifeTime);
-    return copy != nullptr ? copy->Find<T>() : nullptr;
+    if (copy == nullptr) return nullptr;
+    if constexpr (std::is_same_v<T, platform::Transform>) {
+        return &copy->GetTransform();
+    } else if constexpr (std::is_same_v<T, platform::SceneObject>) {
+        return copy;
+    } else {
+        return copy->Find<T>();
+    }
 }
 
 }  // namespace jelly

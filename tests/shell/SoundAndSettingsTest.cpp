@@ -1,0 +1,81 @@
+// The blob sound with its tap, and the sound and vibration switches.
+
+#include "ShellFixture.h"
+#include "platform/ui/ScreenImage.h"
+#include "shell/AudioManager.h"
+#include "shell/Settings.h"
+
+namespace jelly::test {
+namespace {
+
+class SoundTest : public ShellTest {
+protected:
+    Settings& switches() { return *Named("SettingsGroup").Find<Settings>(); }
+    std::string Picture(std::string_view image) {
+        const auto& sprite = Named(image).Find<platform::ScreenImage>()->GetSprite();
+        return sprite.GetPath();
+    }
+};
+
+TEST_F(SoundTest, FreshInstallHasBothSwitchesOn) {
+    StartGame();
+    EXPECT_EQ(Picture("SoundSwitch"), "Sprites/SoundOn");
+    EXPECT_EQ(Picture("VibrateSwitch"), "Sprites/VibrateOn");
+    EXPECT_FALSE(audio->IsPaused());
+    EXPECT_TRUE(haptics->IsActive());
+}
+
+TEST_F(SoundTest, EachSwitchTogglesItsOwnSettingAndAppliesBoth) {
+    StartGame();
+    switches().SoundOnOff();
+    EXPECT_EQ(settings().GetInt("sound", -1), 1);
+    EXPECT_EQ(Picture("SoundSwitch"), "Sprites/SoundOff");
+    EXPECT_TRUE(audio->IsPaused());
+    EXPECT_TRUE(haptics->IsActive());
+
+    // Sound off, vibration on: the blob gives a tap and no sound.
+    AudioManager::Instance()->PlayBlobSound();
+    ASSERT_EQ(audio->GetPlays().size(), 1u);
+    EXPECT_TRUE(audio->GetPlays()[0].paused);
+    EXPECT_NE(audio->GetPlays()[0].clip.find("Blob.wav"), std::string::npos);
+    EXPECT_EQ(haptics->GetImpactCount(), 1);
+
+    switches().VibrateOnOff();
+    EXPECT_EQ(Picture("VibrateSwitch"), "Sprites/VibrateOff");
+    EXPECT_FALSE(haptics->IsActive());
+    EXPECT_TRUE(audio->IsPaused());
+    AudioManager::Instance()->PlayBlobSound();
+    EXPECT_EQ(haptics->GetImpactCount(), 1);
+
+    switches().SoundOnOff();
+    EXPECT_EQ(settings().GetInt("sound", -1), 0);
+    EXPECT_EQ(Picture("SoundSwitch"), "Sprites/SoundOn");
+    EXPECT_FALSE(audio->IsPaused());
+    AudioManager::Instance()->PlayBlobSound();
+    EXPECT_FALSE(audio->GetPlays().back().paused);
+}
+
+TEST_F(SoundTest, TheSwitchesStayAppliedAcrossSceneLoads) {
+    StartGame();
+    switches().SoundOnOff();
+    engine.LoadScene("Boot");
+    engine.RunFrames(2);
+    EXPECT_TRUE(audio->IsPaused());
+}
+
+TEST_F(SoundTest, AStoredValueOtherThanZeroOrOneShowsTheOffPicture) {
+    for (int stored : {2, -1, 1000}) {
+        settings().SetInt("sound", stored);
+        settings().SetInt("vibrate", stored);
+        StartGame();
+        EXPECT_EQ(Picture("SoundSwitch"), "Sprites/SoundOff") << stored;
+        EXPECT_EQ(Picture("VibrateSwitch"), "Sprites/VibrateOff") << stored;
+        EXPECT_TRUE(audio->IsPaused());
+        EXPECT_FALSE(haptics->IsActive());
+        switches().SoundOnOff();  // any non-zero value counts as off, so the toggle turns it on
+        EXPECT_EQ(settings().GetInt("sound", -1), 0);
+    }
+}
+
+}  // namespace
+}  // namespace jelly::test

@@ -1,0 +1,145 @@
+// The outside services' start-up, bad level data, and a whole level round through the real services.
+
+#include <filesystem>
+#include <fstream>
+
+#include "ShellFixture.h"
+#include "platform/services/LocalServices.h"
+#include "platform/settings/FileSettings.h"
+#include "platform/ui/Button.h"
+#include "shell/SceneManagement.h"
+#include "shell/managers/GameManager.h"
+
+namespace jelly::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TEST_F(ShellTest, ServicesStartWhenTheGameSceneIsCreated) {
+    ASSERT_TRUE(engine.OpenScene("Game"));
+    EXPECT_THAT(calls, ElementsAre("social initialize"));
+    engine.RunFrame();  // the social service answers on the next frame, then the first frames run
+    EXPECT_THAT(calls, ElementsAre("social initialize", "social activate", "progression initialize"));
+    // A later load of the scene finds the social service running and only tells it again.
+    calls.clear();
+    engine.LoadScene("Game");
+    engine.RunFrames(2);
+    EXPECT_THAT(calls, ElementsAre("social activate", "progression initialize"));
+}
+
+TEST(SocialStartupTest, AFailedInitialisationIsLoggedOnce) {
+    platform::ScopedLogCapture log;
+    platform::CallRecord calls;
+    platform::Engine engine(ShellEngineOptions());
+    engine.AddSystem(std::make_unique<platform::CapturingSocialService>(calls, false));
+    ASSERT_TRUE(engine.OpenScene("Game"));
+    engine.RunFrames(3);
+    EXPECT_THAT(calls, ElementsAre("social initialize"));
+    EXPECT_EQ(log.Count(platform::LogLevel::Info), 1u);
+    EXPECT_TRUE(log.Contains("Failed to initialize the social service SDK"));
+}
+
+class LevelDataTest : public ShellTest {
+protected:
+    static std::filesystem::path Folder() {
+        return std::filesystem::temp_directory_path() /
+               ("jelly-levels-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    }
+    LevelDataTest() : ShellTest(Folder()) {
+        std::filesystem::remove_all(Folder());
+        std::filesystem::copy(JELLY_ASSETS_DIR, Folder(), std::filesystem::copy_options::recursive);
+    }
+    ~LevelDataTest() override { std::filesystem::remove_all(Folder()); }
+    /// The game scene with SceneManagement's MaxLevel set to `maxLevel`.
+    void WriteGameScene(const nlohmann::json& maxLevel) {
+        auto document = engine.GetAssets().ReadJson("Scenes/Game");
+        ASSERT_TRUE(document);
+        for (auto& component : (*document)["objects"][0]["components"]) {
+            if (component["type"] == "SceneManagement") component["MaxLevel"] = maxLevel;
+        }
+        std::ofstream(Folder() / "Scenes" / "Game.json") << document->dump(2);
+    }
+};
+
+TEST_F(LevelDataTest, AMaxLevelBelowOneIsADataErrorAndOneIsUsed) {
+    WriteGameScene(0);
+    settings().SetInt("SceneSaved", 3);
+    StartGame();
+    ASSERT_GE(log.Count(platform::LogLevel::Error), 1u);
+    EXPECT_THAT(log.Lines()[0].text,
+                HasSubstr("Game.json: at /objects/0/components/2/MaxLevel: expected at least 1, "
+                          "got 0; using 1"));
+    // With one template, counter 3 asks for template 2 (the cycle starts at 2), which this folder has.
+    ASSERT_NE(SceneManagement::Instance()->GetLevel(), nullptr);
+    EXPECT_EQ(SceneManagement::Instance()->GetLevel()->GetName(), "Level2");
+}
+
+TEST_F(LevelDataTest, AMissingTemplateLeavesTheSceneWithoutALevel) {
+    std::filesystem::remove(Folder() / "LevelData" / "Level3.json");
+    settings().SetInt("SceneSaved", 3);
+    StartGame();
+    EXPECT_EQ(SceneManagement::Instance()->GetLevel(), nullptr);
+    ASSERT_EQ(log.Count(platform::LogLevel::Error), 1u);
+    EXPECT_THAT(log.Lines()[0].text, HasSubstr("no level is created"));
+    EXPECT_THAT(log.Lines()[0].text, HasSubstr("LevelData/Level3"));
+    EXPECT_EQ(TextOf("LevelText"), "Level 3");  // the scene runs on
+}
+
+/// A fresh install, played through the real local services: the stored settings and the reports on disk.
+TEST(WholeLevelTest, FreshInstallPlayWinNextReloadsWithTheNextLevel) {
+    auto data = std::filesystem::temp_directory_path() / "jelly-whole-level";
+    std::filesystem::remove_all(data);
+    {
+        platform::ScopedLogCapture log;
+        platform::EventJournal journal(data / "events.jsonl");
+        platform::EngineOptions options = ShellEngineOptions();
+        options.settings = platform::FileSettings::Open(data);
+        platform::Engine engine(std::move(options));
+        engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(journal));
+        engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(journal));
+        engine.AddSystem(std::make_unique<platform::LocalSocialService>(journal));
+        std::vector<std::string> texts;
+        platform::ScreenText::SetWatcher([&](const platform::ScreenText& t) {
+            if (t.GetObject().GetName() == "LevelText") texts.push_back(t.GetText());
+        });
+        auto press = [&](std::string_view name) {
+            platform::SceneObject* object = engine.GetScene().FindByName(name);
+            ASSERT_NE(object, nullptr) << name;
+            ASSERT_TRUE(object->Find<platform::Button>()->Press()) << name;
+        };
+
+        ASSERT_TRUE(engine.OpenScene("Boot"));
+        engine.RunFrames(3);  // boot hands over to the game scene, which shows its label
+        press("Play");
+        GameManager::Require().Win();
+        press("Next");
+        engine.RunFrames(2);
+        platform::ScreenText::SetWatcher(nullptr);
+        EXPECT_THAT(texts, ElementsAre("Level 1", "Level 2"));
+        EXPECT_EQ(engine.GetSettings().GetInt("SceneSaved", 0), 2);
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+    }
+    // What a restart of the game would read back.
+    EXPECT_EQ(platform::FileSettings::Open(data)->GetInt("SceneSaved", 0), 2);
+    std::ifstream in(data / "events.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line);
+        EXPECT_TRUE(j.contains("time"));
+        std::string text = j["service"].get<std::string>() + " " + j["event"].get<std::string>();
+        if (j.contains("level")) text += " " + std::to_string(j["level"].get<int>());
+        if (j.contains("progression")) text += " " + j["progression"].get<std::string>();
+        lines.push_back(text);
+    }
+    EXPECT_THAT(
+        lines, ElementsAre("social initialize", "social initialized", "social activate app",
+                           "progression initialize", "publisher level started 1", "progression start Level_1",
+                           "publisher level completed 1", "progression complete Level_1",
+                           "social activate app", "progression initialize"));
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace jelly::test
