@@ -34,9 +34,10 @@ expect not-an-asset-folder 1 "not an asset folder" -- "$jelly" --headless --fram
 expect boot-and-dump 0 "" -- "$jelly" --headless --frames 3 --fixed-dt 0.02 --seed 7 --data-dir "$data" \
     --assets "$assets" --dump "$work/dump.json"
 
-# The dump is scene data: it names the boot scene's objects with their switches and placements.
-if grep -q '"name": "Boot"' "$work/dump.json" && grep -q '"worldTransform"' "$work/dump.json" &&
-    grep -q '"active": true' "$work/dump.json"; then
+# The dump is scene data: by then the boot scene has handed over to the game scene, whose objects are
+# written with their switches, placements and fields, texts included.
+if grep -q '"name": "Managers"' "$work/dump.json" && grep -q '"worldTransform"' "$work/dump.json" &&
+    grep -q '"active": false' "$work/dump.json" && grep -q '"Text": "Level 1"' "$work/dump.json"; then
     echo "ok   dump-content"
     passes=$((passes + 1))
 else
@@ -44,13 +45,29 @@ else
 fi
 
 # A scene of a level designer's own asset folder, and a broken one reported with file and place.
-mkdir -p "$work/wip/Scenes"
-cp "$work/dump.json" "$work/wip/Scenes/Boot.json"
-expect dump-loads-back 0 "" -- "$jelly" --headless --frames 1 --fixed-dt 0.02 --data-dir "$data" --assets "$work/wip"
+cp -r "$assets" "$work/wip"
+cp "$work/dump.json" "$work/wip/Scenes/Dumped.json"
+expect dump-loads-back 0 "text LevelText: Level 1" -- "$jelly" --headless --frames 1 --fixed-dt 0.02 --data-dir "$data" \
+    --assets "$work/wip" --scene Dumped
 echo '{"objects": [{"name": "x", "components": [{"type": "NoSuchComponent"}]}]}' >"$work/wip/Scenes/Broken.json"
 expect broken-scene 1 "Broken.json: at /objects/0/components/0/type: unknown component type" -- \
     "$jelly" --headless --frames 1 --data-dir "$data" --assets "$work/wip" --scene Broken
 expect escaping-scene-name 1 "bad asset path" -- "$jelly" --headless --frames 1 --data-dir "$data" --scene ../../etc/passwd
+
+# The headless walk through the game's flow: the label and the reports are printed as they happen.
+walk="$work/walk"
+expect headless-walk 0 "text LevelText: Level 1" -- "$jelly" --headless --frames 6 --fixed-dt 0.02 \
+    --data-dir "$walk" --press Play
+expect headless-walk-reports 0 'report .*"level started","level":1' -- "$jelly" --headless --frames 6 --fixed-dt 0.02 \
+    --data-dir "$walk" --press Play
+expect unpressable-button 0 'button "Nowhere" was never pressed' -- "$jelly" --headless --frames 3 --fixed-dt 0.02 \
+    --data-dir "$walk" --press Nowhere
+if [[ "$(grep -c '"level started"' "$walk/events.jsonl")" == 2 ]]; then
+    echo "ok   reports-kept-on-disk"
+    passes=$((passes + 1))
+else
+    echo "FAIL reports-kept-on-disk"; cat "$walk/events.jsonl"; failures=$((failures + 1))
+fi
 
 echo "$passes passed, $failures failed"
 [[ "$failures" -eq 0 ]]
