@@ -46,6 +46,7 @@ Scene::~Scene() {
     // A live scene has had its destruction callbacks from the engine; whatever remains (or a dormant
     // scene's objects) is freed without callbacks.
     for (auto& list : phaseLists_) list.clear();
+    for (auto& list : phaseCalls_) list.clear();
     for (auto& object : objects_) {
         for (auto& c : object->components_) c->live_ = false;
     }
@@ -133,6 +134,7 @@ void Scene::RegisterPhases(Component& c) {
         if (c.phases_ & kListedPhases[i]) {
             c.phaseSlots_[i] = uint32_t(phaseLists_[i].size());
             phaseLists_[i].push_back(&c);
+            phaseCalls_[i].push_back(c.live_ && c.started_ ? &c : nullptr);
         }
     }
 }
@@ -142,8 +144,20 @@ void Scene::UnregisterPhases(Component& c) {
         if (c.phases_ & kListedPhases[i]) {
             assert(phaseLists_[i][c.phaseSlots_[i]] == &c);
             phaseLists_[i][c.phaseSlots_[i]] = nullptr;
+            phaseCalls_[i][c.phaseSlots_[i]] = nullptr;
             phaseListHoles_ = true;
         }
+    }
+}
+
+void Scene::UpdateCallable(Component& c) {
+    if (!IsLive()) return;
+    Component* call = c.live_ && c.started_ ? &c : nullptr;
+    for (int i = 0; i < kListedPhaseCount; ++i) {
+        const uint32_t slot = c.phaseSlots_[i];
+        // Only while registered: a component leaving the scene has given its slot up.
+        if ((c.phases_ & kListedPhases[i]) && slot < phaseLists_[i].size() && phaseLists_[i][slot] == &c)
+            phaseCalls_[i][slot] = call;
     }
 }
 
@@ -151,13 +165,17 @@ void Scene::CompactPhaseLists() {
     if (!phaseListHoles_) return;
     for (int i = 0; i < kListedPhaseCount; ++i) {
         auto& list = phaseLists_[i];
+        auto& calls = phaseCalls_[i];
         size_t out = 0;
-        for (Component* c : list) {
+        for (size_t k = 0; k < list.size(); ++k) {
+            Component* c = list[k];
             if (c == nullptr) continue;
             c->phaseSlots_[i] = uint32_t(out);
+            calls[out] = calls[k];
             list[out++] = c;
         }
         list.resize(out);
+        calls.resize(out);
     }
     phaseListHoles_ = false;
 }
@@ -176,6 +194,7 @@ void Scene::OnComponentAttached(Component& c) {
 void Scene::SetLive(Component& c, bool live) {
     if (c.live_ == live) return;
     c.live_ = live;
+    UpdateCallable(c);
     if (live) {
         if (!c.started_ && !c.firstFrameQueued_) {
             c.firstFrameQueued_ = true;
@@ -301,6 +320,7 @@ void Scene::RunFirstFrames() {
             // One switched off meanwhile is queued again when it comes back on.
             if (c->started_ || !c->live_) continue;
             c->started_ = true;
+            UpdateCallable(*c);
             GuardedCall(*c, "first frame", [&] { c->OnFirstFrame(); });
         }
     }
@@ -312,12 +332,12 @@ void Scene::RunPhase(std::vector<Component*>& list, const char* name) {
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (c != nullptr && c->live_ && c->started_) GuardedCall(*c, name, [c] { (c->*Callback)(); });
+        if (c != nullptr) GuardedCall(*c, name, [c] { (c->*Callback)(); });
     }
 }
 
 void Scene::Dispatch(Phase phase) {
-    auto& list = phaseLists_[ListIndex(phase)];
+    auto& list = phaseCalls_[ListIndex(phase)];
     switch (phase) {
         case kPhaseEveryFrame:
             return RunPhase<&Component::OnEveryFrame>(list, "every frame");
@@ -461,6 +481,7 @@ void Scene::DestroyAll() {
         Log::Error("objects kept creating objects while the scene '" + name_ + "' was destroyed; " +
                    std::to_string(objects_.size()) + " freed without their destroyed callbacks");
         for (auto& list : phaseLists_) list.clear();
+        for (auto& list : phaseCalls_) list.clear();
         for (auto& o : objects_) {
             for (auto& c : o->components_) {
                 c->live_ = false;

@@ -81,6 +81,7 @@ private:
     void SetLive(Component& component, bool live);
     void RegisterPhases(Component& component);
     void UnregisterPhases(Component& component);
+    void UpdateCallable(Component& component);
     void DestroyObjectNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void FreeObject(SceneObject& object);
@@ -96,6 +97,9 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> phaseLists_[kListedPhaseCount];
+    // Slot for slot with phaseLists_: the component while it can be called (live and started), else
+    // null. The frame loop reads only these, so it never touches a component it does not call.
+    std::vector<Component*> phaseCalls_[kListedPhaseCount];
     bool phaseListHoles_ = false;
     std::vector<Handle> firstFrameQueue_;
     std::vector<Handle> destroyQueue_;
