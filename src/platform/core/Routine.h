@@ -25,9 +25,6 @@ namespace platform {
 class RoutineScheduler;
 class Component;
 
-/// What a suspended routine waits for.
-enum class RoutineWait : uint8_t { None, Seconds, NextFrame, EndOfFrame };
-
 struct RoutinePromise;
 
 /// The result of a routine function; hand it to `Component::StartRoutine`. Not started, it does nothing
@@ -71,10 +68,9 @@ struct RoutinePromise {
     // Set by the scheduler when the routine starts.
     RoutineScheduler* scheduler = nullptr;
     uint32_t slot = 0;
-    // The current wait.
-    RoutineWait wait = RoutineWait::None;
-    int64_t wakeMicros = 0;
-    int64_t wakeFrame = 0;
+    /// A step is running now: stopping must wait for its next wait.
+    bool running = false;
+    bool stopRequested = false;
     std::exception_ptr error;
 };
 
@@ -88,38 +84,31 @@ struct RoutineHandle {
     friend bool operator==(RoutineHandle, RoutineHandle) = default;
 };
 
-namespace detail {
-void ParkRoutine(RoutinePromise& promise, RoutineWait wait, float seconds);
-}
-
 /// Waits `seconds` of game time. The routine resumes in the first frame, after this one, whose game
 /// time has reached the wake time.
 struct WaitSeconds {
     explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<RoutinePromise> h) const {
-        detail::ParkRoutine(h.promise(), RoutineWait::Seconds, seconds);
-    }
+    inline void await_suspend(std::coroutine_handle<RoutinePromise> h) const;
     void await_resume() const noexcept {}
 };
 
 /// Waits for the next frame: resumes there with the other routines, after the every-frame calls.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<RoutinePromise> h) const {
-        detail::ParkRoutine(h.promise(), RoutineWait::NextFrame, 0);
-    }
+    inline void await_suspend(std::coroutine_handle<RoutinePromise> h) const;
     void await_resume() const noexcept {}
 };
 
 /// Waits for the end of this frame, after drawing (or of the next one, when already there).
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<RoutinePromise> h) const {
-        detail::ParkRoutine(h.promise(), RoutineWait::EndOfFrame, 0);
-    }
+    inline void await_suspend(std::coroutine_handle<RoutinePromise> h) const;
     void await_resume() const noexcept {}
 };
 
 }  // namespace platform
+
+// The waits file the routine with its scheduler, inline: resuming a routine is the hot path.
+#include "platform/core/RoutineScheduler.h"

@@ -392,9 +392,7 @@ void Scene::ProcessDestruction() {
         }
         std::vector<Handle> objects = std::move(destroyQueue_);
         destroyQueue_.clear();
-        for (Handle h : objects) {
-            if (SceneObject* o = Live(h)) DestroyObjectNow(*o);
-        }
+        DestroyObjectsNow(objects);
     }
     CompactPhaseLists();
 }
@@ -415,17 +413,23 @@ void Scene::DestroyComponentNow(Component& c) {
     for (auto& other : object.components_) object.phases_ |= other->phases_;
 }
 
-void Scene::DestroyObjectNow(SceneObject& root) {
-    std::vector<Handle> subtree;
-    CollectSubtree(root, subtree);
-    for (Handle h : subtree) {
-        if (SceneObject* o = Live(h)) {
+void Scene::DestroyObjectsNow(const std::vector<Handle>& roots) {
+    // Everything due goes as one batch: all of it switched off, then all destroyed callbacks, then the
+    // memory, so that the sibling lists are cleaned once each however many objects leave them.
+    std::vector<Handle> doomed;
+    for (Handle h : roots) {
+        SceneObject* root = Live(h);
+        if (root == nullptr || root->dying_) continue;  // already in the batch, under another root
+        size_t from = doomed.size();
+        CollectSubtree(*root, doomed);
+        for (size_t i = from; i < doomed.size(); ++i) {
+            SceneObject* o = Live(doomed[i]);
             o->destroyRequested_ = true;
             o->dying_ = true;
         }
     }
     // Switched off first, in hierarchy order; routines and delayed calls end with them.
-    for (Handle h : subtree) {
+    for (Handle h : doomed) {
         SceneObject* o = Live(h);
         if (o == nullptr) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -437,7 +441,7 @@ void Scene::DestroyObjectNow(SceneObject& root) {
             }
         }
     }
-    for (Handle h : subtree) {
+    for (Handle h : doomed) {
         SceneObject* o = Live(h);
         if (o == nullptr) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -445,28 +449,45 @@ void Scene::DestroyObjectNow(SceneObject& root) {
             if (c.setUp_) GuardedCall(c, "destroyed", [&] { c.OnDestroyed(); });
         }
     }
-    // Children first, so each object leaves its parent's list before the parent goes.
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        if (SceneObject* o = Live(*it)) FreeObject(*o);
-    }
+    FreeObjects(doomed);
 }
 
-void Scene::FreeObject(SceneObject& object) {
-    Transform& t = object.GetTransform();
-    auto& siblings = t.Siblings();
-    siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
-    t.parent_ = nullptr;
-    // Children that a callback put under this object after its destruction began stay, at the top level.
-    for (Transform* child : t.children_) {
-        child->parent_ = nullptr;
-        roots_.push_back(child);
+void Scene::FreeObjects(const std::vector<Handle>& doomed) {
+    auto dying = [](const Transform* t) { return t->owner_->dying_; };
+    bool topLevelChanged = false;
+    std::vector<Transform*> survivingParents;
+    for (Handle h : doomed) {
+        SceneObject* o = Live(h);
+        if (o == nullptr) continue;
+        Transform& t = o->transform_;
+        if (t.parent_ == nullptr) {
+            topLevelChanged = true;
+        } else if (!dying(t.parent_)) {
+            survivingParents.push_back(t.parent_);  // the object was the top of its subtree, or moved out
+        }
+        // Children a callback put under a dying object stay, at the top level.
+        for (Transform* child : t.children_) {
+            if (dying(child)) continue;
+            child->parent_ = nullptr;
+            child->MarkWorldDirty();
+            roots_.push_back(child);
+        }
     }
-    t.children_.clear();
-    if (IsLive()) {
-        for (auto& c : object.components_) UnregisterPhases(*c);
+    if (topLevelChanged) std::erase_if(roots_, dying);
+    std::sort(survivingParents.begin(), survivingParents.end());
+    survivingParents.erase(std::unique(survivingParents.begin(), survivingParents.end()),
+                           survivingParents.end());
+    for (Transform* parent : survivingParents) std::erase_if(parent->children_, dying);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+        SceneObject* o = Live(*it);
+        if (o == nullptr) continue;
+        o->transform_.children_.clear();
+        o->transform_.parent_ = nullptr;
+        if (IsLive()) {
+            for (auto& c : o->components_) UnregisterPhases(*c);
+        }
+        Detach(*o).reset();
     }
-    std::unique_ptr<SceneObject> owned = Detach(object);
-    owned.reset();
 }
 
 void Scene::DestroyAll() {

@@ -82,9 +82,9 @@ private:
     void RegisterPhases(Component& component);
     void UnregisterPhases(Component& component);
     void UpdateCallable(Component& component);
-    void DestroyObjectNow(SceneObject& object);
+    void DestroyObjectsNow(const std::vector<Handle>& roots);
     void DestroyComponentNow(Component& component);
-    void FreeObject(SceneObject& object);
+    void FreeObjects(const std::vector<Handle>& doomed);
     void CompactPhaseLists();
     template <void (Component::*Callback)()>
     void RunPhase(std::vector<Component*>& list, const char* name);

@@ -296,3 +296,40 @@ TEST_F(SceneLoadTest, OpeningASceneFromInsideAFrameWaitsForTheFrameToEnd) {
 
 }  // namespace
 }  // namespace platform::test
+
+namespace platform::test {
+namespace {
+
+/// In its destroyed callback, puts a new object under its own (dying) object.
+class LastWish : public Recorder {
+public:
+    void OnDestroyed() override {
+        Recorder::OnDestroyed();
+        GetEngine().CreateObject("orphan", &GetTransform());
+    }
+};
+
+TEST_F(EngineTest, ObjectsDestroyedTogetherGoAsOneBatch) {
+    Make("a");
+    Make("b");
+    engine.CreateObject("c").AddComponent<LastWish>();
+    Make("keep");
+    Take();
+    for (const char* name : {"a", "b", "c"}) engine.Destroy(*scene().FindByName(name));
+    engine.RunFrame();
+    auto taken = Take();
+    auto from = std::find(taken.begin(), taken.end(), "keep:after");
+    ASSERT_NE(from, taken.end());
+    EXPECT_THAT(std::vector<std::string>(from + 1, taken.end()),
+                ElementsAre("a:off", "b:off", "c:off", "a:destroyed", "b:destroyed", "c:destroyed"));
+    // The object made under a dying one survives at the top level, after the others.
+    ASSERT_EQ(scene().GetRoots().size(), 2u);
+    EXPECT_EQ(scene().GetRoots()[0]->GetObject().GetName(), "keep");
+    SceneObject& orphan = scene().GetRoots()[1]->GetObject();
+    EXPECT_EQ(orphan.GetName(), "orphan");
+    EXPECT_EQ(orphan.GetTransform().GetParent(), nullptr);
+    EXPECT_EQ(scene().ObjectCount(), 2u);
+}
+
+}  // namespace
+}  // namespace platform::test
