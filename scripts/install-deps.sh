@@ -15,6 +15,8 @@ PACKAGES=(
     libgmock-dev
     libbenchmark-dev
     libstb-dev
+    libbullet-dev
+    libbox2d-dev
 )
 
 missing=()
