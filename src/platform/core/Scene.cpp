@@ -206,12 +206,19 @@ void Scene::SetLive(Component& c, bool live) {
     }
 }
 
+namespace {
+/// The components of `object` as handles: callbacks may add or destroy components while they are walked.
+std::vector<Handle> ComponentHandles(const SceneObject& object) {
+    std::vector<Handle> handles;
+    handles.reserve(object.GetComponents().size());
+    for (const auto& c : object.GetComponents()) handles.push_back(c->GetHandle());
+    return handles;
+}
+}  // namespace
+
 void Scene::ActivateComponents(SceneObject& object) {
     // Components added by these callbacks are handled when they are attached; walk the ones present now.
-    std::vector<Handle> components;
-    components.reserve(object.components_.size());
-    for (auto& c : object.components_) components.push_back(c->GetHandle());
-    for (Handle h : components) {
+    for (Handle h : ComponentHandles(object)) {
         auto* c = static_cast<Component*>(HandleTable::Lookup(h));
         if (c == nullptr || !object.activeInHierarchy_) continue;
         if (!c->setUp_) {
@@ -223,10 +230,7 @@ void Scene::ActivateComponents(SceneObject& object) {
 }
 
 void Scene::DeactivateComponents(SceneObject& object) {
-    std::vector<Handle> components;
-    components.reserve(object.components_.size());
-    for (auto& c : object.components_) components.push_back(c->GetHandle());
-    for (Handle h : components) {
+    for (Handle h : ComponentHandles(object)) {
         auto* c = static_cast<Component*>(HandleTable::Lookup(h));
         if (c == nullptr || object.activeInHierarchy_) continue;
         SetLive(*c, false);

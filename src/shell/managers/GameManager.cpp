@@ -9,8 +9,26 @@
 namespace jelly {
 
 namespace {
-std::string ProgressionName(int level) {
-    return "Level_" + std::to_string(level);
+/// Tells both analytics services about the level: the publisher's service by the level counter, the
+/// progression service by "Level_" and the counter (read again: each report stands on its own).
+void ReportLevel(platform::Engine& engine, platform::ProgressionStatus status) {
+    if (auto* publisher = engine.GetSystem<platform::PublisherAnalytics>()) {
+        const int level = SceneManagement::loadLastIndex();
+        switch (status) {
+            case platform::ProgressionStatus::Start:
+                publisher->LevelStarted(level);
+                break;
+            case platform::ProgressionStatus::Fail:
+                publisher->LevelFailed(level);
+                break;
+            case platform::ProgressionStatus::Complete:
+                publisher->LevelCompleted(level);
+                break;
+        }
+    }
+    if (auto* progression = engine.GetSystem<platform::ProgressionAnalytics>()) {
+        progression->ProgressionEvent(status, "Level_" + std::to_string(SceneManagement::loadLastIndex()));
+    }
 }
 }  // namespace
 
@@ -34,14 +52,7 @@ void GameManager::Play() {
     ui.MenuActivate(false);
     ui.GameActivate(true);
     OnGameStart.Invoke();
-    platform::Engine& engine = GetEngine();
-    if (auto* publisher = engine.GetSystem<platform::PublisherAnalytics>()) {
-        publisher->LevelStarted(SceneManagement::loadLastIndex());
-    }
-    if (auto* progression = engine.GetSystem<platform::ProgressionAnalytics>()) {
-        progression->ProgressionEvent(platform::ProgressionStatus::Start,
-                                      ProgressionName(SceneManagement::loadLastIndex()));
-    }
+    ReportLevel(GetEngine(), platform::ProgressionStatus::Start);
 }
 
 void GameManager::Fail() {
@@ -49,14 +60,7 @@ void GameManager::Fail() {
     GameStatus = jelly::GameStatus::GameOver;
     UIManager::Require().LoseActivate(true);
     OnGameFail.Invoke();
-    platform::Engine& engine = GetEngine();
-    if (auto* publisher = engine.GetSystem<platform::PublisherAnalytics>()) {
-        publisher->LevelFailed(SceneManagement::loadLastIndex());
-    }
-    if (auto* progression = engine.GetSystem<platform::ProgressionAnalytics>()) {
-        progression->ProgressionEvent(platform::ProgressionStatus::Fail,
-                                      ProgressionName(SceneManagement::loadLastIndex()));
-    }
+    ReportLevel(GetEngine(), platform::ProgressionStatus::Fail);
 }
 
 void GameManager::Win() {
@@ -67,14 +71,7 @@ void GameManager::Win() {
 }
 
 void GameManager::NextButton() {
-    platform::Engine& engine = GetEngine();
-    if (auto* publisher = engine.GetSystem<platform::PublisherAnalytics>()) {
-        publisher->LevelCompleted(SceneManagement::loadLastIndex());
-    }
-    if (auto* progression = engine.GetSystem<platform::ProgressionAnalytics>()) {
-        progression->ProgressionEvent(platform::ProgressionStatus::Complete,
-                                      ProgressionName(SceneManagement::loadLastIndex()));
-    }
+    ReportLevel(GetEngine(), platform::ProgressionStatus::Complete);
     SceneManagement::Require().LoadNextScene();
 }
 
