@@ -1,0 +1,59 @@
+#include "platform/input/Input.h"
+
+#include "platform/core/Engine.h"
+#include "platform/input/ScriptedInput.h"
+
+namespace platform {
+
+void ScriptedInput::BeginFrame() {
+    if (!frames_.empty()) {
+        Frame& f = frames_.front();
+        if (f.pressed) next_.pressed = *f.pressed;
+        if (f.position) next_.position = *f.position;
+        for (auto& [name, value] : f.axes) nextAxes_[name] = value;
+        frames_.pop_front();
+    }
+    pointer_ = next_;
+    axes_ = nextAxes_;
+}
+
+float ScriptedInput::ReadAxis(std::string_view name) const {
+    auto it = axes_.find(name);
+    return it == axes_.end() ? 0.0f : it->second;
+}
+
+float Input::ReadAxisRaw(std::string_view name) const {
+    if (!source_) return 0;
+    const float value = source_->ReadAxis(name);
+    if (value > kAxisDeadZone) return 1;
+    if (value < -kAxisDeadZone) return -1;
+    return 0;  // also NaN
+}
+
+float Input::GetAxisRaw(std::string_view name) {
+    auto it = axes_.find(name);
+    if (it == axes_.end()) it = axes_.emplace(std::string(name), ReadAxisRaw(name)).first;
+    return it->second;
+}
+
+void Input::BeginFrame(Engine&) {
+    PointerState pointer;
+    if (source_) {
+        source_->BeginFrame();
+        pointer = source_->ReadPointer();
+    } else {
+        pointer.position = position_;
+    }
+    down_ = pointer.pressed && !held_;
+    up_ = !pointer.pressed && held_;
+    held_ = pointer.pressed;
+    position_ = pointer.position;
+    for (auto& [name, value] : axes_) value = ReadAxisRaw(name);
+}
+
+Input& InputOf(Engine& engine) {
+    if (Input* input = engine.GetSystem<Input>()) return *input;
+    return engine.AddSystem(std::make_unique<Input>());
+}
+
+}  // namespace platform

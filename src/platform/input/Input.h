@@ -1,0 +1,62 @@
+#pragma once
+/// The input service: at the start of every frame it reads its source once, so the whole frame sees one
+/// state of the pointer and the axes, and works out whether the pointer went down or up since the last
+/// frame. After the physics steps it hands presses and releases of the pointer to the collider under it.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Math.h"
+#include "platform/input/InputSource.h"
+
+namespace platform {
+
+class Input final : public EngineSystem {
+public:
+    explicit Input(std::unique_ptr<InputSource> source = nullptr) : source_(std::move(source)) {}
+
+    /// Replaces the source; the new one is first read at the start of the next frame.
+    template <class T>
+    T& SetSource(std::unique_ptr<T> source) {
+        T& ref = *source;
+        source_ = std::move(source);
+        return ref;
+    }
+    InputSource* GetSource() const { return source_.get(); }
+
+    // --- The primary pointer, as read at the start of this frame
+    /// It went down this frame.
+    bool PointerWentDown() const { return down_; }
+    /// It is down (including the frame it went down).
+    bool PointerHeld() const { return held_; }
+    /// It came up this frame.
+    bool PointerWentUp() const { return up_; }
+    /// Where it is, in pixels from the bottom-left corner; where it was last seen once lifted.
+    Vec2 PointerPosition() const { return position_; }
+
+    /// The axis `name` ("Horizontal", "Vertical", ...) as -1, 0 or 1: the sign of the source's value
+    /// once its size passes `kAxisDeadZone`.
+    float GetAxisRaw(std::string_view name);
+    static constexpr float kAxisDeadZone = 0.2f;
+
+    void BeginFrame(Engine&) override;
+
+private:
+    float ReadAxisRaw(std::string_view name) const;
+
+    std::unique_ptr<InputSource> source_;
+    bool down_ = false;
+    bool held_ = false;
+    bool up_ = false;
+    Vec2 position_{0, 0};
+    // The axes asked for so far, each read once per frame.
+    std::map<std::string, float, std::less<>> axes_;
+};
+
+/// The engine's input service, added (without a source) on first use.
+Input& InputOf(Engine& engine);
+
+}  // namespace platform
