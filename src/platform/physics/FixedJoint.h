@@ -1,0 +1,57 @@
+#pragma once
+/// Holds this object's rigid body where it is relative to another body, or to the world.
+///
+/// The hold is taken at the first physics step after the joint is switched on or connected to another
+/// body: the placement the two have then is the one kept. The two bodies do not collide with each other.
+
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/data/ClassRegistry.h"
+#include "platform/physics/RigidBody.h"
+
+class btTypedConstraint;
+class btRigidBody;
+
+namespace platform {
+
+class PhysicsWorld3D;
+
+class FixedJoint : public Component {
+public:
+    FixedJoint();
+    ~FixedJoint() override;
+
+    /// The body held to; none holds to the world.
+    Ref<RigidBody> ConnectedBody;
+    /// How heavy each side counts in the hold, kept for scene data; the Bullet solver weighs the two
+    /// bodies by their own masses only, so these do not change the motion.
+    float MassScale = 1;
+    float ConnectedMassScale = 1;
+
+    static void Describe(ClassBuilder<FixedJoint>& c) {
+        c.Field("ConnectedBody", &FixedJoint::ConnectedBody);
+        c.Field("MassScale", &FixedJoint::MassScale).AtLeast(0);
+        c.Field("ConnectedMassScale", &FixedJoint::ConnectedMassScale).AtLeast(0);
+    }
+
+    /// Holds to `body` from the next physics step, or to the world when none.
+    void SetConnectedBody(Ref<RigidBody> body);
+    /// Whether the hold is in force in the world now.
+    bool IsHolding() const { return constraint_ != nullptr; }
+
+    void OnSwitchedOn() override;
+    void OnSwitchedOff() override;
+    void OnDestroyed() override;
+
+private:
+    friend class PhysicsWorld3D;
+    PhysicsWorld3D* world_ = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint_;
+    btRigidBody* heldA_ = nullptr;
+    btRigidBody* heldB_ = nullptr;
+    uint32_t slot_ = 0;
+};
+
+}  // namespace platform

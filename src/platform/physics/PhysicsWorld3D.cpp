@@ -1,0 +1,734 @@
+#include "platform/physics/PhysicsWorld3D.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/ColliderEvents.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SpringJoint.h"
+
+namespace platform {
+
+using bullet::FromBt;
+using bullet::ToBt;
+
+namespace {
+
+// What a Bullet object's user index says it stands for.
+constexpr int kBodyObject = 1;
+constexpr int kColliderObject = 2;
+
+// Collision groups: dynamic bodies meet everything; kinematic bodies meet dynamic bodies and triggers;
+// static colliders meet dynamic bodies; triggers meet dynamic and kinematic bodies.
+constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
+constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
+constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
+constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
+constexpr int kMaskDynamic = btBroadphaseProxy::AllFilter;
+constexpr int kMaskStatic = kGroupDynamic;
+constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger;
+constexpr int kMaskTrigger = kGroupDynamic | kGroupKinematic;
+
+/// A solid contact counts while its closest points are at most this far apart.
+constexpr float kContactDistance = 0.01f;
+
+/// The world placement a standalone collider stands at.
+void ColliderPlacement(const Collider& c, Vec3& position, Quat& rotation) {
+    const Transform& t = c.GetTransform();
+    position = t.TransformPoint(c.Center);
+    rotation = t.GetRotation();
+}
+
+/// The nearest rigid body in `world` on the collider's object or above it.
+RigidBody* NearestBody(const Collider& c) {
+    for (const Transform* t = &c.GetTransform(); t != nullptr; t = t->GetParent()) {
+        for (const auto& component : t->GetObject().GetComponents()) {
+            auto* body = dynamic_cast<RigidBody*>(component.get());
+            if (body != nullptr && body->IsInWorld()) return body;
+        }
+    }
+    return nullptr;
+}
+
+bool NearlyEqual(Vec3 a, Vec3 b) {
+    return glm::all(glm::lessThanEqual(glm::abs(a - b), Vec3(1e-6f)));
+}
+
+bool NearlyIdentity(Quat q) {
+    return std::abs(std::abs(q.w) - 1.0f) < 1e-6f;
+}
+
+}  // namespace
+
+struct PhysicsWorld3D::Bullet {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
+struct PhysicsWorld3D::SpringTerm {
+    btRigidBody* a;
+    btRigidBody* b;  // null: tied to the world point `worldB`
+    btVector3 localA, localB, worldB;
+    float spring, damper, minDistance, maxDistance;
+};
+
+struct PhysicsWorld3D::PairEvent {
+    Ref<Collider> a, b;
+    Ref<SceneObject> objectA, objectB;
+    Vec3 point, normal, relativeVelocity;  // normal from b towards a; velocity of b relative to a
+    bool trigger;
+};
+
+PhysicsWorld3D::PhysicsWorld3D() : bullet_(std::make_unique<Bullet>()), world_(&bullet_->world) {
+    world_->setGravity(btVector3(0, -9.81f, 0));
+}
+
+PhysicsWorld3D::~PhysicsWorld3D() {
+    // Components that outlive the world forget it; their Bullet parts go first.
+    for (FixedJoint* j : fixedJoints_) {
+        ReleaseJoint(*j);
+        j->world_ = nullptr;
+    }
+    for (SpringJoint* s : springs_) s->world_ = nullptr;
+    for (Collider* c : standalone_) {
+        world_->removeCollisionObject(c->object_.get());
+        c->object_.reset();
+    }
+    for (RigidBody* b : bodies_) {
+        world_->removeRigidBody(b->body_.get());
+        b->body_.reset();
+        b->compound_.reset();
+        for (Collider* c : b->colliders_) {
+            c->body_ = nullptr;
+            c->world_ = nullptr;
+        }
+        b->colliders_.clear();
+        b->world_ = nullptr;
+    }
+    // Colliders keep their shapes until they are switched off; only the world link goes.
+    for (Collider* c : standalone_) c->world_ = nullptr;
+    for (Collider* c : pending_) {
+        c->pending_ = false;
+        c->world_ = nullptr;
+    }
+}
+
+PhysicsWorld3D* PhysicsWorld3D::Of(const Component& component) {
+    Scene* scene = component.GetObject().GetScene();
+    if (scene == nullptr || scene->GetEngine() == nullptr) return nullptr;
+    return scene->GetEngine()->GetSystem<PhysicsWorld3D>();
+}
+
+Vec3 PhysicsWorld3D::GetGravity() const {
+    return FromBt(world_->getGravity());
+}
+
+void PhysicsWorld3D::SetGravity(Vec3 gravity) {
+    world_->setGravity(ToBt(gravity));
+}
+
+Collider* PhysicsWorld3D::ColliderOf(const btCollisionObject* object, int part) const {
+    if (object == nullptr) return nullptr;
+    if (object->getUserIndex() == kColliderObject) return static_cast<Collider*>(object->getUserPointer());
+    if (object->getUserIndex() != kBodyObject) return nullptr;
+    auto* body = static_cast<RigidBody*>(object->getUserPointer());
+    if (body->colliders_.empty()) return nullptr;
+    if (body->compound_ == nullptr) return body->colliders_.front();
+    return part >= 0 && size_t(part) < body->colliders_.size() ? body->colliders_[size_t(part)] : nullptr;
+}
+
+// --- Membership -------------------------------------------------------------------------------------
+
+void PhysicsWorld3D::AddBody(RigidBody& rb) {
+    if (rb.body_) return;
+    rb.empty_ = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, rb.empty_.get());
+    rb.body_ = std::make_unique<btRigidBody>(info);
+    rb.body_->setUserIndex(kBodyObject);
+    rb.body_->setUserPointer(&rb);
+    const Transform& t = rb.GetTransform();
+    rb.placedPosition_ = t.GetPosition();
+    rb.placedRotation_ = t.GetRotation();
+    btTransform placement = ToBt(rb.placedPosition_, rb.placedRotation_);
+    rb.body_->setWorldTransform(placement);
+    rb.body_->setInterpolationWorldTransform(placement);
+    rb.slot_ = uint32_t(bodies_.size());
+    bodies_.push_back(&rb);
+    rb.applied_ = rb.CurrentSettings();
+
+    // Colliders below that now have this body as their nearest one move into it.
+    for (Collider* c : rb.GetObject().FindAllInDescendants<Collider>()) {
+        if (c->world_ != this || c->shape_ == nullptr || c->IsTrigger || c->body_ == &rb) continue;
+        if (NearestBody(*c) != &rb) continue;
+        DetachCollider(*c);
+        c->joined_ = true;
+        AttachNow(*c);
+    }
+    RebuildShape(rb);
+}
+
+void PhysicsWorld3D::RemoveBody(RigidBody& rb) {
+    if (!rb.body_) return;
+    btRigidBody* body = rb.body_.get();
+    while (body->getNumConstraintRefs() > 0) {
+        btTypedConstraint* c = body->getConstraintRef(0);
+        auto* joint = static_cast<FixedJoint*>(c->getUserConstraintPtr());
+        if (joint != nullptr) {
+            ReleaseJoint(*joint);
+        } else {
+            world_->removeConstraint(c);
+        }
+    }
+    if (body->isInWorld()) world_->removeRigidBody(body);
+    rb.body_.reset();
+    rb.compound_.reset();
+    rb.empty_.reset();
+    bodies_[rb.slot_] = bodies_.back();
+    bodies_[rb.slot_]->slot_ = rb.slot_;
+    bodies_.pop_back();
+
+    // Its colliders stand on their own now, or join a body further up.
+    std::vector<Collider*> orphans = std::move(rb.colliders_);
+    rb.colliders_.clear();
+    for (Collider* c : orphans) {
+        c->body_ = nullptr;
+        c->shape_.reset();
+        AttachNow(*c);
+    }
+}
+
+void PhysicsWorld3D::AttachCollider(Collider& c) {
+    c.world_ = this;
+    c.joined_ = true;
+    if (!c.pending_) {
+        c.pending_ = true;
+        pending_.push_back(&c);
+    }
+}
+
+void PhysicsWorld3D::AttachNow(Collider& c) {
+    c.shape_ = c.MakeShape(glm::abs(c.GetTransform().GetLossyScale()));
+    RigidBody* rb = c.IsTrigger ? nullptr : NearestBody(c);
+    if (rb != nullptr) {
+        c.body_ = rb;
+        rb->colliders_.push_back(&c);
+        RebuildShape(*rb);
+        return;
+    }
+    c.object_ = std::make_unique<btCollisionObject>();
+    c.object_->setCollisionShape(c.shape_.get());
+    c.object_->setUserIndex(kColliderObject);
+    c.object_->setUserPointer(&c);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.IsTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c.object_->setCollisionFlags(flags);
+    ColliderPlacement(c, c.placedPosition_, c.placedRotation_);
+    c.object_->setWorldTransform(ToBt(c.placedPosition_, c.placedRotation_));
+    world_->addCollisionObject(c.object_.get(), c.IsTrigger ? kGroupTrigger : kGroupStatic,
+                               c.IsTrigger ? kMaskTrigger : kMaskStatic);
+    c.slot_ = uint32_t(standalone_.size());
+    standalone_.push_back(&c);
+}
+
+void PhysicsWorld3D::DetachCollider(Collider& c) {
+    c.joined_ = false;
+    if (c.pending_) {
+        c.pending_ = false;
+        std::erase(pending_, &c);
+    }
+    if (RigidBody* rb = c.body_) {
+        rb->colliders_.erase(std::find(rb->colliders_.begin(), rb->colliders_.end(), &c));
+        c.body_ = nullptr;
+        RebuildShape(*rb);
+    } else if (c.object_) {
+        world_->removeCollisionObject(c.object_.get());
+        c.object_.reset();
+        standalone_[c.slot_] = standalone_.back();
+        standalone_[c.slot_]->slot_ = c.slot_;
+        standalone_.pop_back();
+    }
+    c.shape_.reset();
+    ForgetPairsOf(c);
+}
+
+void PhysicsWorld3D::AddSpring(SpringJoint& spring) {
+    spring.world_ = this;
+    spring.slot_ = uint32_t(springs_.size());
+    springs_.push_back(&spring);
+}
+
+void PhysicsWorld3D::RemoveSpring(SpringJoint& spring) {
+    springs_[spring.slot_] = springs_.back();
+    springs_[spring.slot_]->slot_ = spring.slot_;
+    springs_.pop_back();
+    spring.world_ = nullptr;
+}
+
+void PhysicsWorld3D::AddFixedJoint(FixedJoint& joint) {
+    joint.world_ = this;
+    joint.slot_ = uint32_t(fixedJoints_.size());
+    fixedJoints_.push_back(&joint);
+}
+
+void PhysicsWorld3D::RemoveFixedJoint(FixedJoint& joint) {
+    ReleaseJoint(joint);
+    fixedJoints_[joint.slot_] = fixedJoints_.back();
+    fixedJoints_[joint.slot_]->slot_ = joint.slot_;
+    fixedJoints_.pop_back();
+    joint.world_ = nullptr;
+}
+
+void PhysicsWorld3D::ReleaseJoint(FixedJoint& joint) {
+    if (joint.constraint_) {
+        world_->removeConstraint(joint.constraint_.get());
+        joint.constraint_.reset();
+    }
+    joint.heldA_ = joint.heldB_ = nullptr;
+}
+
+// --- Bodies ------------------------------------------------------------------------------------------
+
+void PhysicsWorld3D::RebuildShape(RigidBody& rb) {
+    btRigidBody* body = rb.body_.get();
+    if (body == nullptr) return;
+    std::unique_ptr<btCompoundShape> old = std::move(rb.compound_);
+    btCollisionShape* shape = rb.empty_.get();
+    if (!rb.colliders_.empty()) {
+        const Transform& bt = rb.GetTransform();
+        Quat inverse = glm::inverse(bt.GetRotation());
+        Vec3 origin = bt.GetPosition();
+        auto localOf = [&](const Collider& c, Vec3& p, Quat& q) {
+            Vec3 wp;
+            Quat wq;
+            ColliderPlacement(c, wp, wq);
+            p = inverse * (wp - origin);
+            q = inverse * wq;
+        };
+        Vec3 p;
+        Quat q;
+        localOf(*rb.colliders_.front(), p, q);
+        if (rb.colliders_.size() == 1 && NearlyEqual(p, Vec3(0)) && NearlyIdentity(q)) {
+            shape = rb.colliders_.front()->shape_.get();
+        } else {
+            rb.compound_ = std::make_unique<btCompoundShape>(false, int(rb.colliders_.size()));
+            for (Collider* c : rb.colliders_) {
+                localOf(*c, p, q);
+                rb.compound_->addChildShape(ToBt(p, q), c->shape_.get());
+            }
+            shape = rb.compound_.get();
+        }
+    }
+    if (body->isInWorld()) world_->removeRigidBody(body);
+    body->setCollisionShape(shape);
+    rb.applied_ = rb.CurrentSettings();
+    ApplySettings(rb);
+}
+
+void PhysicsWorld3D::ApplySettings(RigidBody& rb) {
+    btRigidBody* body = rb.body_.get();
+    if (body == nullptr) return;
+    const RigidBody::Settings s = rb.CurrentSettings();
+    const bool kinematicChanged = s.kinematic != rb.applied_.kinematic;
+    rb.applied_ = s;
+
+    const float mass = std::max(s.mass, 1e-3f);
+    btVector3 inertia(0, 0, 0);
+    if (!s.kinematic) {
+        if (rb.colliders_.empty()) {
+            inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a ball of radius 0.5
+        } else {
+            body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+        }
+    }
+    body->setMassProps(s.kinematic ? 0 : mass, inertia);
+    int flags = body->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (s.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body->setCollisionFlags(flags);
+    if (s.kinematic) {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->forceActivationState(DISABLE_DEACTIVATION);
+    } else if (kinematicChanged || body->getActivationState() == DISABLE_DEACTIVATION) {
+        body->forceActivationState(ACTIVE_TAG);
+    }
+    if (s.gravity) {
+        body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(world_->getGravity());
+    } else {
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(btVector3(0, 0, 0));
+    }
+    body->setDamping(1 - std::exp(-s.drag), 1 - std::exp(-s.angularDrag));
+    body->setLinearFactor(btVector3(s.freeze[0] ? 0 : 1, s.freeze[1] ? 0 : 1, s.freeze[2] ? 0 : 1));
+    body->setAngularFactor(btVector3(s.freeze[3] ? 0 : 1, s.freeze[4] ? 0 : 1, s.freeze[5] ? 0 : 1));
+    body->updateInertiaTensor();
+
+    if (kinematicChanged || !body->isInWorld()) {
+        if (body->isInWorld()) world_->removeRigidBody(body);
+        int group = s.kinematic ? kGroupKinematic : kGroupDynamic;
+        int mask = s.kinematic ? kMaskKinematic : kMaskDynamic;
+        if (rb.colliders_.empty()) mask = 0;  // a body without colliders touches nothing
+        world_->addRigidBody(body, group, mask);
+        if (!s.gravity) body->setGravity(btVector3(0, 0, 0));
+    }
+    body->activate(true);
+}
+
+// --- The step ----------------------------------------------------------------------------------------
+
+void PhysicsWorld3D::PlaceStandalone(Collider& c) {
+    Vec3 p;
+    Quat q;
+    ColliderPlacement(c, p, q);
+    if (p == c.placedPosition_ && q == c.placedRotation_) return;
+    c.placedPosition_ = p;
+    c.placedRotation_ = q;
+    c.object_->setWorldTransform(ToBt(p, q));
+    world_->updateSingleAabb(c.object_.get());
+}
+
+void PhysicsWorld3D::SyncTransforms() {
+    while (!pending_.empty()) {
+        std::vector<Collider*> joining = std::move(pending_);
+        pending_.clear();
+        for (Collider* c : joining) {
+            c->pending_ = false;
+            AttachNow(*c);
+        }
+    }
+    for (RigidBody* rb : bodies_) {
+        btRigidBody* body = rb->body_.get();
+        if (!(rb->CurrentSettings() == rb->applied_)) ApplySettings(*rb);
+        const Transform& t = rb->GetTransform();
+        Vec3 p = rb->hasMoveTarget_ && rb->applied_.kinematic ? rb->moveTarget_ : t.GetPosition();
+        Quat q = t.GetRotation();
+        if (rb->applied_.kinematic) {
+            // Shown at its target for queries; the step moves it there from where it stood.
+            btTransform target = ToBt(p, q);
+            if (!(target == body->getWorldTransform())) {
+                body->setWorldTransform(target);
+                world_->updateSingleAabb(body);
+            }
+            continue;
+        }
+        if (p == rb->placedPosition_ && q == rb->placedRotation_) continue;
+        btTransform placement = ToBt(p, q);
+        body->setWorldTransform(placement);
+        body->setInterpolationWorldTransform(placement);
+        body->activate(true);
+        world_->updateSingleAabb(body);
+        rb->placedPosition_ = p;
+        rb->placedRotation_ = q;
+    }
+    for (Collider* c : standalone_) PlaceStandalone(*c);
+}
+
+void PhysicsWorld3D::RefreshJoints() {
+    for (FixedJoint* j : fixedJoints_) {
+        RigidBody* own = j->GetObject().Find<RigidBody>();
+        btRigidBody* a = own != nullptr ? own->body_.get() : nullptr;
+        RigidBody* other = j->ConnectedBody.Get();
+        btRigidBody* b = other == nullptr ? &btTypedConstraint::getFixedBody() : other->body_.get();
+        if (a == nullptr || b == nullptr || a == b) {
+            ReleaseJoint(*j);
+            continue;
+        }
+        if (j->constraint_ && a == j->heldA_ && b == j->heldB_) continue;
+        ReleaseJoint(*j);
+        btTransform frameA = btTransform::getIdentity();
+        btTransform frameB = b->getWorldTransform().inverse() * a->getWorldTransform();
+        j->constraint_ = std::make_unique<btFixedConstraint>(*a, *b, frameA, frameB);
+        j->constraint_->setUserConstraintPtr(j);
+        world_->addConstraint(j->constraint_.get(), true);
+        j->heldA_ = a;
+        j->heldB_ = b;
+        a->activate(true);
+    }
+
+    springTerms_.clear();
+    for (SpringJoint* s : springs_) {
+        RigidBody* own = s->GetObject().Find<RigidBody>();
+        if (own == nullptr || !own->body_) continue;
+        SpringTerm term{};
+        term.a = own->body_.get();
+        term.localA = term.a->getWorldTransform().invXform(ToBt(s->GetTransform().TransformPoint(s->Anchor)));
+        if (RigidBody* other = s->ConnectedBody.Get()) {
+            if (!other->body_ || other == own) continue;
+            term.b = other->body_.get();
+            term.localB = term.b->getWorldTransform().invXform(
+                ToBt(other->GetTransform().TransformPoint(s->ConnectedAnchor)));
+        } else {
+            term.worldB = ToBt(s->ConnectedAnchor);
+        }
+        term.spring = s->Spring;
+        term.damper = s->Damper;
+        term.minDistance = s->MinDistance;
+        term.maxDistance = std::max(s->MaxDistance, s->MinDistance);
+        springTerms_.push_back(term);
+    }
+}
+
+void PhysicsWorld3D::ApplySprings() {
+    for (const SpringTerm& t : springTerms_) {
+        const btVector3 pa = t.a->getWorldTransform() * t.localA;
+        const btVector3 pb = t.b != nullptr ? t.b->getWorldTransform() * t.localB : t.worldB;
+        const btVector3 d = pb - pa;
+        const btScalar length = d.length();
+        btScalar excess = 0;
+        if (length > t.maxDistance) {
+            excess = length - t.maxDistance;
+        } else if (length < t.minDistance) {
+            excess = length - t.minDistance;
+        }
+        if (excess == 0 || length < 1e-9f) continue;
+        const btVector3 n = d / length;
+        const btVector3 ra = pa - t.a->getCenterOfMassPosition();
+        btVector3 relative = -t.a->getVelocityInLocalPoint(ra);
+        btVector3 rb(0, 0, 0);
+        if (t.b != nullptr) {
+            rb = pb - t.b->getCenterOfMassPosition();
+            relative += t.b->getVelocityInLocalPoint(rb);
+        }
+        const btVector3 force = n * (t.spring * excess + t.damper * relative.dot(n));
+        t.a->applyForce(force, ra);
+        if (!t.a->isActive()) t.a->activate();
+        if (t.b != nullptr) {
+            t.b->applyForce(-force, rb);
+            if (!t.b->isActive()) t.b->activate();
+        }
+    }
+}
+
+void PhysicsWorld3D::PhysicsStep(Engine& engine, float dt) {
+    SyncTransforms();
+    RefreshJoints();
+
+    struct KinematicMove {
+        btRigidBody* body;
+        btTransform from, to;
+    };
+    std::vector<KinematicMove> kinematic;
+    for (RigidBody* rb : bodies_) {
+        btRigidBody* body = rb->body_.get();
+        rb->stepStartVelocity_ = FromBt(body->getLinearVelocity());
+        if (rb->applied_.kinematic) {
+            kinematic.push_back(
+                {body, ToBt(rb->placedPosition_, rb->placedRotation_), body->getWorldTransform()});
+        }
+    }
+
+    const int n = substeps_;
+    const float h = dt / float(n);
+    for (int i = 0; i < n; ++i) {
+        const float f = float(i + 1) / float(n);
+        for (const KinematicMove& k : kinematic) {
+            btTransform at(k.from.getRotation().slerp(k.to.getRotation(), f),
+                           k.from.getOrigin().lerp(k.to.getOrigin(), f));
+            k.body->setWorldTransform(at);
+        }
+        for (RigidBody* rb : bodies_) {
+            if (rb->force_ != Vec3(0)) {
+                rb->body_->applyCentralForce(ToBt(rb->force_));
+                rb->body_->activate();
+            }
+        }
+        ApplySprings();
+        world_->stepSimulation(h, 0, h);
+    }
+
+    PullBodies();
+    CollectPairs(engine);
+}
+
+void PhysicsWorld3D::PullBodies() {
+    for (RigidBody* rb : bodies_) {
+        rb->force_ = Vec3(0);
+        Transform& t = rb->GetTransform();
+        if (rb->applied_.kinematic) {
+            if (rb->hasMoveTarget_) t.SetPosition(rb->moveTarget_);
+            rb->hasMoveTarget_ = false;
+            rb->placedPosition_ = t.GetPosition();
+            rb->placedRotation_ = t.GetRotation();
+            continue;
+        }
+        btRigidBody* body = rb->body_.get();
+        if (!body->isActive()) continue;
+        const btTransform& w = body->getWorldTransform();
+        t.SetPosition(FromBt(w.getOrigin()));
+        t.SetRotation(FromBt(w.getRotation()));
+        rb->placedPosition_ = t.GetPosition();
+        rb->placedRotation_ = t.GetRotation();
+    }
+}
+
+// --- Contacts and triggers ----------------------------------------------------------------------------
+
+void PhysicsWorld3D::ForgetPairsOf(const Collider& collider) {
+    const uint64_t id = collider.GetHandle().Packed();
+    std::erase_if(touching_, [id](const auto& p) { return p.first == id || p.second == id; });
+}
+
+void PhysicsWorld3D::CollectPairs(Engine&) {
+    struct Found {
+        std::pair<uint64_t, uint64_t> key;
+        Collider* a;
+        Collider* b;
+        btVector3 point, normal;  // normal from b towards a
+    };
+    std::vector<Found> found;
+    btDispatcher* dispatcher = world_->getDispatcher();
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
+            Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
+            if (a == nullptr || b == nullptr || a == b) continue;
+            const bool trigger = a->IsTrigger || b->IsTrigger;
+            if (pt.getDistance() > (trigger ? 0.0f : kContactDistance)) continue;
+            if (a->body_ != nullptr && a->body_ == b->body_) continue;
+            uint64_t ia = a->GetHandle().Packed(), ib = b->GetHandle().Packed();
+            auto key = ia < ib ? std::make_pair(ia, ib) : std::make_pair(ib, ia);
+            found.push_back({key, a, b, (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f,
+                             pt.m_normalWorldOnB});
+            break;
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const Found& x, const Found& y) { return x.key == y.key; }),
+                found.end());
+
+    std::vector<PairEvent> events;
+    std::vector<std::pair<uint64_t, uint64_t>> now;
+    now.reserve(found.size());
+    for (const Found& f : found) {
+        now.push_back(f.key);
+        if (std::binary_search(touching_.begin(), touching_.end(), f.key)) continue;
+        auto velocity = [](Collider* c) {
+            return c->body_ != nullptr ? c->body_->stepStartVelocity_ : Vec3(0);
+        };
+        events.push_back({f.a, f.b, &f.a->GetObject(), &f.b->GetObject(), FromBt(f.point), FromBt(f.normal),
+                          velocity(f.b) - velocity(f.a), f.a->IsTrigger || f.b->IsTrigger});
+    }
+    touching_ = std::move(now);
+    Deliver(events);
+}
+
+void PhysicsWorld3D::Deliver(const std::vector<PairEvent>& events) {
+    // Components may switch objects off or destroy them while hearing of an event; every target is
+    // looked up again through its reference.
+    for (const PairEvent& e : events) {
+        if (e.trigger) {
+            if (SceneObject* o = e.objectA.Get()) {
+                DeliverTriggerEnter(*o, TriggerInfo{e.b, e.objectB, e.a}, Dimensions::Three);
+            }
+            if (SceneObject* o = e.objectB.Get()) {
+                DeliverTriggerEnter(*o, TriggerInfo{e.a, e.objectA, e.b}, Dimensions::Three);
+            }
+        } else {
+            if (SceneObject* o = e.objectA.Get()) {
+                DeliverContactBegin(*o,
+                                    ContactInfo{e.b, e.objectB, e.a, e.point, e.normal, e.relativeVelocity},
+                                    Dimensions::Three);
+            }
+            if (SceneObject* o = e.objectB.Get()) {
+                DeliverContactBegin(*o,
+                                    ContactInfo{e.a, e.objectA, e.b, e.point, -e.normal, -e.relativeVelocity},
+                                    Dimensions::Three);
+            }
+        }
+    }
+}
+
+// --- Queries ------------------------------------------------------------------------------------------
+
+namespace {
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    RayCollector(const PhysicsWorld3D& w, uint32_t mask, bool triggers, bool nearest, float length)
+        : world(w), layerMask(mask), hitTriggers(triggers), nearestOnly(nearest), maxDistance(length) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o->getUserIndex() == kBodyObject || o->getUserIndex() == kColliderObject;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int part = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = world.ColliderOf(r.m_collisionObject, part);
+        if (c == nullptr || (c->IsTrigger && !hitTriggers) ||
+            (layerMask & (1u << uint32_t(c->GetObject().GetLayer()))) == 0) {
+            return m_closestHitFraction;
+        }
+        btVector3 normal = normalInWorldSpace
+                               ? r.m_hitNormalLocal
+                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RaycastHit hit;
+        hit.collider = c;
+        hit.object = &c->GetObject();
+        hit.normal = glm::normalize(FromBt(normal));
+        hit.distance = float(r.m_hitFraction) * maxDistance;
+        if (nearestOnly) {
+            hits.clear();
+            m_closestHitFraction = r.m_hitFraction;
+        }
+        hits.push_back(hit);
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;
+    }
+
+    const PhysicsWorld3D& world;
+    uint32_t layerMask;
+    bool hitTriggers;
+    bool nearestOnly;
+    float maxDistance;
+    std::vector<RaycastHit> hits;
+};
+
+std::vector<RaycastHit> CastRay(const PhysicsWorld3D& world, Vec3 origin, Vec3 direction, float maxDistance,
+                                uint32_t layerMask, bool hitTriggers, bool nearest) {
+    const float length = glm::length(direction);
+    if (!(length > 0) || !(maxDistance > 0) || !std::isfinite(length)) return {};
+    maxDistance = std::min(maxDistance, 1e6f);
+    const Vec3 dir = direction / length;
+    RayCollector collector(world, layerMask, hitTriggers, nearest, maxDistance);
+    world.GetBulletWorld().rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), collector);
+    for (RaycastHit& h : collector.hits) h.point = origin + dir * h.distance;
+    std::sort(collector.hits.begin(), collector.hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return std::move(collector.hits);
+}
+
+}  // namespace
+
+bool PhysicsWorld3D::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                             RaycastHit& hit, bool hitTriggers) const {
+    const_cast<PhysicsWorld3D*>(this)->SyncTransforms();
+    std::vector<RaycastHit> hits =
+        CastRay(*this, origin, direction, maxDistance, layerMask, hitTriggers, true);
+    if (hits.empty()) return false;
+    hit = hits.front();
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld3D::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                   uint32_t layerMask, bool hitTriggers) const {
+    const_cast<PhysicsWorld3D*>(this)->SyncTransforms();
+    return CastRay(*this, origin, direction, maxDistance, layerMask, hitTriggers, false);
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#pragma once
+/// The 3D physics world, on Bullet. The program adds it to the engine
+/// (`engine.AddSystem(std::make_unique<PhysicsWorld3D>())`); rigid bodies, colliders and joints of the
+/// live scene join it while they are live.
+///
+/// Each physics step: transforms moved by game code are pushed into the world, the world advances in
+/// `GetSubsteps()` equal substeps (springs and forces applied at each), dynamic bodies write their
+/// placement back into their transforms, and contact beginnings and trigger entries found since the
+/// last step are delivered to the components of both objects.
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/RaycastHit.h"
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+
+namespace platform {
+
+class Collider;
+class Component;
+class FixedJoint;
+class RigidBody;
+class SpringJoint;
+
+class PhysicsWorld3D : public EngineSystem {
+public:
+    PhysicsWorld3D();
+    ~PhysicsWorld3D() override;
+
+    /// The world of the engine `component` runs in, or null when the engine has none.
+    static PhysicsWorld3D* Of(const Component& component);
+
+    void PhysicsStep(Engine& engine, float dt) override;
+
+    /// Gravity in world units per second squared; (0, -9.81, 0) at first.
+    Vec3 GetGravity() const;
+    void SetGravity(Vec3 gravity);
+    /// Substeps per physics step (at least 1); 12 at first.
+    int GetSubsteps() const { return substeps_; }
+    void SetSubsteps(int substeps) { substeps_ = substeps < 1 ? 1 : substeps; }
+
+    /// The nearest collider on a layer in `layerMask` that the ray from `origin` along `direction` meets
+    /// within `maxDistance`. Trigger colliders count only with `hitTriggers`.
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit& hit,
+                 bool hitTriggers = false) const;
+    /// Every such collider, nearest first.
+    std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                       bool hitTriggers = false) const;
+
+    /// Pushes the placement of every object moved since the last step into the world; ray casts and
+    /// sweeps do this themselves.
+    void SyncTransforms();
+
+    /// The Bullet world, for the physics components.
+    btDiscreteDynamicsWorld& GetBulletWorld() const { return *world_; }
+    /// The collider `object` (a Bullet object of this world) stands for at child `part`, or null.
+    Collider* ColliderOf(const btCollisionObject* object, int part) const;
+
+    // --- Used by the physics components
+    void AddBody(RigidBody& body);
+    void RemoveBody(RigidBody& body);
+    /// Queues `collider` to take its place at the next step or query.
+    void AttachCollider(Collider& collider);
+    void DetachCollider(Collider& collider);
+    void AddSpring(SpringJoint& spring);
+    void RemoveSpring(SpringJoint& spring);
+    void AddFixedJoint(FixedJoint& joint);
+    void RemoveFixedJoint(FixedJoint& joint);
+    /// Rebuilds `body`'s shape from its colliders.
+    void RebuildShape(RigidBody& body);
+    /// Applies changed mass, drag, gravity, locks and kinematic state of `body`.
+    void ApplySettings(RigidBody& body);
+    /// Drops the Bullet constraint of `joint`, if any.
+    void ReleaseJoint(FixedJoint& joint);
+
+private:
+    struct Bullet;
+    struct SpringTerm;
+    struct PairEvent;
+
+    void RefreshJoints();
+    void ApplySprings();
+    void PullBodies();
+    void CollectPairs(Engine& engine);
+    void Deliver(const std::vector<PairEvent>& events);
+    void ForgetPairsOf(const Collider& collider);
+    void PlaceStandalone(Collider& collider);
+    void AttachNow(Collider& collider);
+
+    std::unique_ptr<Bullet> bullet_;
+    btDiscreteDynamicsWorld* world_ = nullptr;
+    int substeps_ = 12;
+    std::vector<RigidBody*> bodies_;
+    std::vector<Collider*> standalone_;
+    std::vector<Collider*> pending_;
+    std::vector<SpringJoint*> springs_;
+    std::vector<FixedJoint*> fixedJoints_;
+    std::vector<SpringTerm> springTerms_;
+    /// Collider pairs touching at the end of the last step (packed handles, smaller first), sorted.
+    std::vector<std::pair<uint64_t, uint64_t>> touching_;
+};
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/physics/RigidBody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsWorld3D.h"
+
+namespace platform {
+
+using bullet::FromBt;
+using bullet::ToBt;
+
+RigidBody::RigidBody() = default;
+
+RigidBody::~RigidBody() {
+    if (world_ != nullptr) world_->RemoveBody(*this);
+}
+
+RigidBody::Settings RigidBody::CurrentSettings() const {
+    return Settings{Mass,
+                    Drag,
+                    AngularDrag,
+                    IsKinematic,
+                    UseGravity,
+                    {FreezePositionX, FreezePositionY, FreezePositionZ, FreezeRotationX, FreezeRotationY,
+                     FreezeRotationZ}};
+}
+
+void RigidBody::OnSwitchedOn() {
+    world_ = PhysicsWorld3D::Of(*this);
+    if (world_ != nullptr) world_->AddBody(*this);
+}
+
+void RigidBody::OnSwitchedOff() {
+    if (world_ != nullptr) world_->RemoveBody(*this);
+    force_ = Vec3(0);
+    hasMoveTarget_ = false;
+}
+
+void RigidBody::OnDestroyed() {
+    OnSwitchedOff();
+}
+
+Vec3 RigidBody::GetVelocity() const {
+    return body_ ? FromBt(body_->getLinearVelocity()) : Vec3(0);
+}
+
+void RigidBody::SetVelocity(Vec3 velocity) {
+    if (!body_ || IsKinematic) return;
+    body_->setLinearVelocity(ToBt(velocity));
+    body_->activate(true);
+}
+
+Vec3 RigidBody::GetAngularVelocity() const {
+    return body_ ? FromBt(body_->getAngularVelocity()) : Vec3(0);
+}
+
+void RigidBody::SetAngularVelocity(Vec3 velocity) {
+    if (!body_ || IsKinematic) return;
+    body_->setAngularVelocity(ToBt(velocity));
+    body_->activate(true);
+}
+
+void RigidBody::WakeUp() {
+    if (body_) body_->activate(true);
+}
+
+bool RigidBody::IsSleeping() const {
+    return body_ && body_->getActivationState() == ISLAND_SLEEPING;
+}
+
+void RigidBody::MovePosition(Vec3 position) {
+    if (IsKinematic) {
+        moveTarget_ = position;
+        hasMoveTarget_ = true;
+    } else {
+        GetTransform().SetPosition(position);
+    }
+}
+
+void RigidBody::SetIsKinematic(bool kinematic) {
+    IsKinematic = kinematic;
+    hasMoveTarget_ = false;
+    if (world_ != nullptr) world_->ApplySettings(*this);
+}
+
+void RigidBody::AddForce(Vec3 force) {
+    force_ += force;
+}
+
+}  // namespace platform

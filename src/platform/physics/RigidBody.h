@@ -1,0 +1,108 @@
+#pragma once
+/// A body moved by the 3D physics world. Its shape is made of the colliders on its object and below it
+/// (those that have no nearer body of their own). The body exists in the world while the component is
+/// live.
+///
+/// A dynamic body is moved by the world and writes its placement back into its object's transform each
+/// physics step. A kinematic body follows its transform (or `MovePosition`) and pushes dynamic bodies
+/// out of its way; nothing moves it.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/data/ClassRegistry.h"
+
+class btRigidBody;
+class btCompoundShape;
+class btCollisionShape;
+
+namespace platform {
+
+class Collider;
+class PhysicsWorld3D;
+
+class RigidBody : public Component {
+public:
+    RigidBody();
+    ~RigidBody() override;
+
+    /// Mass in kilograms (dynamic bodies; a kinematic body counts as infinitely heavy).
+    float Mass = 1;
+    bool IsKinematic = false;
+    bool UseGravity = true;
+    /// Linear and angular slowing per second: 0 none; the velocity falls by about e^-Drag each second.
+    float Drag = 0;
+    float AngularDrag = 0.05f;
+    /// Axis locks: the body neither moves along nor turns about a frozen world axis.
+    bool FreezePositionX = false, FreezePositionY = false, FreezePositionZ = false;
+    bool FreezeRotationX = false, FreezeRotationY = false, FreezeRotationZ = false;
+
+    static void Describe(ClassBuilder<RigidBody>& c) {
+        c.Field("Mass", &RigidBody::Mass).AtLeast(0);
+        c.Field("IsKinematic", &RigidBody::IsKinematic).Field("UseGravity", &RigidBody::UseGravity);
+        c.Field("Drag", &RigidBody::Drag).AtLeast(0).Field("AngularDrag", &RigidBody::AngularDrag).AtLeast(0);
+        c.Field("FreezePositionX", &RigidBody::FreezePositionX)
+            .Field("FreezePositionY", &RigidBody::FreezePositionY)
+            .Field("FreezePositionZ", &RigidBody::FreezePositionZ);
+        c.Field("FreezeRotationX", &RigidBody::FreezeRotationX)
+            .Field("FreezeRotationY", &RigidBody::FreezeRotationY)
+            .Field("FreezeRotationZ", &RigidBody::FreezeRotationZ);
+        c.Operation("WakeUp", &RigidBody::WakeUp);
+    }
+
+    /// Linear velocity in world units per second (zero while the body is not in the world).
+    Vec3 GetVelocity() const;
+    void SetVelocity(Vec3 velocity);
+    /// Angular velocity in radians per second about world axes.
+    Vec3 GetAngularVelocity() const;
+    void SetAngularVelocity(Vec3 velocity);
+    /// Wakes a sleeping body.
+    void WakeUp();
+    /// Whether the world has put the body to sleep because it came to rest.
+    bool IsSleeping() const;
+    /// Kinematic: moves the body to `position` during the next physics step, through the solver, so it
+    /// pushes what is in its way. Dynamic: places the body there at once.
+    void MovePosition(Vec3 position);
+    /// Switches between kinematic and dynamic while the game runs.
+    void SetIsKinematic(bool kinematic);
+    /// Adds a force in newtons at the centre of mass, acting through the next physics step.
+    void AddForce(Vec3 force);
+
+    /// Whether the body exists in a physics world now.
+    bool IsInWorld() const { return body_ != nullptr; }
+    /// The Bullet body, while in the world; for the physics services.
+    btRigidBody* GetBulletBody() const { return body_.get(); }
+
+    void OnSwitchedOn() override;
+    void OnSwitchedOff() override;
+    void OnDestroyed() override;
+
+private:
+    friend class PhysicsWorld3D;
+    friend class Collider;
+
+    struct Settings {
+        float mass, drag, angularDrag;
+        bool kinematic, gravity;
+        bool freeze[6];
+        bool operator==(const Settings&) const = default;
+    };
+    Settings CurrentSettings() const;
+
+    PhysicsWorld3D* world_ = nullptr;
+    std::unique_ptr<btRigidBody> body_;
+    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btCollisionShape> empty_;
+    std::vector<Collider*> colliders_;
+    Settings applied_{};
+    Vec3 placedPosition_{0, 0, 0};
+    Quat placedRotation_{1, 0, 0, 0};
+    Vec3 force_{0, 0, 0};
+    Vec3 moveTarget_{0, 0, 0};
+    bool hasMoveTarget_ = false;
+    Vec3 stepStartVelocity_{0, 0, 0};
+    uint32_t slot_ = 0;  // place in the world's list of bodies
+};
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+/// A spring between an anchor on this object's rigid body and an anchor on another body, or a fixed
+/// point in the world.
+///
+/// While the anchors are between `MinDistance` and `MaxDistance` apart the spring is slack. Beyond,
+/// it pulls them back (pushes them apart below `MinDistance`) with `Spring` × the excess plus `Damper` ×
+/// their relative speed along the line between them. The force is applied by the world at every
+/// substep, which keeps stiff springs stable at the fixed step.
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/data/ClassRegistry.h"
+#include "platform/physics/RigidBody.h"
+
+namespace platform {
+
+class PhysicsWorld3D;
+
+class SpringJoint : public Component {
+public:
+    ~SpringJoint() override;
+
+    /// The other end; none ties the spring to the world point `ConnectedAnchor`.
+    Ref<RigidBody> ConnectedBody;
+    /// Stiffness in newtons per metre of excess.
+    float Spring = 10;
+    /// Damping in newtons per metre per second of relative speed along the spring.
+    float Damper = 0.2f;
+    /// The slack range of the distance between the anchors.
+    float MinDistance = 0;
+    float MaxDistance = 0;
+    /// The spring's end on this body, in this object's local space.
+    Vec3 Anchor{0, 0, 0};
+    /// The other end, in the connected body's local space, or in world space when there is none.
+    Vec3 ConnectedAnchor{0, 0, 0};
+
+    static void Describe(ClassBuilder<SpringJoint>& c) {
+        c.Field("ConnectedBody", &SpringJoint::ConnectedBody);
+        c.Field("Spring", &SpringJoint::Spring).AtLeast(0).Field("Damper", &SpringJoint::Damper).AtLeast(0);
+        c.Field("MinDistance", &SpringJoint::MinDistance).AtLeast(0);
+        c.Field("MaxDistance", &SpringJoint::MaxDistance).AtLeast(0);
+        c.Field("Anchor", &SpringJoint::Anchor).Field("ConnectedAnchor", &SpringJoint::ConnectedAnchor);
+    }
+
+    /// Ties the spring to `body`, or to the world point `ConnectedAnchor` when none.
+    void SetConnectedBody(Ref<RigidBody> body) { ConnectedBody = body; }
+
+    void OnSwitchedOn() override;
+    void OnSwitchedOff() override;
+    void OnDestroyed() override;
+
+private:
+    friend class PhysicsWorld3D;
+    PhysicsWorld3D* world_ = nullptr;
+    uint32_t slot_ = 0;
+};
+
+}  // namespace platform
