@@ -1,0 +1,59 @@
+#pragma once
+/// A rectangle that takes part in 2D physics: it collides, is found by ray casts and box queries, or,
+/// as a trigger, reports what enters it.
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/data/ClassRegistry.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace platform {
+
+class PhysicsWorld2D;
+class Rigidbody2D;
+
+/// A box on the X–Y plane of its scene object, in the `PhysicsWorld2D` while the component is live.
+///
+/// It rides on the nearest live `Rigidbody2D` on its object or an ancestor; without one it is static,
+/// placed by its own transform. Its size is scaled by the object's scale, and its placement relative
+/// to the body it rides on is taken when it joins the world. After changing the fields of a live
+/// collider, call `ApplySettings`.
+class BoxCollider2D : public Component {
+public:
+    // Settings
+    Vec2 Size{1, 1};         ///< width and height in the object's local units
+    Vec2 Offset{0, 0};       ///< centre of the box in the object's local X–Y plane
+    bool IsTrigger = false;  ///< reports entries instead of colliding
+
+    static void Describe(ClassBuilder<BoxCollider2D>& c) {
+        c.Field("Size", &BoxCollider2D::Size)
+            .Field("Offset", &BoxCollider2D::Offset)
+            .Field("IsTrigger", &BoxCollider2D::IsTrigger);
+    }
+
+    /// Rebuilds the box in the world from the current fields and placement.
+    void ApplySettings();
+    /// Whether the box is in the world now.
+    bool IsInWorld() const { return fixture_ != nullptr; }
+    /// The body the box rides on, or null when it is static or not in the world.
+    Rigidbody2D* GetAttachedBody() const;
+
+    ~BoxCollider2D() override;
+
+    void OnSwitchedOn() override;
+    void OnSwitchedOff() override;
+
+private:
+    friend class PhysicsWorld2D;
+
+    PhysicsWorld2D* world_ = nullptr;
+    b2Fixture* fixture_ = nullptr;
+    /// The static body this collider made for itself when no `Rigidbody2D` carries it.
+    b2Body* ownBody_ = nullptr;
+    /// The body carrying the box, or null when it is static.
+    Rigidbody2D* carrier_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#include "platform/physics2d/Physics2DComponents.h"
+
+#include "platform/data/ClassRegistry.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+
+namespace platform {
+
+void RegisterPhysics2DComponents() {
+    ClassRegistry::Global().Register<Rigidbody2D>();
+    ClassRegistry::Global().Register<BoxCollider2D>();
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+/// What a 2D ray cast reports about one collider it met.
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+
+class BoxCollider2D;
+class SceneObject;
+
+/// One collider met by a ray of `PhysicsWorld2D`, in world space (the X–Y plane).
+struct RaycastHit2D {
+    /// The collider the ray met.
+    Ref<BoxCollider2D> collider;
+    /// The scene object carrying that collider.
+    Ref<SceneObject> object;
+    /// Where the ray met the collider's surface.
+    Vec2 point{0, 0};
+    /// The surface normal there, of unit length, pointing out of the collider.
+    Vec2 normal{0, 0};
+    /// How far along the ray the point lies, from the origin.
+    float distance = 0;
+    /// `distance` as a share of the distance the ray was cast (0 for a ray without end).
+    float fraction = 0;
+};
+
+}  // namespace platform
