@@ -1,7 +1,12 @@
 #include "platform/input/Input.h"
 
+#include "platform/core/ColliderEvents.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld3D.h"
+#include "platform/render/Camera.h"
 
 namespace platform {
 
@@ -49,6 +54,29 @@ void Input::BeginFrame(Engine&) {
     held_ = pointer.pressed;
     position_ = pointer.position;
     for (auto& [name, value] : axes_) value = ReadAxisRaw(name);
+}
+
+void Input::PointerEvents(Engine& engine) {
+    if (up_) {
+        Ref<SceneObject> pressed = pressed_;
+        pressed_.Reset();
+        if (SceneObject* object = pressed.Get()) DeliverPointerRelease(*object);
+    }
+    if (!down_) return;
+    pressed_.Reset();
+    const PhysicsWorld3D* world = engine.GetSystem<PhysicsWorld3D>();
+    const Camera* camera = Camera::Main();
+    if (world == nullptr || camera == nullptr) return;
+    const Ray ray = camera->ScreenPointToRay(position_);
+    RaycastHit hit;
+    if (!world->Raycast(ray.origin, ray.direction, kPointerReach, 0xFFFFFFFFu, hit)) return;
+    SceneObject* object = hit.object.Get();
+    if (object == nullptr) {
+        if (Collider* collider = hit.collider.Get()) object = &collider->GetObject();
+    }
+    if (object == nullptr) return;
+    pressed_ = Ref<SceneObject>(object);
+    DeliverPointerPress(*object);
 }
 
 Input& InputOf(Engine& engine) {

@@ -10,9 +10,12 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/input/InputSource.h"
 
 namespace platform {
+
+class SceneObject;
 
 class Input final : public EngineSystem {
 public:
@@ -42,7 +45,17 @@ public:
     float GetAxisRaw(std::string_view name);
     static constexpr float kAxisDeadZone = 0.2f;
 
+    /// The maximum distance from the main camera at which a press finds a collider.
+    static constexpr float kPointerReach = 1000;
+    /// The scene object the pointer went down on and that hears its release; empty when the pointer
+    /// went down over no collider, or is up.
+    SceneObject* GetPressedObject() const { return pressed_.Get(); }
+
     void BeginFrame(Engine&) override;
+    /// When the pointer went down this frame: casts a ray from the main camera through it into the 3D
+    /// world (every layer, triggers excluded) and hands the press to the object of the nearest collider
+    /// hit. When it came up: hands the release to the object that had the press, if it still exists.
+    void PointerEvents(Engine& engine) override;
 
 private:
     float ReadAxisRaw(std::string_view name) const;
@@ -54,6 +67,7 @@ private:
     Vec2 position_{0, 0};
     // The axes asked for so far, each read once per frame.
     std::map<std::string, float, std::less<>> axes_;
+    Ref<SceneObject> pressed_;
 };
 
 /// The engine's input service, added (without a source) on first use.
