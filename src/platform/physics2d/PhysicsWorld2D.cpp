@@ -551,4 +551,9 @@ std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapBox(Vec2 centre, Vec2 siz
     return found;
 }
 
+std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapPoint(Vec2 point, uint32_t layerMask) const {
+    // A point is a box too small to matter; the distance test counts boxes it touches.
+    return OverlapBox(point, {0, 0}, 0, layerMask);
+}
+
 }  // namespace platform

@@ -62,6 +62,10 @@ public:
     std::vector<Ref<BoxCollider2D>> OverlapBox(Vec2 centre, Vec2 size, float angleDegrees,
                                                uint32_t layerMask) const;
 
+    /// Every collider on a layer in `layerMask` that contains `point` (edges included), in no particular
+    /// order: what lies under a pointer.
+    std::vector<Ref<BoxCollider2D>> OverlapPoint(Vec2 point, uint32_t layerMask) const;
+
     /// Places every body whose transform was moved since the world last saw it. Steps and queries do
     /// this themselves.
     void SyncTransforms() const;

@@ -67,6 +67,28 @@ TEST_F(Physics2DBodies, KinematicMovePositionArrivesInOneStepAndPushesDynamicBox
     EXPECT_NEAR(Position(crate).y, 0.0f, 0.05f);
 }
 
+TEST_F(Physics2DBodies, MassIsTheBodysWholeMassWhateverTheBoxSizes) {
+    // A big light box runs into a small heavy one; without bounce they go on together, sharing the
+    // momentum by the masses given, not by the boxes' areas.
+    BoxCollider2D& big = Box("Big", {-3, 0}, {2, 2});
+    Rigidbody2D& light = Body(big.GetObject());
+    BoxCollider2D& small = Box("Small", {0, 0}, {0.5f, 0.5f});
+    Rigidbody2D& heavy = Body(small.GetObject());
+    for (Rigidbody2D* body : {&light, &heavy}) {
+        body->GravityScale = 0;
+        body->FixedRotation = true;
+    }
+    light.Mass = 1;
+    heavy.Mass = 3;
+    light.ApplySettings();
+    heavy.ApplySettings();
+    light.SetVelocity({4, 0});
+
+    engine.RunFrames(50);
+    EXPECT_NEAR(light.GetVelocity().x, 1.0f, 0.05f);
+    EXPECT_NEAR(heavy.GetVelocity().x, 1.0f, 0.05f);
+}
+
 TEST_F(Physics2DBodies, ColliderRidesOnNearestLiveBodyAndFallsBackToStatic) {
     SceneObject& parent = engine.CreateObject("Parent");
     parent.GetTransform().SetPosition({0, 5, 0});

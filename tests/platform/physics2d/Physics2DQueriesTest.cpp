@@ -141,6 +141,24 @@ TEST_F(Physics2DQueries, OverlapBoxFindsExactlyTheOverlappingBoxes) {
     }
 }
 
+TEST_F(Physics2DQueries, OverlapPointFindsTheBoxesUnderThePoint) {
+    Box("Back", {0, 0}, {4, 4});
+    Box("Front", {1, 1}, {1, 1}, 1);
+    struct Case {
+        Vec2 point;
+        uint32_t mask;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{-1, -1}, kAllLayers, {"Back"}}, {{1, 1}, kAllLayers, {"Back", "Front"}},
+        {{1, 1}, ~Layer(0), {"Front"}},   {{2, 0}, kAllLayers, {"Back"}},  // on the edge
+        {{2.1f, 0}, kAllLayers, {}},      {{1.2f, 1.2f}, Layer(5), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.point.x << ", " << c.point.y);
+        EXPECT_THAT(Names(world.OverlapPoint(c.point, c.mask)), UnorderedElementsAreArray(c.expected));
+    }
+}
+
 TEST_F(Physics2DQueries, SwitchedOffColliderIsNeitherFoundNorCollidedWith) {
     BoxCollider2D& floor = Box("Floor", {0, 0}, {4, 1});
     BoxCollider2D& box = Box("Box", {0, 2});
