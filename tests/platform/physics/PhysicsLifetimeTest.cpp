@@ -1,0 +1,89 @@
+// Bodies, colliders and joints coming and going while the world runs, including from inside the
+// callbacks the world delivers.
+
+#include "PhysicsFixture.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/SpringJoint.h"
+
+namespace platform::test {
+namespace {
+
+/// On its first contact, destroys its own object and switches the other one off.
+class Wrecker : public Component {
+public:
+    int contacts = 0;
+    void OnContactBegin(const ContactInfo& c) override {
+        ++contacts;
+        GetEngine().Destroy(GetObject());
+        if (SceneObject* other = c.otherObject.Get()) other->SetActive(false);
+    }
+};
+
+TEST_F(PhysicsTest, PhysicsCallbacksMayDestroyAndSwitchOffWhatTheyHearAbout) {
+    SceneObject& floor = StaticBox("Floor", {0, 0, 0}, {20, 1, 20});
+    auto* floorHits = floor.AddComponent<HitCounter>();
+    RigidBody& a = Ball("A", {0, 1.5f, 0});
+    a.GetObject().AddComponent<Wrecker>();
+    Ref<SceneObject> wrecker = &a.GetObject();
+    RigidBody& b = Ball("B", {3, 5, 0});
+    engine.RunFrames(30);
+    EXPECT_FALSE(wrecker) << "destroyed itself on landing";
+    EXPECT_EQ(floorHits->contacts, 1) << "the floor heard of the contact before it was switched off";
+    EXPECT_FALSE(floor.IsActiveSelf());
+    engine.RunFrames(30);
+    EXPECT_LT(PositionOf(b).y, 0.0f) << "the switched-off floor holds nothing up";
+}
+
+TEST_F(PhysicsTest, PhysicsBodiesSwitchedOffLeaveTheirJointsWhichHoldAgainWhenBack) {
+    RigidBody& holder = Holder("Holder", {0, 5, 0});
+    RigidBody& held = Ball("Held", {0, 4, 0});
+    auto* joint = held.GetObject().AddComponent<FixedJoint>();
+    joint->SetConnectedBody(&holder);
+    RigidBody& point = Ball("Point", {1, 5, 0}, 0.1f, 0.1f);
+    point.Drag = 10;
+    auto* spring = point.GetObject().AddComponent<SpringJoint>();
+    spring->ConnectedBody = &holder;
+    spring->ConnectedAnchor = {1, 0, 0};
+    spring->Spring = 1000;
+    engine.RunFrames(10);
+    EXPECT_TRUE(joint->IsHolding());
+
+    holder.GetObject().SetActive(false);
+    EXPECT_FALSE(joint->IsHolding()) << "released as soon as the held-to body leaves the world";
+    engine.RunFrames(50);
+    EXPECT_LT(PositionOf(held).y, 3.0f);
+    EXPECT_LT(PositionOf(point).y, 4.5f) << "the spring's connected body is gone from the world: no pull";
+
+    holder.GetObject().SetActive(true);
+    held.GetTransform().SetPosition({0, 4, 0});
+    held.SetVelocity({0, 0, 0});
+    engine.RunFrames(100);
+    EXPECT_TRUE(joint->IsHolding());
+    EXPECT_NEAR(PositionOf(held).y, 4.0f, 0.02f);
+    EXPECT_LT(glm::length(PositionOf(point) - Vec3(1, 5, 0)), 0.02f) << "pulled back to the holder";
+}
+
+TEST_F(PhysicsTest, PhysicsABodyAddedUnderExistingCollidersTakesThemOver) {
+    StaticBox("Floor", {0, 0, 0}, {20, 1, 20});
+    SceneObject& parent = At("Parent", {0, 3, 0});
+    SceneObject& child = At("Child", {1, 3, 0}, &parent.GetTransform());
+    child.AddComponent<SphereCollider>();
+    engine.RunFrame();
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({1, 10, 0}, {0, -1, 0}, 20, ~0u, hit));
+    EXPECT_EQ(hit.object.Get(), &child) << "static before the body comes";
+
+    auto* body = parent.AddComponent<RigidBody>();
+    engine.RunFrames(150);
+    EXPECT_NEAR(child.GetTransform().GetPosition().y, 1.0f, 0.05f) << "the child's sphere carries the body";
+    EXPECT_EQ(child.Find<SphereCollider>()->GetAttachedBody(), body);
+
+    body->SetEnabled(false);
+    EXPECT_EQ(child.Find<SphereCollider>()->GetAttachedBody(), nullptr) << "static again";
+    const Vec3 where = child.GetTransform().GetPosition();
+    engine.RunFrames(20);
+    EXPECT_EQ(child.GetTransform().GetPosition(), where);
+}
+
+}  // namespace
+}  // namespace platform::test
