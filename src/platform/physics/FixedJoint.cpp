@@ -13,7 +13,7 @@ FixedJoint::~FixedJoint() {
 }
 
 void FixedJoint::SetConnectedBody(Ref<RigidBody> body) {
-    ConnectedBody = body;
+    ConnectedBody = body.Get() != nullptr ? body : Ref<RigidBody>();
     if (world_ != nullptr) world_->ReleaseJoint(*this);  // taken again at the next step
 }
 

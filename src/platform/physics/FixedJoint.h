@@ -23,7 +23,8 @@ public:
     FixedJoint();
     ~FixedJoint() override;
 
-    /// The body held to; none holds to the world.
+    /// The body held to; none holds to the world. While the body named here is switched off or
+    /// destroyed nothing is held.
     Ref<RigidBody> ConnectedBody;
     /// How heavy each side counts in the hold, kept for scene data; the Bullet solver weighs the two
     /// bodies by their own masses only, so these do not change the motion.

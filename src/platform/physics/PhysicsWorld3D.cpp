@@ -438,8 +438,11 @@ void PhysicsWorld3D::RefreshJoints() {
     for (FixedJoint* j : fixedJoints_) {
         RigidBody* own = j->GetObject().Find<RigidBody>();
         btRigidBody* a = own != nullptr ? own->body_.get() : nullptr;
+        // Held to the world only when no body was named; a named body that is gone holds nothing.
         RigidBody* other = j->ConnectedBody.Get();
-        btRigidBody* b = other == nullptr ? &btTypedConstraint::getFixedBody() : other->body_.get();
+        btRigidBody* b = other != nullptr           ? other->body_.get()
+                         : j->ConnectedBody.IsSet() ? nullptr
+                                                    : &btTypedConstraint::getFixedBody();
         if (a == nullptr || b == nullptr || a == b) {
             ReleaseJoint(*j);
             continue;
@@ -468,6 +471,8 @@ void PhysicsWorld3D::RefreshJoints() {
             term.b = other->body_.get();
             term.localB = term.b->getWorldTransform().invXform(
                 ToBt(other->GetTransform().TransformPoint(s->ConnectedAnchor)));
+        } else if (s->ConnectedBody.IsSet()) {
+            continue;  // its connected body was destroyed: slack until it is given another end
         } else {
             term.worldB = ToBt(s->ConnectedAnchor);
         }

@@ -20,7 +20,8 @@ class SpringJoint : public Component {
 public:
     ~SpringJoint() override;
 
-    /// The other end; none ties the spring to the world point `ConnectedAnchor`.
+    /// The other end; none ties the spring to the world point `ConnectedAnchor`. While the body named
+    /// here is switched off or destroyed the spring is slack.
     Ref<RigidBody> ConnectedBody;
     /// Stiffness in newtons per metre of excess.
     float Spring = 10;
@@ -43,7 +44,9 @@ public:
     }
 
     /// Ties the spring to `body`, or to the world point `ConnectedAnchor` when none.
-    void SetConnectedBody(Ref<RigidBody> body) { ConnectedBody = body; }
+    void SetConnectedBody(Ref<RigidBody> body) {
+        ConnectedBody = body.Get() != nullptr ? body : Ref<RigidBody>();
+    }
 
     void OnSwitchedOn() override;
     void OnSwitchedOff() override;

@@ -63,6 +63,28 @@ TEST_F(PhysicsTest, PhysicsBodiesSwitchedOffLeaveTheirJointsWhichHoldAgainWhenBa
     EXPECT_LT(glm::length(PositionOf(point) - Vec3(1, 5, 0)), 0.02f) << "pulled back to the holder";
 }
 
+TEST_F(PhysicsTest, PhysicsJointsWhoseConnectedBodyIsDestroyedHoldNothing) {
+    RigidBody& holder = Holder("Holder", {0, 5, 0});
+    RigidBody& held = Ball("Held", {0, 4, 0});
+    auto* joint = held.GetObject().AddComponent<FixedJoint>();
+    joint->SetConnectedBody(&holder);
+    RigidBody& point = Ball("Point", {3, 5, 0}, 0.1f, 0.1f);
+    auto* spring = point.GetObject().AddComponent<SpringJoint>();
+    spring->SetConnectedBody(&holder);
+    spring->ConnectedAnchor = {3, 0, 0};
+    spring->Spring = 1000;
+    engine.RunFrames(10);
+    EXPECT_TRUE(joint->IsHolding());
+    EXPECT_GT(PositionOf(point).y, 4.9f);
+
+    engine.Destroy(holder.GetObject());
+    engine.RunFrames(30);
+    EXPECT_FALSE(joint->IsHolding());
+    EXPECT_LT(PositionOf(held).y, 3.0f) << "not frozen to the world in its place";
+    EXPECT_LT(PositionOf(point).y, 4.0f);
+    EXPECT_GT(PositionOf(point).x, 2.9f) << "not pulled towards the old anchor read as a world point";
+}
+
 TEST_F(PhysicsTest, PhysicsABodyAddedUnderExistingCollidersTakesThemOver) {
     StaticBox("Floor", {0, 0, 0}, {20, 1, 20});
     SceneObject& parent = At("Parent", {0, 3, 0});
