@@ -604,7 +604,10 @@ void PhysicsWorld3D::CollectPairs(Engine&) {
             if (a == nullptr || b == nullptr || a == b) continue;
             const bool trigger = a->IsTrigger || b->IsTrigger;
             if (pt.getDistance() > (trigger ? 0.0f : kContactDistance)) continue;
-            if (a->body_ != nullptr && a->body_ == b->body_) continue;
+            // A body does not touch itself, its trigger colliders included.
+            auto ownerOf = [](const Collider* c) { return c->body_ != nullptr ? c->body_ : NearestBody(*c); };
+            const RigidBody* ownerA = ownerOf(a);
+            if (ownerA != nullptr && ownerA == ownerOf(b)) continue;
             uint64_t ia = a->GetHandle().Packed(), ib = b->GetHandle().Packed();
             auto key = ia < ib ? std::make_pair(ia, ib) : std::make_pair(ib, ia);
             found.push_back({key, a, b, (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f,

@@ -104,6 +104,26 @@ TEST_F(PhysicsTest, PhysicsTriggerEntryIsReportedOncePerEntryToBothSides) {
     EXPECT_EQ(zoneHits->contacts + moverHits->contacts, 0) << "a trigger is no contact";
 }
 
+TEST_F(PhysicsTest, PhysicsATriggerCarriedByABodyFollowsItAndIgnoresIt) {
+    RigidBody& carrier = Ball("Carrier", {0, 0, 0});
+    carrier.UseGravity = false;
+    SceneObject& sensor = At("Sensor", {0, 0, 0}, &carrier.GetTransform());
+    auto* sphere = sensor.AddComponent<SphereCollider>();
+    sphere->Radius = 1.5f;
+    sphere->IsTrigger = true;
+    auto* hits = sensor.AddComponent<HitCounter>();
+    engine.RunFrames(10);
+    EXPECT_EQ(hits->triggers, 0) << "its own body is not an entry";
+
+    carrier.SetVelocity({5, 0, 0});
+    RigidBody& target = Ball("Target", {4, 0, 0});
+    target.UseGravity = false;
+    engine.RunFrames(25);  // the sensor's edge reaches x = 4, past the target's near side at 3.5
+    EXPECT_NEAR(sensor.GetTransform().GetPosition().x, 2.5f, 0.01f);
+    EXPECT_EQ(hits->triggers, 1);
+    EXPECT_EQ(hits->lastTrigger.otherObject.Get(), &target.GetObject());
+}
+
 TEST_F(PhysicsTest, PhysicsTriggerDoesNotPush) {
     SceneObject& zone = At("Zone", {0, 0, 0});
     auto* box = zone.AddComponent<BoxCollider>();
