@@ -13,11 +13,15 @@
 #include "platform/data/AssetStore.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneWriter.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorld3D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/LocalServices.h"
 #include "platform/settings/DataDirectory.h"
 #include "platform/settings/FileSettings.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/ScreenText.h"
 #include "shell/ShellComponents.h"
 
@@ -96,6 +100,11 @@ int main(int argc, char** argv) {
     engine.AddSystem(std::make_unique<SignalWatch>());
 
     // The services the game talks to; reports go to events.jsonl in the data directory.
+    // Input first (it is read at the start of the frame), then the worlds, which step in that order.
+    engine.AddSystem(std::make_unique<platform::Input>());
+    engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
+    engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
+    engine.AddSystem(std::make_unique<platform::Tweens>());
     engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
     engine.AddSystem(std::make_unique<platform::Haptics>());
     engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(journal));

@@ -1,9 +1,6 @@
 #include "shell/ShellComponents.h"
 
-#include "platform/audio/AudioSource.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ScreenImage.h"
-#include "platform/ui/ScreenText.h"
+#include "platform/EngineComponents.h"
 #include "shell/AudioManager.h"
 #include "shell/DataManager.h"
 #include "shell/FirstSceneLoad.h"
@@ -20,13 +17,8 @@
 namespace jelly {
 
 void RegisterShellComponents() {
+    platform::RegisterEngineComponents();
     auto& registry = platform::ClassRegistry::Global();
-    // The engine's own components that the game's scenes use.
-    registry.Register<platform::ScreenText>();
-    registry.Register<platform::ScreenImage>();
-    registry.Register<platform::Button>();
-    registry.Register<platform::AudioSource>();
-    // The game shell.
     registry.Register<GameManager>();
     registry.Register<GameLoop>();
     registry.Register<SceneManagement>();

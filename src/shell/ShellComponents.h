@@ -1,5 +1,5 @@
 #pragma once
-/// Makes the game shell's component classes known to scene data.
+/// Makes the game shell's component classes, and the engine's, known to scene data.
 
 namespace jelly {
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/data/AssetStore.h"
+#include "platform/data/FieldCodec.h"
 #include "platform/data/ObjectCopier.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/log/Log.h"
@@ -12,6 +13,19 @@
 namespace platform {
 
 Engine* Engine::current_ = nullptr;
+
+template <class F>
+void Engine::ForEachSystem(const char* hook, F&& call) {
+    // Like a component's callback, a service that throws is logged and the frame goes on.
+    for (auto& system : systems_) {
+        try {
+            call(*system);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("the ") + hook + " of " + detail::ReadableTypeName(typeid(*system)) +
+                       " failed: " + e.what());
+        }
+    }
+}
 
 Engine::Engine(EngineOptions options)
     : clock_(options.clock ? std::move(options.clock) : std::make_unique<RealClock>()),
@@ -58,7 +72,7 @@ void Engine::LoadScene(std::string name) {
 }
 
 void Engine::ReplaceScene(std::unique_ptr<Scene> staging, std::string name) {
-    for (auto& s : systems_) s->SceneUnloading(*this);
+    ForEachSystem("scene unloading", [&](EngineSystem& s) { s.SceneUnloading(*this); });
     scene_->DestroyAll();
     scene_ = std::make_unique<Scene>(this, std::move(name));
     // A load asked for by the old scene's destroyed callbacks is dropped: this one wins.
@@ -97,7 +111,7 @@ void Engine::RunFrame() {
     time_.deltaTime_ = float(seconds);
     time_.nowMicros_ += micros;
     time_.frame_ += 1;
-    for (auto& s : systems_) s->BeginFrame(*this);
+    ForEachSystem("start of frame", [&](EngineSystem& s) { s.BeginFrame(*this); });
 
     // 2. Fixed physics steps while time is owed.
     scene_->RunFirstFrames();
@@ -107,12 +121,12 @@ void Engine::RunFrame() {
         physicsDebtMicros_ -= step;
         time_.inPhysicsStep_ = true;
         scene_->Dispatch(kPhasePhysicsStep);
-        for (auto& s : systems_) s->PhysicsStep(*this, time_.fixedDeltaTime_);
+        ForEachSystem("physics step", [&](EngineSystem& s) { s.PhysicsStep(*this, time_.fixedDeltaTime_); });
         time_.inPhysicsStep_ = false;
     }
 
     // 3. Pointer presses and releases on colliders.
-    for (auto& s : systems_) s->PointerEvents(*this);
+    ForEachSystem("pointer events", [&](EngineSystem& s) { s.PointerEvents(*this); });
 
     // 4-5. First frames of components that have not had one, then every-frame calls.
     scene_->RunFirstFrames();
@@ -123,13 +137,13 @@ void Engine::RunFrame() {
     delayed_.RunDue();
 
     // 7. Tweens.
-    for (auto& s : systems_) s->AfterRoutines(*this);
+    ForEachSystem("tweens", [&](EngineSystem& s) { s.AfterRoutines(*this); });
 
     // 8. After-every-frame calls.
     scene_->Dispatch(kPhaseAfterEveryFrame);
 
     // 9. Drawing.
-    for (auto& s : systems_) s->Render(*this);
+    ForEachSystem("drawing", [&](EngineSystem& s) { s.Render(*this); });
 
     // 10. Routines waiting for the end of the frame.
     routines_.ResumeEndOfFrame();

@@ -112,6 +112,8 @@ public:
 
 private:
     void ReplaceScene(std::unique_ptr<Scene> staging, std::string name);
+    template <class F>
+    void ForEachSystem(const char* hook, F&& call);
 
     static Engine* current_;
 

@@ -159,3 +159,22 @@ TEST_F(EngineTest, ColliderEventsReachLiveListenersOnly) {
 
 }  // namespace
 }  // namespace platform::test
+
+namespace platform::test {
+namespace {
+
+TEST_F(EngineTest, AServiceThatThrowsIsLoggedAndTheFrameGoesOn) {
+    struct Faulty : EngineSystem {
+        void AfterRoutines(Engine&) override { throw std::runtime_error("tween table broke"); }
+    };
+    engine.AddSystem(std::make_unique<Faulty>());
+    Make("a");
+    engine.RunFrame();
+    auto taken = Take();
+    EXPECT_NE(std::find(taken.begin(), taken.end(), "a:after"), taken.end());
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("tween table broke"), std::string::npos) << log.Lines()[0].text;
+}
+
+}  // namespace
+}  // namespace platform::test

@@ -1,0 +1,29 @@
+#include "platform/EngineComponents.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/data/ClassRegistry.h"
+#include "platform/physics/RegisterPhysicsComponents.h"
+#include "platform/physics2d/Physics2DComponents.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScreenImage.h"
+#include "platform/ui/ScreenText.h"
+
+namespace platform {
+
+void RegisterEngineComponents() {
+    static const bool registered = [] {
+        auto& registry = ClassRegistry::Global();
+        registry.Register<ScreenText>();
+        registry.Register<ScreenImage>();
+        registry.Register<Button>();
+        registry.Register<AudioSource>();
+        RegisterRenderComponents();
+        RegisterPhysicsComponents();
+        RegisterPhysics2DComponents();
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace platform
