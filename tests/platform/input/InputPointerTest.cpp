@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../core/EngineFixture.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
@@ -33,12 +34,6 @@ public:
 
 class InputPointerTest : public ::testing::Test {
 protected:
-    static EngineOptions Options() {
-        EngineOptions options;
-        options.clock = std::make_unique<FixedClock>(0.02);
-        return options;
-    }
-
     InputPointerTest() {
         Heard().clear();
         Screen::SetSize(720, 1280);
@@ -68,7 +63,7 @@ protected:
     }
 
     ScopedLogCapture log;
-    Engine engine{Options()};
+    Engine engine{test::FixedStepOptions()};
     Input& input = InputOf(engine);
     ScriptedInput& scripted = input.SetSource(std::make_unique<ScriptedInput>());
     Camera* camera = nullptr;

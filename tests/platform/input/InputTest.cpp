@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../core/EngineFixture.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
@@ -18,14 +19,8 @@ namespace {
 
 class InputTest : public ::testing::Test {
 protected:
-    static EngineOptions Options() {
-        EngineOptions options;
-        options.clock = std::make_unique<FixedClock>(0.02);
-        return options;
-    }
-
     ScopedLogCapture log;
-    Engine engine{Options()};
+    Engine engine{test::FixedStepOptions()};
     Input& input = InputOf(engine);
     ScriptedInput& scripted = input.SetSource(std::make_unique<ScriptedInput>());
 };
@@ -104,7 +99,7 @@ TEST_F(InputTest, RawAxesReadAsMinusOneZeroOrOne) {
 }
 
 TEST_F(InputTest, WithoutASourceNothingIsPressed) {
-    Engine other(Options());
+    Engine other(test::FixedStepOptions());
     Input& bare = InputOf(other);
     other.RunFrames(2);
     EXPECT_FALSE(bare.PointerHeld());

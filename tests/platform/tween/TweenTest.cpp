@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../core/EngineFixture.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/CaptureSink.h"
@@ -18,14 +19,8 @@ namespace {
 
 class TweenTest : public ::testing::Test {
 protected:
-    static EngineOptions Options() {
-        EngineOptions options;
-        options.clock = std::make_unique<FixedClock>(0.02);
-        return options;
-    }
-
     ScopedLogCapture log;
-    Engine engine{Options()};
+    Engine engine{test::FixedStepOptions()};
     Tweens& tweens = TweensOf(engine);
     SceneObject& box = engine.CreateObject("Box");
     std::vector<std::string> done;
