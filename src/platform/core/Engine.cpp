@@ -13,6 +13,7 @@
 namespace platform {
 
 Engine* Engine::current_ = nullptr;
+std::vector<Engine*> Engine::live_;
 
 template <class F>
 void Engine::ForEachSystem(const char* hook, F&& call) {
@@ -34,17 +35,21 @@ Engine::Engine(EngineOptions options)
       random_(options.seed),
       scene_(std::make_unique<Scene>(this, "Empty")) {
     time_.playing_ = options.playing;
+    live_.push_back(this);
     current_ = this;
 }
 
 Engine::~Engine() {
-    current_ = this;  // destroyed callbacks may reach the engine through Current()
+    // Destroyed callbacks may reach the engine through Current(); afterwards the engine made most
+    // recently of those still alive is current again.
+    current_ = this;
     scene_->DestroyAll();
     scene_.reset();
     // Asset templates hold dormant objects only; they go after the live scene.
     assets_.reset();
     systems_.clear();
-    current_ = nullptr;
+    std::erase(live_, this);
+    current_ = live_.empty() ? nullptr : live_.back();
 }
 
 Engine& Engine::Current() {

@@ -116,6 +116,7 @@ private:
     void ForEachSystem(const char* hook, F&& call);
 
     static Engine* current_;
+    static std::vector<Engine*> live_;  // in the order they were made
 
     GameTime time_;
     std::unique_ptr<FrameClock> clock_;

@@ -178,3 +178,15 @@ TEST_F(EngineTest, AServiceThatThrowsIsLoggedAndTheFrameGoesOn) {
 
 }  // namespace
 }  // namespace platform::test
+
+namespace platform::test {
+namespace {
+
+TEST_F(EngineTest, AnotherEngineComingAndGoingLeavesThisOneCurrent) {
+    engine.RunFrame();
+    { Engine other(FixedStepOptions()); }
+    EXPECT_EQ(Engine::TryCurrent(), &engine);
+}
+
+}  // namespace
+}  // namespace platform::test
