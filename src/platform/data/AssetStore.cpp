@@ -52,6 +52,11 @@ std::string AssetStore::DisplayName(const fs::path& file) const {
 }
 
 Result<fs::path> AssetStore::Resolve(std::string_view path, std::string_view extension) const {
+    return Resolve(path, extension, nullptr);
+}
+
+Result<fs::path> AssetStore::Resolve(std::string_view path, std::string_view extension, bool* missing) const {
+    if (missing != nullptr) *missing = false;
     std::string problem = CheckAssetPath(path);
     if (!problem.empty()) return Failure{"bad asset path \"" + std::string(path) + "\": " + problem};
     fs::path file = root_ / (std::string(path) + std::string(extension));
@@ -65,6 +70,7 @@ Result<fs::path> AssetStore::Resolve(std::string_view path, std::string_view ext
                        root_.string()};
     }
     if (!fs::is_regular_file(canonical, ec)) {
+        if (missing != nullptr) *missing = true;
         return Failure{DisplayName(file) + ": missing asset \"" + std::string(path) + "\" (no such file)"};
     }
     return file;

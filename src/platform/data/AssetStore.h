@@ -52,6 +52,10 @@ public:
     std::string DisplayName(const std::filesystem::path& file) const;
 
 private:
+    /// `Resolve`, telling through `missing` whether the path was fine but named no file.
+    Result<std::filesystem::path> Resolve(std::string_view path, std::string_view extension,
+                                          bool* missing) const;
+
     std::filesystem::path root_;
     std::filesystem::path canonicalRoot_;
     std::map<std::string, std::unique_ptr<Scene>, std::less<>> templates_;
@@ -66,10 +70,11 @@ Result<std::shared_ptr<const T>> AssetStore::Load(std::string_view path) {
         return std::static_pointer_cast<const T>(it->second);
     std::string tried;
     for (const char* extension : AssetKind<T>::kExtensions) {
-        auto file = Resolve(path, extension);
+        bool missing = false;
+        auto file = Resolve(path, extension, &missing);
         if (!file) {
             // A malformed or escaping path fails the same way for every extension.
-            if (file.error().rfind("bad asset path", 0) == 0) return Failure{file.error()};
+            if (!missing) return Failure{file.error()};
             tried += (tried.empty() ? "" : " or ") + std::string(extension);
             continue;
         }
