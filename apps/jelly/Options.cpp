@@ -31,6 +31,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         ->type_name("NAME")
         ->take_all()
         ->allow_extra_args(false);
+    app.add_flag("--autoplay", options.autoplay,
+                 "Let the automatic player play the levels in order, headless, and print each outcome "
+                 "(exit status 1 when a level is lost, 3 when one gets stuck)");
+    app.add_flag("--careless", options.careless,
+                 "With --autoplay, drop jellies of the wrong colour first (this loses levels)")
+        ->needs("--autoplay");
+    app.add_flag("--check-levels", options.checkLevels,
+                 "Check that each level template's jellies fill its pipes exactly and that the automatic "
+                 "player wins it (exit status 1 when one does not)")
+        ->excludes("--autoplay");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

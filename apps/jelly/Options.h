@@ -23,6 +23,12 @@ struct Options {
     std::string dump;
     /// Buttons to press, by the name of their scene object, each at the first frame it is switched on.
     std::vector<std::string> presses;
+    /// Let the automatic player play the levels in order, headless.
+    bool autoplay = false;
+    /// With --autoplay: drop jellies of the wrong colour first.
+    bool careless = false;
+    /// Check every level template and let the automatic player try each one.
+    bool checkLevels = false;
 };
 
 /// Parses the command line. Returns the exit code to stop with (0 after --help) when the program should

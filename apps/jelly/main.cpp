@@ -3,7 +3,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <system_error>
 
 #include "Options.h"
@@ -21,9 +24,14 @@
 #include "platform/services/LocalServices.h"
 #include "platform/settings/DataDirectory.h"
 #include "platform/settings/FileSettings.h"
+#include "platform/settings/MemorySettings.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/ScreenText.h"
-#include "shell/ShellComponents.h"
+#include "puzzle/Jelly.h"
+#include "puzzle/Pipe.h"
+#include "puzzle/PuzzleComponents.h"
+#include "puzzle/autoplay/AutoPlayer.h"
+#include "shell/SceneManagement.h"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +81,91 @@ bool WriteDump(const platform::Scene& scene, const fs::path& file) {
     return true;
 }
 
+/// Adds the services the game talks to: input first (it is read at the start of the frame), then the
+/// worlds, which step in that order, the tweens, sound, haptics and the outside services, whose reports
+/// go to `journal`.
+void AddServices(platform::Engine& engine, platform::EventJournal& journal) {
+    engine.AddSystem(std::make_unique<SignalWatch>());
+    engine.AddSystem(std::make_unique<platform::Input>());
+    engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
+    engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
+    engine.AddSystem(std::make_unique<platform::Tweens>());
+    engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
+    engine.AddSystem(std::make_unique<platform::Haptics>());
+    engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(journal));
+    engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(journal));
+    engine.AddSystem(std::make_unique<platform::LocalSocialService>(journal));
+}
+
+/// A level attempt that has not ended after this much game time counts as stuck.
+constexpr double kStuckAfterSeconds = 240;
+
+std::string Describe(const jelly::AutoPlayer::Outcome& o) {
+    std::ostringstream out;
+    out << "level " << o.level << ": " << (o.won ? "won" : "lost") << " in " << o.frames << " frames ("
+        << std::fixed << std::setprecision(2) << o.seconds << " s of game time, " << o.drops << " drops)";
+    return out.str();
+}
+
+/// Lets the automatic player play from the boot scene (or `scene`) until it has played `levels` levels,
+/// lost one, or got stuck. Returns the exit status: 0 all won, 1 one lost, 3 stuck.
+int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, bool careless,
+                std::optional<int64_t> frameLimit, const std::string& prefix, bool summary) {
+    auto& player = platform::InputOf(engine).SetSource(std::make_unique<jelly::AutoPlayer>(
+        engine, careless ? jelly::AutoPlayer::Style::Careless : jelly::AutoPlayer::Style::Sensible));
+    player.SetLevelsToPlay(levels);
+    player.SetOutcomeListener(
+        [&](const jelly::AutoPlayer::Outcome& o) { std::cout << prefix << Describe(o) << std::endl; });
+    if (!engine.OpenScene(scene)) return 1;
+    int64_t frames = 0;
+    while (!player.IsDone() && !engine.IsQuitRequested()) {
+        if (frameLimit && frames >= *frameLimit) break;
+        if (player.SecondsInLevel() > kStuckAfterSeconds) {
+            std::cout << prefix << "level " << jelly::SceneManagement::loadLastIndex()
+                      << ": stuck, no outcome after " << kStuckAfterSeconds << " s of game time" << std::endl;
+            return 3;
+        }
+        engine.RunFrame();
+        ++frames;
+    }
+    const auto& outcomes = player.GetOutcomes();
+    int won = int(std::count_if(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.won; }));
+    if (summary) std::cout << prefix << won << " of " << outcomes.size() << " levels won" << std::endl;
+    if (!outcomes.empty() && !outcomes.back().won) return 1;
+    return player.IsDone() ? 0 : 3;
+}
+
+/// Whether the level template's jellies fill its pipes exactly: three jellies of each pipe's colour per
+/// pipe, and no jelly of a colour no pipe takes. Prints what it found.
+bool CheckColours(platform::AssetStore& assets, int number, const std::string& prefix) {
+    const std::string path = "LevelData/Level" + std::to_string(number);
+    auto root = assets.LoadTemplate(path);
+    if (!root) {
+        std::cout << prefix << root.error() << std::endl;
+        return false;
+    }
+    std::map<jelly::JellyColor, int> need, have;
+    auto pipes = (*root)->FindAllInDescendants<jelly::Pipe>(false);
+    auto jellies = (*root)->FindAllInDescendants<jelly::Jelly>(false);
+    for (const jelly::Pipe* pipe : pipes) need[pipe->JellyColor] += 3;
+    for (const jelly::Jelly* j : jellies) have[j->JellyColor] += 1;
+    std::string problems;
+    for (int c = 0; c < jelly::kJellyColorCount; ++c) {
+        auto colour = jelly::JellyColor(c);
+        if (need[colour] == have[colour]) continue;
+        platform::SaveContext context;
+        std::string name = platform::FieldCodec<jelly::JellyColor>::Save(colour, context).get<std::string>();
+        problems += " " + name + ": " + std::to_string(have[colour]) + " jellies for " +
+                    std::to_string(need[colour]) + " places;";
+    }
+    std::cout << prefix << pipes.size() << " pipes, " << jellies.size() << " jellies: "
+              << (pipes.empty()      ? "no pipe, not playable"
+                  : problems.empty() ? "the colours fill the pipes exactly"
+                                     : "the colours do not fit:" + problems)
+              << std::endl;
+    return !pipes.empty() && problems.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,35 +178,68 @@ int main(int argc, char** argv) {
         std::cerr << "jelly: " << assets.string() << " is not an asset folder (it has no Scenes folder)\n";
         return 1;
     }
-    fs::path dataDir = options.dataDir.empty() ? platform::DefaultDataDirectory() : fs::path(options.dataDir);
-
-    platform::EngineOptions engineOptions;
-    engineOptions.assetRoot = assets;
-    engineOptions.settings = platform::FileSettings::Open(dataDir);
-    if (options.fixedDt) {
-        engineOptions.clock = std::make_unique<platform::FixedClock>(*options.fixedDt);
-    }
-    if (options.seed) engineOptions.seed = *options.seed;
-    jelly::RegisterShellComponents();
-    platform::EventJournal journal(dataDir / "events.jsonl");  // outlives the services that write to it
-    platform::Engine engine(std::move(engineOptions));
-    engine.AddSystem(std::make_unique<SignalWatch>());
-
-    // The services the game talks to; reports go to events.jsonl in the data directory.
-    // Input first (it is read at the start of the frame), then the worlds, which step in that order.
-    engine.AddSystem(std::make_unique<platform::Input>());
-    engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
-    engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
-    engine.AddSystem(std::make_unique<platform::Tweens>());
-    engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
-    engine.AddSystem(std::make_unique<platform::Haptics>());
-    engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(journal));
-    engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(journal));
-    engine.AddSystem(std::make_unique<platform::LocalSocialService>(journal));
-    auto& presses = engine.AddSystem(std::make_unique<jelly::ScriptedPresses>(options.presses));
+    // The automatic player keeps to memory unless a data directory is named: it never touches the
+    // player's own progress.
+    const bool automatic = options.autoplay || options.checkLevels;
+    fs::path dataDir = !options.dataDir.empty() ? fs::path(options.dataDir)
+                       : automatic              ? fs::path()
+                                                : platform::DefaultDataDirectory();
+    jelly::RegisterPuzzleComponents();
     std::signal(SIGINT, [](int) { quitSignal = 1; });
     std::signal(SIGTERM, [](int) { quitSignal = 1; });
 
+    auto makeOptions = [&](std::unique_ptr<platform::StoredSettings> settings) {
+        platform::EngineOptions engineOptions;
+        engineOptions.assetRoot = assets;
+        engineOptions.settings = std::move(settings);
+        // Automatic runs step a fixed 1/50 s unless told otherwise: the same run every time.
+        if (options.fixedDt || automatic) {
+            engineOptions.clock = std::make_unique<platform::FixedClock>(options.fixedDt.value_or(0.02));
+        }
+        if (options.seed) engineOptions.seed = *options.seed;
+        return engineOptions;
+    };
+    // The journal outlives the services that write to it; automatic runs without a data directory keep
+    // their reports to themselves.
+    platform::EventJournal journal(dataDir.empty() ? fs::path() : dataDir / "events.jsonl");
+
+    if (options.checkLevels) {
+        int failures = 0;
+        for (int number = 1;; ++number) {
+            platform::AssetStore store(assets);
+            if (!store.Resolve("LevelData/Level" + std::to_string(number))) break;
+            const std::string prefix = "check Level" + std::to_string(number) + ": ";
+            bool ok = CheckColours(store, number, prefix);
+            auto settings = std::make_unique<platform::MemorySettings>();
+            settings->SetInt("SceneSaved", number);
+            platform::Engine engine(makeOptions(std::move(settings)));
+            AddServices(engine, journal);
+            ok = RunAutoplay(engine, "Game", 1, false, options.frames, prefix, false) == 0 && ok;
+            failures += ok ? 0 : 1;
+            if (engine.IsQuitRequested()) return 130;
+        }
+        std::cout << (failures == 0 ? "check: every level is sound"
+                                    : "check: " + std::to_string(failures) + " levels are broken or lost")
+                  << std::endl;
+        return failures == 0 ? 0 : 1;
+    }
+
+    std::unique_ptr<platform::StoredSettings> settings;
+    if (dataDir.empty()) {
+        settings = std::make_unique<platform::MemorySettings>();
+    } else {
+        settings = platform::FileSettings::Open(dataDir);
+    }
+    platform::Engine engine(makeOptions(std::move(settings)));
+    AddServices(engine, journal);
+    const std::string scene = options.scene.empty() ? "Boot" : options.scene;
+
+    if (options.autoplay) {
+        const int levels = 5;
+        return RunAutoplay(engine, scene, levels, options.careless, options.frames, "autoplay: ", true);
+    }
+
+    auto& presses = engine.AddSystem(std::make_unique<jelly::ScriptedPresses>(options.presses));
     if (!options.headless) {
         platform::Log::Info("jelly: there is no window yet, so the game runs headless");
     }
@@ -125,7 +251,6 @@ int main(int argc, char** argv) {
     // Headless on the wall clock, hold the loop to a steady rate instead of spinning.
     if (!options.fixedDt) engine.GetTime().SetFrameRateCap(60);
 
-    const std::string scene = options.scene.empty() ? "Boot" : options.scene;
     if (!engine.OpenScene(scene)) return 1;
     engine.Run(options.frames.value_or(-1));
     platform::ScreenText::SetWatcher(nullptr);

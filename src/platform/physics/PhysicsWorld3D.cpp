@@ -557,21 +557,26 @@ void PhysicsWorld3D::PhysicsStep(Engine& engine, float dt) {
 }
 
 void PhysicsWorld3D::PullBodies() {
+    // Dynamic bodies first: a kinematic body placed afterwards carries the objects below it, dynamic
+    // bodies included (they are put where the hierarchy takes them at the next step), whatever the order
+    // the bodies joined the world in.
     for (RigidBody* rb : bodies_) {
         rb->force_ = Vec3(0);
-        Transform& t = rb->GetTransform();
-        if (rb->applied_.kinematic) {
-            if (rb->hasMoveTarget_) t.SetPosition(rb->moveTarget_);
-            rb->hasMoveTarget_ = false;
-            rb->placedPosition_ = t.GetPosition();
-            rb->placedRotation_ = t.GetRotation();
-            continue;
-        }
+        if (rb->applied_.kinematic) continue;
         btRigidBody* body = rb->body_.get();
         if (!body->isActive()) continue;
+        Transform& t = rb->GetTransform();
         const btTransform& w = body->getWorldTransform();
         t.SetPosition(FromBt(w.getOrigin()));
         t.SetRotation(FromBt(w.getRotation()));
+        rb->placedPosition_ = t.GetPosition();
+        rb->placedRotation_ = t.GetRotation();
+    }
+    for (RigidBody* rb : bodies_) {
+        if (!rb->applied_.kinematic) continue;
+        Transform& t = rb->GetTransform();
+        if (rb->hasMoveTarget_) t.SetPosition(rb->moveTarget_);
+        rb->hasMoveTarget_ = false;
         rb->placedPosition_ = t.GetPosition();
         rb->placedRotation_ = t.GetRotation();
     }

@@ -46,6 +46,11 @@ public:
     int GetSubsteps() const { return substeps_; }
     void SetSubsteps(int substeps) { substeps_ = substeps < 1 ? 1 : substeps; }
 
+    /// The layer that ray casts with the default mask pass through.
+    static constexpr int kIgnoreRaycastLayer = 2;
+    /// Every layer but `kIgnoreRaycastLayer`.
+    static constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+
     /// The nearest collider on a layer in `layerMask` that the ray from `origin` along `direction` meets
     /// within `maxDistance`. Trigger colliders count only with `hitTriggers`.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit& hit,

@@ -7,7 +7,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
 #include "platform/render/Screen.h"
+#include "platform/render/WorldText.h"
 
 namespace platform {
 
@@ -126,7 +129,11 @@ Mat4 Camera::GetProjectionMatrix() const {
 }
 
 void RegisterRenderComponents() {
-    ClassRegistry::Global().Register<Camera>();
+    auto& registry = ClassRegistry::Global();
+    registry.Register<Camera>();
+    registry.Register<MeshRenderer>();
+    registry.Register<Outline>();
+    registry.Register<WorldText>();
 }
 
 }  // namespace platform

@@ -28,6 +28,7 @@ std::string UtcNow() {
 }  // namespace
 
 EventJournal::EventJournal(std::filesystem::path file) : file_(std::move(file)) {
+    if (file_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     out_ = std::fopen(file_.c_str(), "ab");

@@ -13,7 +13,8 @@ namespace platform {
 
 class EventJournal {
 public:
-    /// Appends to `file` (created with its directory when missing).
+    /// Appends to `file` (created with its directory when missing); an empty path keeps no file and only
+    /// echoes.
     explicit EventJournal(std::filesystem::path file);
     ~EventJournal();
     EventJournal(const EventJournal&) = delete;

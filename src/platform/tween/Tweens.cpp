@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
+#include "platform/physics/RigidBody.h"
 
 namespace platform {
 
@@ -52,6 +53,25 @@ TweenHandle Tweens::Move(Transform& target, Vec3 worldPosition, float duration,
             Transform* t = ref.Get();
             if (t == nullptr) return;
             t->SetPosition(eased >= 1 ? worldPosition : glm::mix(from, worldPosition, eased));
+        },
+        std::move(onComplete));
+}
+
+TweenHandle Tweens::MoveBody(RigidBody& target, Vec3 worldPosition, float duration,
+                             std::function<void()> onComplete) {
+    Ref<RigidBody> ref(target);
+    Vec3 from = target.GetTransform().GetPosition();
+    return Start(
+        Ref<SceneObject>(target.GetObject()), duration,
+        [ref, from, worldPosition](float eased) {
+            RigidBody* body = ref.Get();
+            if (body == nullptr) return;
+            Vec3 at = eased >= 1 ? worldPosition : glm::mix(from, worldPosition, eased);
+            if (body->IsKinematic && body->IsInWorld()) {
+                body->MovePosition(at);
+            } else {
+                body->GetTransform().SetPosition(at);
+            }
         },
         std::move(onComplete));
 }

@@ -32,6 +32,7 @@
 namespace platform {
 
 class Engine;
+class RigidBody;
 class SceneObject;
 class Transform;
 
@@ -50,6 +51,11 @@ public:
     /// Moves `target` to the world position `worldPosition`.
     TweenHandle Move(Transform& target, Vec3 worldPosition, float duration,
                      std::function<void()> onComplete = {});
+    /// Moves the rigid body `target` to the world position `worldPosition`: a kinematic body in a physics
+    /// world moves there through the world's kinematic movement (pushing what is in its way); otherwise
+    /// its object's transform is placed directly.
+    TweenHandle MoveBody(RigidBody& target, Vec3 worldPosition, float duration,
+                         std::function<void()> onComplete = {});
     /// Moves `target` to the position `localPosition` relative to its parent.
     TweenHandle MoveLocal(Transform& target, Vec3 localPosition, float duration,
                           std::function<void()> onComplete = {});

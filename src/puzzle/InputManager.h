@@ -1,0 +1,41 @@
+#pragma once
+/// Turns the primary pointer into calls on the jelly under the finger: `Select` at the press, `Move`
+/// on every frame of the drag and a delayed `Unselect` after the release. Only while the game is playing.
+
+#include <cstdint>
+
+#include "platform/core/LayerMask.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/RaycastHit.h"
+#include "shell/managers/Manager.h"
+
+namespace jelly {
+
+class Jelly;
+
+class InputManager : public Manager<InputManager> {
+public:
+    static void Describe(platform::ClassBuilder<InputManager>& c);
+
+    void OnEveryFrame() override;
+
+    /// True from a press that took a jelly until the release.
+    bool AnyJellySelected() const { return static_cast<bool>(lastJelly); }
+    Jelly* GetSelectedJelly() const { return lastJelly.Get(); }
+
+    /// How far the press and drag rays reach from the camera.
+    static constexpr float kRayLength = 20;
+    /// The delay between a release and `Unselect`.
+    static constexpr float kUnselectDelay = 0.15f;
+
+private:
+    // Settings
+    platform::LayerMask JellyPointLayer;  ///< layers the press ray can hit: the jellies' points
+    platform::LayerMask GroundLayer;      ///< layers the drag ray can hit: the play field's floor
+
+    // State
+    platform::Ref<Jelly> lastJelly;
+    platform::RaycastHit hit;
+};
+
+}  // namespace jelly

@@ -1,0 +1,271 @@
+#include "puzzle/Jelly.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/data/FieldContext.h"
+#include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorld3D.h"
+#include "platform/render/DebugLines.h"
+#include "platform/tween/Tweens.h"
+#include "puzzle/VisualManager.h"
+
+namespace jelly {
+
+using platform::Vec3;
+
+namespace {
+
+/// The active points below `root`, in hierarchy order.
+std::vector<JellyPoint*> ActivePoints(const platform::SceneObject& root) {
+    std::vector<JellyPoint*> points = root.FindAllInDescendants<JellyPoint>(false);
+    std::erase_if(points, [](const JellyPoint* p) { return !p->IsEnabled(); });
+    return points;
+}
+
+platform::AssetRef<platform::Material> ColourMaterial(JellyColor color) {
+    VisualManager* visuals = VisualManager::Instance();
+    return visuals != nullptr ? visuals->GetMaterial(int(color)) : platform::AssetRef<platform::Material>();
+}
+
+}  // namespace
+
+// --- JellyPoint ---------------------------------------------------------------------------------------
+
+void JellyPoint::Describe(platform::ClassBuilder<JellyPoint>& c) {
+    c.Operation("DeactiveOutline", &JellyPoint::DeactiveOutline);
+}
+
+void JellyPoint::SetMyJelly(Jelly& j) {
+    MyJelly = j;
+    myOutline = GetObject().Find<platform::Outline>();
+    if (myOutline && j.myColourMaterial) myOutline->OutlineColor = j.myColourMaterial->mainColor;
+}
+
+void JellyPoint::ActiveOutline(platform::OutlineMode mode) {
+    if (!myOutline) return;
+    myOutline->Mode = mode;
+    myOutline->SetEnabled(true);
+}
+
+void JellyPoint::DeactiveOutline() {
+    if (myOutline) myOutline->SetEnabled(false);
+}
+
+void JellyPoint::OnContactBegin(const platform::ContactInfo& contact) {
+    platform::SceneObject* other = contact.otherObject.Get();
+    if (other == nullptr) return;
+    const JellyPoint* point = other->Find<JellyPoint>();
+    if (point == nullptr || point->MyJelly == MyJelly) return;
+    const Jelly* otherJelly = point->MyJelly.Get();
+    if (otherJelly == nullptr || otherJelly->IsDestroyed) return;
+    // Two jellies touch; they only push each other, which the physics world has already done.
+}
+
+// --- Jelly: set-up and colour -------------------------------------------------------------------------
+
+void Jelly::Describe(platform::ClassBuilder<Jelly>& c) {
+    c.Field("Center", &Jelly::Center).Field("JellyColor", &Jelly::JellyColor);
+    c.Operation("SetJelly", &Jelly::SetJelly)
+        .Operation("UpdateColorByEditor", &Jelly::UpdateColorByEditor)
+        .Operation("Disable", &Jelly::Disable)
+        .Operation("CheckMoveable", &Jelly::CheckMoveable)
+        .Operation("Select", &Jelly::Select)
+        .Operation("Unselect", &Jelly::Unselect)
+        .Operation("GoToLastPos", &Jelly::GoToLastPos)
+        .Operation("Destroy", &Jelly::Destroy);
+    c.Check([](const Jelly& j, platform::LoadContext& context) {
+        const platform::RigidBody* center = j.Center.Get();
+        if (center == nullptr) {
+            auto at = context.Enter("Center");
+            context.Fail("expected the jelly's centre rigid body");
+        }
+        size_t points = ActivePoints(j.GetObject()).size();
+        size_t springs = center->GetObject().FindAll<platform::SpringJoint>().size();
+        if (springs < points) {
+            context.Report("the jelly has " + std::to_string(points) + " points but its centre \"" +
+                           center->GetObject().GetName() + "\" carries only " + std::to_string(springs) +
+                           " spring joints; the last " + std::to_string(points - springs) +
+                           " points are left out of the jelly");
+        }
+    });
+}
+
+void Jelly::OnSetUp() {
+    platform::RigidBody& center = *Center;
+    lastPos = center.GetTransform().GetPosition();
+
+    platform::Engine& engine = GetEngine();
+    platform::SceneObject& holder = engine.CreateObject(GetObject().GetName() + "_fxd");
+    holder.GetTransform().SetPosition(GetTransform().GetPosition());
+    platform::RigidBody* body = holder.AddComponent<platform::RigidBody>();
+    body->SetIsKinematic(true);
+    body->UseGravity = false;
+    fxdRgd = body;
+
+    platform::FixedJoint* joint = center.GetObject().AddComponent<platform::FixedJoint>();
+    joint->MassScale = 20;
+    joint->ConnectedMassScale = 20;
+    joint->SetConnectedBody(fxdRgd);
+    mFixedJoint = joint;
+
+    SetJelly();
+}
+
+void Jelly::SetJelly() {
+    myColourMaterial = ColourMaterial(JellyColor);
+    std::vector<JellyPoint*> points = ActivePoints(GetObject());
+    std::vector<platform::SpringJoint*> springs = Center->GetObject().FindAll<platform::SpringJoint>();
+    // Points without a spring of their own are left out (the scene check has reported it).
+    if (points.size() > springs.size()) points.resize(springs.size());
+
+    Points.assign(points.begin(), points.end());
+    const Vec3 centre = Center->GetTransform().GetPosition();
+    for (size_t i = 0; i < points.size(); ++i) {
+        platform::SceneObject& object = points[i]->GetObject();
+        platform::RigidBody* body = object.Find<platform::RigidBody>();
+        platform::Transform* firstChild = object.GetTransform().GetChild(0);
+        platform::SpringJoint& spring = *springs[i];
+        spring.SetConnectedBody(body);
+        spring.Spring = NORMAL_SPRING;
+        spring.Damper = 0.2f;
+        spring.MaxDistance = 0.001f;
+        points[i]->SetMyJelly(*this);
+        PointDatas.push_back(PointData{
+            object.Find<platform::MeshRenderer>(), body,
+            glm::distance(centre, object.GetTransform().GetPosition()), &spring,
+            firstChild != nullptr ? firstChild->GetObject().Find<platform::SphereCollider>() : nullptr});
+    }
+    StartRoutine(ChangeColor());
+    _initialized = true;
+}
+
+platform::Routine Jelly::ChangeColor() {
+    const float pause = _initialized ? 0.001f : 0.01f;
+    for (size_t i = 0; i < PointDatas.size(); ++i) {
+        if (platform::MeshRenderer* renderer = PointDatas[i].PointRenderer.Get())
+            renderer->SetMaterial(myColourMaterial);
+        co_await platform::WaitSeconds(pause);
+    }
+}
+
+void Jelly::UpdateColorByEditor() {
+    myColourMaterial = ColourMaterial(JellyColor);
+    std::vector<JellyPoint*> points = ActivePoints(GetObject());
+    Points.assign(points.begin(), points.end());
+    for (JellyPoint* point : points) {
+        if (auto* renderer = point->GetObject().Find<platform::MeshRenderer>())
+            renderer->SetMaterial(myColourMaterial);
+    }
+}
+
+void Jelly::ShowOutline(bool show) {
+    for (const platform::Ref<JellyPoint>& point : Points) {
+        if (!point) continue;
+        if (show) {
+            point->ActiveOutline(platform::OutlineMode::OutlineAll);
+        } else {
+            point->DeactiveOutline();
+        }
+    }
+}
+
+void Jelly::Disable() {
+    _disabled = true;
+    if (platform::RigidBody* center = Center.Get()) center->SetIsKinematic(true);
+    _selected = false;
+    if (platform::FixedJoint* joint = mFixedJoint.Get()) {
+        joint->SetEnabled(false);  // let go at once; the component goes at the end of the frame
+        GetEngine().Destroy(*joint);
+    }
+    for (size_t i = PointDatas.size(); i-- > 1;) {
+        if (platform::SpringJoint* spring = PointDatas[i].Joint.Get()) spring->SetConnectedBody(nullptr);
+        if (platform::RigidBody* body = PointDatas[i].PointBody.Get()) body->SetVelocity({0, 0, 0});
+    }
+}
+
+void Jelly::MergeMeToOtherJelly(JellyPoint&) {}
+
+void Jelly::Destroy() {
+    GetEngine().Destroy(GetObject(), 0.25f);
+}
+
+// --- Jelly: dragging ----------------------------------------------------------------------------------
+
+void Jelly::Select() {
+    if (_disabled) return;
+    CancelDelayedCalls();
+    Center->SetIsKinematic(true);
+    _selected = true;
+    if (platform::FixedJoint* joint = mFixedJoint.Get()) {
+        joint->SetConnectedBody(nullptr);
+        Center->WakeUp();
+    }
+}
+
+bool Jelly::FeelerBlocked(Vec3 origin, Vec3 direction) const {
+    const platform::PhysicsWorld3D* world = platform::PhysicsWorld3D::Of(*this);
+    if (world == nullptr) return false;
+    for (const platform::RaycastHit& hit : world->RaycastAll(
+             origin, direction, kFeelerLength, platform::PhysicsWorld3D::kDefaultRaycastLayers)) {
+        if (!hit.collider) continue;
+        const JellyPoint* point = hit.collider->GetObject().Find<JellyPoint>();
+        if (point != nullptr && point->MyJelly.Get() != this) return true;
+    }
+    return false;
+}
+
+void Jelly::Move(Vec3 point) {
+    if (_disabled) return;
+    platform::RigidBody& center = *Center;
+    const Vec3 origin = center.GetTransform().GetPosition();
+    const Vec3 toward = point - origin;
+    const float length = glm::length(toward);
+    const Vec3 d = length > 0 ? toward / length : Vec3(0);
+    int blocked = 0;
+    for (float angle : {0.0f, -kFeelerAngle, kFeelerAngle}) {
+        const Vec3 feeler = platform::QuatFromEuler({0, 0, angle}) * d;
+        const bool hit = FeelerBlocked(origin, feeler);
+        blocked += hit ? 1 : 0;
+        platform::DebugLines::Draw(origin, origin + feeler * 1.15f,
+                                   hit ? platform::Color{1, 0, 0, 1} : platform::Color{0, 1, 0, 1});
+    }
+    if (blocked == 3) return;
+    const float t = std::clamp(GetEngine().GetTime().DeltaTime() * kMoveRate, 0.0f, 1.0f);
+    platform::Transform& transform = center.GetTransform();
+    const Vec3 p = transform.GetPosition();
+    transform.SetPosition(p + (point - p) * t);
+}
+
+void Jelly::Unselect() {
+    if (_disabled) return;
+    if (platform::FixedJoint* joint = mFixedJoint.Get()) joint->SetConnectedBody(fxdRgd);
+    _selected = false;
+    for (const PointData& data : PointDatas) {
+        if (platform::SpringJoint* spring = data.Joint.Get()) spring->SetConnectedBody(data.PointBody);
+    }
+    GoToLastPos();
+}
+
+void Jelly::GoToLastPos() {
+    Center->SetIsKinematic(true);
+    platform::TweensOf(GetEngine()).MoveBody(*Center, lastPos, 0.5f);
+}
+
+void Jelly::SetPosition(Vec3 pos, platform::Transform* parent) {
+    platform::Ref<platform::SceneObject> root = GetObject();
+    platform::Ref<platform::Transform> target = parent;
+    const bool toRoot = parent == nullptr;
+    platform::TweensOf(GetEngine()).MoveBody(*Center, pos, 0.45f, [root, target, toRoot] {
+        platform::SceneObject* jelly = root.Get();
+        if (jelly == nullptr) return;
+        platform::Transform* newParent = target.Get();
+        if (newParent == nullptr && !toRoot) return;  // the slot has gone with its pipe
+        jelly->GetTransform().SetParent(newParent, true);
+    });
+}
+
+}  // namespace jelly

@@ -1,0 +1,140 @@
+#pragma once
+/// A jelly: a small soft body of a centre rigid body and a ring of point bodies, each tied to the centre
+/// by its own spring. At rest the centre is held by a fixed joint to an invisible kinematic anchor
+/// holder made at set-up; the player's drag frees it, and a placement in a pipe or a waiting slot
+/// disables the jelly for good.
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/data/AssetRef.h"
+#include "platform/data/ClassRegistry.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/SpringJoint.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
+#include "puzzle/JellyColor.h"
+
+namespace platform {
+class Transform;
+}
+
+namespace jelly {
+
+class Jelly;
+
+/// One point of a jelly as set-up found it.
+struct PointData {
+    platform::Ref<platform::MeshRenderer> PointRenderer;
+    platform::Ref<platform::RigidBody> PointBody;
+    /// Distance from the centre at set-up.
+    float Distance = 0;
+    /// The spring on the centre's object that holds this point.
+    platform::Ref<platform::SpringJoint> Joint;
+    /// The sphere collider on the point's first child.
+    platform::Ref<platform::SphereCollider> MiniSphereCollider;
+};
+
+/// The component on each point's scene object.
+class JellyPoint : public platform::Component {
+public:
+    platform::Ref<Jelly> MyJelly;
+
+    static void Describe(platform::ClassBuilder<JellyPoint>& c);
+
+    /// Binds the point to `j` and gives its outline the jelly's colour.
+    void SetMyJelly(Jelly& j);
+    /// Shows the outline in `mode`.
+    void ActiveOutline(platform::OutlineMode mode);
+    void DeactiveOutline();
+    platform::Outline* GetOutline() const { return myOutline.Get(); }
+
+    /// Recognises touching a point of another live jelly; contact has no effect beyond the push.
+    void OnContactBegin(const platform::ContactInfo& contact) override;
+
+private:
+    platform::Ref<platform::Outline> myOutline;
+};
+
+class Jelly : public platform::Component {
+public:
+    static constexpr float NORMAL_SPRING = 10000.0f;
+
+    std::vector<platform::Ref<JellyPoint>> Points;
+    std::vector<PointData> PointDatas;
+    /// Never set by the game; other jellies' points ignore contacts with a jelly so marked.
+    bool IsDestroyed = false;
+    jelly::JellyColor JellyColor = jelly::JellyColor::Default;
+    /// The colour material from `VisualManager`, set by `SetJelly`.
+    platform::AssetRef<platform::Material> myColourMaterial;
+
+    static void Describe(platform::ClassBuilder<Jelly>& c);
+
+    /// Builds the anchor holder where the jelly stands, then `SetJelly`.
+    void OnSetUp() override;
+    /// Ties every point to its spring, records the points, and starts colouring them one by one.
+    void SetJelly();
+    /// Colours every point at once (a preview while a level is edited).
+    void UpdateColorByEditor();
+    /// Shows every point's outline in the show-all mode, or hides them.
+    void ShowOutline(bool show);
+    /// Takes the jelly out of play: the centre stays kinematic and free of its holder, and every point
+    /// but the first is released from its spring and stopped.
+    void Disable();
+    /// Jellies never merge; these do nothing.
+    void MergeMeToOtherJelly(JellyPoint& otherJellyPoint);
+    void CheckMoveable() {}
+
+    // --- Dragging
+    bool Selected() const { return _selected; }
+    bool Disabled() const { return _disabled; }
+    /// Takes the jelly into the player's hand, dropping a pending `Unselect`.
+    void Select();
+    /// Pulls the centre one frame's step towards the world point `point`, unless all three feelers touch
+    /// another jelly.
+    void Move(platform::Vec3 point);
+    /// Ends the hold and floats back to the start position, unless the jelly has been placed.
+    void Unselect();
+    /// Floats the centre back to where it stood at set-up.
+    void GoToLastPos();
+    /// Carries the centre to `pos` and, on arrival, makes `parent` (none: the scene's root) the jelly's
+    /// parent, keeping its world placement.
+    void SetPosition(platform::Vec3 pos, platform::Transform* parent);
+
+    platform::RigidBody* GetCenter() const { return Center.Get(); }
+    platform::FixedJoint* GetAnchorJoint() const { return mFixedJoint.Get(); }
+    platform::RigidBody* GetAnchorHolder() const { return fxdRgd.Get(); }
+    platform::Vec3 GetLastPos() const { return lastPos; }
+
+    /// How far a feeler reaches from the centre, and its side feelers' turn in degrees.
+    static constexpr float kFeelerLength = 0.15f;
+    static constexpr float kFeelerAngle = 15.0f;
+    /// The share of the way to the finger covered per second of drag (clamped to the whole way).
+    static constexpr float kMoveRate = 12.0f;
+
+private:
+    platform::Routine ChangeColor();
+    /// Removes the jelly's object 0.25 s from now.
+    void Destroy();
+    /// Whether the feeler from the centre along `direction` touches a point of another jelly.
+    bool FeelerBlocked(platform::Vec3 origin, platform::Vec3 direction) const;
+
+    // Settings
+    platform::Ref<platform::RigidBody> Center;
+
+    // State
+    bool _initialized = false;
+    bool _selected = false;
+    bool _disabled = false;
+    platform::Ref<platform::FixedJoint> mFixedJoint;
+    platform::Ref<platform::RigidBody> fxdRgd;
+    platform::Vec3 lastPos{0, 0, 0};
+};
+
+}  // namespace jelly

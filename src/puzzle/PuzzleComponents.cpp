@@ -1,0 +1,30 @@
+#include "puzzle/PuzzleComponents.h"
+
+#include "platform/data/ClassRegistry.h"
+#include "puzzle/InputManager.h"
+#include "puzzle/Jelly.h"
+#include "puzzle/Pipe.h"
+#include "puzzle/Slot.h"
+#include "puzzle/SlotManager.h"
+#include "puzzle/VisualManager.h"
+#include "shell/ShellComponents.h"
+
+namespace jelly {
+
+void RegisterPuzzleComponents() {
+    static const bool registered = [] {
+        RegisterShellComponents();
+        auto& registry = platform::ClassRegistry::Global();
+        registry.Register<VisualManager>();
+        registry.Register<Jelly>();
+        registry.Register<JellyPoint>();
+        registry.Register<InputManager>();
+        registry.Register<Slot>();
+        registry.Register<Pipe>();
+        registry.Register<SlotManager>();
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace jelly

@@ -1,0 +1,24 @@
+#pragma once
+/// One resting place for a jelly, in a pipe or in the waiting row. The slot's scene object becomes the
+/// parent of the jelly resting there.
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/data/ClassRegistry.h"
+
+namespace jelly {
+
+class Jelly;
+
+class Slot : public platform::Component {
+public:
+    /// The jelly that occupies the slot; none while it is free.
+    platform::Ref<Jelly> MyObject;
+
+    static void Describe(platform::ClassBuilder<Slot>&) {}
+
+    /// Whether a jelly occupies the slot; a jelly that has left the scene leaves it free.
+    bool IsFull() const { return static_cast<bool>(MyObject); }
+};
+
+}  // namespace jelly

@@ -1,0 +1,156 @@
+#include "puzzle/SlotManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/log/Log.h"
+#include "platform/tween/Tweens.h"
+#include "puzzle/Jelly.h"
+#include "shell/managers/GameManager.h"
+
+namespace jelly {
+
+using platform::Vec3;
+
+void SlotManager::Describe(platform::ClassBuilder<SlotManager>& c) {
+    c.Field("Slots", &SlotManager::Slots).Field("pipePoints", &SlotManager::pipePoints);
+    c.Operation("GetNextPipe", &SlotManager::GetNextPipe);
+    c.Check([](const SlotManager& m, platform::LoadContext& context) {
+        if (m.pipePoints.size() < 2) {
+            auto at = context.Enter("pipePoints");
+            context.Fail("expected 2 waypoints on the way to a waiting slot, got " +
+                         std::to_string(m.pipePoints.size()));
+        }
+    });
+}
+
+Vec3 SlotManager::QueuePlace(int k) {
+    if (k <= 0) return kFrontPlace;
+    return {-kQueueSpacing * float(k), kFrontPlace.y + kQueueRise, 0};
+}
+
+Pipe* SlotManager::GetCurrentPipe() const {
+    if (currentPipeIndex < 0 || currentPipeIndex >= int(Pipes.size())) return nullptr;
+    return Pipes[size_t(currentPipeIndex)].Get();
+}
+
+void SlotManager::OnFirstFrame() {
+    Pipes.clear();
+    for (const platform::Transform* root : GetObject().GetScene()->GetRoots()) {
+        for (Pipe* pipe : root->GetObject().FindAllInDescendants<Pipe>(false)) {
+            if (pipe->IsEnabled()) Pipes.emplace_back(pipe);
+        }
+    }
+    std::stable_sort(Pipes.begin(), Pipes.end(),
+                     [](const platform::Ref<Pipe>& a, const platform::Ref<Pipe>& b) {
+                         return a->GetTransform().GetPosition().x > b->GetTransform().GetPosition().x;
+                     });
+    UpdatePipePoints();
+    currentPipeIndex = 0;
+    if (Pipe* current = GetCurrentPipe()) {
+        current->ActivePipe();
+        platform::TweensOf(GetEngine()).Rotate(current->GetTransform(), kCurrentTilt, kSlideTime);
+    }
+}
+
+void SlotManager::UpdatePipePoints() {
+    platform::Tweens& tweens = platform::TweensOf(GetEngine());
+    for (int i = currentPipeIndex; i < int(Pipes.size()); ++i) {
+        if (Pipe* pipe = Pipes[size_t(i)].Get()) {
+            tweens.Move(pipe->GetTransform(), QueuePlace(i - currentPipeIndex), kSlideTime);
+        }
+    }
+}
+
+bool SlotManager::OfferToCurrentPipe(Jelly& j) {
+    Pipe* pipe = GetCurrentPipe();
+    if (pipe == nullptr || pipe->JellyColor != j.JellyColor || !pipe->SetTheSlot(j)) return false;
+    if (pipe->PipeIsFull()) CallLater("GetNextPipe", kLeaveDelay);
+    return true;
+}
+
+void SlotManager::OnTriggerEnter(const platform::TriggerInfo& trigger) {
+    platform::SceneObject* other = trigger.otherObject.Get();
+    if (other == nullptr || !other->HasTag("JellyPoint")) return;
+    Jelly* j = other->FindInAncestors<Jelly>();
+    if (j == nullptr || !j->Selected() || j->Disabled() || currentPipeIndex >= int(Pipes.size())) return;
+    if (OfferToCurrentPipe(*j)) return;
+    if (!SetToEmptySlot(*j)) StartRoutine(CheckFail(j));
+}
+
+bool SlotManager::SetToEmptySlot(Jelly& j) {
+    Slot* free = nullptr;
+    for (const platform::Ref<Slot>& slot : Slots) {
+        if (slot && !slot->IsFull()) {
+            free = slot.Get();
+            break;
+        }
+    }
+    if (free == nullptr) return false;
+    j.Disable();
+    j.GetTransform().SetParent(&free->GetTransform(), true);
+    free->MyObject = j;
+    StartRoutine(MoveToJelly(j, free->GetTransform()));
+    OnSetlledAnyJellyToSlot.Invoke();
+    return true;
+}
+
+platform::Routine SlotManager::MoveToJelly(platform::Ref<Jelly> j,
+                                           platform::Ref<platform::Transform> emptySlot) {
+    for (int step = 0; step < 2; ++step) {
+        if (!j || !pipePoints[size_t(step)]) co_return;
+        j->SetPosition(pipePoints[size_t(step)]->GetPosition(), nullptr);
+        co_await platform::WaitSeconds(kStepPause);
+    }
+    if (!j || !emptySlot) co_return;
+    j->SetPosition(emptySlot->GetPosition(), emptySlot.Get());
+}
+
+void SlotManager::GetNextPipe() {
+    platform::Tweens& tweens = platform::TweensOf(GetEngine());
+    if (Pipe* leaving = GetCurrentPipe()) {
+        platform::Ref<platform::SceneObject> object = leaving->GetObject();
+        tweens.Move(leaving->GetTransform(), kLeavingPlace, kSlideTime, [object] {
+            if (platform::SceneObject* o = object.Get()) o->GetScene()->RequestDestroy(*o, kRemoveDelay);
+        });
+    }
+    if (currentPipeIndex + 1 > int(Pipes.size()) - 1) {
+        platform::Log::Info("win");
+        if (GameManager* game = GameManager::Instance()) game->Win();
+        return;
+    }
+    ++currentPipeIndex;
+    Pipe* current = GetCurrentPipe();
+    if (current != nullptr) {
+        current->ActivePipe();
+        tweens.Rotate(current->GetTransform(), kCurrentTilt, kSlideTime);
+    }
+    UpdatePipePoints();
+    if (current == nullptr) return;
+    for (const platform::Ref<Slot>& slot : Slots) {
+        if (!slot || !slot->IsFull()) continue;
+        Jelly& waiting = *slot->MyObject;
+        if (waiting.JellyColor != current->JellyColor) continue;
+        if (current->SetTheSlot(waiting)) {
+            slot->MyObject.Reset();
+            if (current->PipeIsFull()) CallLater("GetNextPipe", kLeaveDelay);
+        }
+    }
+}
+
+platform::Routine SlotManager::CheckFail(platform::Ref<Jelly> j) {
+    co_await platform::WaitSeconds(kFailFirstWait);
+    for (const platform::Ref<Slot>& slot : Slots) {
+        if (slot && !slot->IsFull()) co_return;
+    }
+    co_await platform::WaitSeconds(kFailSecondWait);
+    // A jelly that has found its place since the drop (a later drop, or another check) has nothing left
+    // to decide: it is neither offered again nor counted as a failure.
+    if (!j || j->Disabled()) co_return;
+    if (currentPipeIndex < int(Pipes.size()) && OfferToCurrentPipe(*j)) co_return;
+    if (GameManager* game = GameManager::Instance()) game->Fail();
+}
+
+}  // namespace jelly

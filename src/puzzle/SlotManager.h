@@ -1,0 +1,72 @@
+#pragma once
+/// The puzzle's rules: the queue of pipes with the current one in front, the drop zone (a trigger volume
+/// on this object), the row of waiting slots, and the win and the fail.
+
+#include <vector>
+
+#include "platform/core/CallbackList.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Transform.h"
+#include "platform/data/ClassRegistry.h"
+#include "puzzle/Pipe.h"
+#include "puzzle/Slot.h"
+#include "shell/managers/Manager.h"
+
+namespace jelly {
+
+class Jelly;
+
+class SlotManager : public Manager<SlotManager> {
+public:
+    /// The waiting slots, filled in order.
+    std::vector<platform::Ref<Slot>> Slots;
+    /// The waypoints on the way to a waiting slot; the first two are used.
+    std::vector<platform::Ref<platform::Transform>> pipePoints;
+    /// Raised each time a jelly has been put into a waiting slot.
+    platform::CallbackList OnSetlledAnyJellyToSlot;
+
+    static void Describe(platform::ClassBuilder<SlotManager>& c);
+
+    /// Lines up the pipes, rightmost first, and brings the first one forward.
+    void OnFirstFrame() override;
+    /// The drop zone: a held jelly's point entering it places the jelly.
+    void OnTriggerEnter(const platform::TriggerInfo& trigger) override;
+    /// Puts `j` into the first free waiting slot; false when every one is taken.
+    bool SetToEmptySlot(Jelly& j);
+
+    /// The queue, front first, and the index of the current pipe in it.
+    const std::vector<platform::Ref<Pipe>>& GetPipes() const { return Pipes; }
+    int GetCurrentPipeIndex() const { return currentPipeIndex; }
+    Pipe* GetCurrentPipe() const;
+
+    // Queue places (world units), times (seconds) and the current pipe's tilt (degrees).
+    static constexpr platform::Vec3 kFrontPlace{0, 5.5f, 0};
+    static constexpr float kQueueSpacing = 2.5f;
+    static constexpr float kQueueRise = 1.75f;
+    static constexpr platform::Vec3 kLeavingPlace{10, 5.5f, 0};
+    static constexpr platform::Vec3 kCurrentTilt{10, 0, 0};
+    static constexpr float kSlideTime = 0.5f;
+    static constexpr float kLeaveDelay = 1.5f;
+    static constexpr float kRemoveDelay = 0.1f;
+    static constexpr float kStepPause = 0.25f;
+    static constexpr float kFailFirstWait = 1.5f;
+    static constexpr float kFailSecondWait = 1.0f;
+
+    /// Where the pipe `k` places behind the current one stands.
+    static platform::Vec3 QueuePlace(int k);
+
+private:
+    void GetNextPipe();
+    void UpdatePipePoints();
+    platform::Routine MoveToJelly(platform::Ref<Jelly> j, platform::Ref<platform::Transform> emptySlot);
+    platform::Routine CheckFail(platform::Ref<Jelly> j);
+    /// Offers `j` to the current pipe; schedules the queue's advance when that fills it.
+    bool OfferToCurrentPipe(Jelly& j);
+
+    // State
+    int currentPipeIndex = 0;
+    std::vector<platform::Ref<Pipe>> Pipes;
+};
+
+}  // namespace jelly

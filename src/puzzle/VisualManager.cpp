@@ -1,0 +1,38 @@
+#include "puzzle/VisualManager.h"
+
+#include "platform/data/FieldContext.h"
+#include "puzzle/JellyColor.h"
+
+namespace jelly {
+
+namespace {
+
+platform::AssetRef<platform::Material> Wrapped(
+    const std::vector<platform::AssetRef<platform::Material>>& table, int idx) {
+    if (table.empty()) return {};
+    const int n = int(table.size());
+    return table[size_t(((idx % n) + n) % n)];
+}
+
+}  // namespace
+
+void VisualManager::Describe(platform::ClassBuilder<VisualManager>& c) {
+    c.Field("Materials", &VisualManager::Materials).Field("FadeMaterials", &VisualManager::FadeMaterials);
+    c.Check([](const VisualManager& m, platform::LoadContext& context) {
+        if (m.Materials.empty()) {
+            auto at = context.Enter("Materials");
+            context.Report("expected a material for each of the " + std::to_string(kJellyColorCount) +
+                           " jelly colours, got none; jellies and pipes will be drawn plain white");
+        }
+    });
+}
+
+platform::AssetRef<platform::Material> VisualManager::GetMaterial(int idx) const {
+    return Wrapped(Materials, idx);
+}
+
+platform::AssetRef<platform::Material> VisualManager::GetFadeMaterial(int idx) const {
+    return Wrapped(FadeMaterials, idx);
+}
+
+}  // namespace jelly

@@ -1,0 +1,103 @@
+#pragma once
+/// A player made of code, for headless runs, tests and benchmarks. As the input source of the engine it
+/// works the game through the same pointer a person uses: it presses on a jelly's point through the
+/// camera, drags over frames towards the drop zone and lets go once the jelly has found its place. It
+/// presses the menu's buttons by name ("Play", then "Next" after each win).
+///
+///     auto& player = input.SetSource(std::make_unique<AutoPlayer>(engine));
+///     player.SetLevelsToPlay(5);
+///
+/// The sensible player takes a jelly of the current pipe's colour, nearest to the drop zone first, and
+/// waits while a full pipe leaves; it uses the waiting row only when the field has no jelly of that
+/// colour. The careless player drops whatever is not of the current colour first, and fills the row.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/input/InputSource.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace jelly {
+
+class Jelly;
+class JellyPoint;
+
+class AutoPlayer final : public platform::InputSource {
+public:
+    enum class Style { Sensible, Careless };
+
+    /// How one level attempt ended, counted from the press of "Play".
+    struct Outcome {
+        int level = 0;
+        bool won = false;
+        int64_t frames = 0;
+        double seconds = 0;
+        /// Jellies dropped into a pipe or a waiting slot.
+        int drops = 0;
+    };
+
+    explicit AutoPlayer(platform::Engine& engine, Style style = Style::Sensible)
+        : engine_(engine), style_(style) {}
+
+    /// Stops after this many outcomes (or at the first loss); 0 plays on for ever.
+    void SetLevelsToPlay(int count) { levelsToPlay_ = count; }
+    /// Called with each outcome as it happens.
+    void SetOutcomeListener(std::function<void(const Outcome&)> listener) {
+        onOutcome_ = std::move(listener);
+    }
+    const std::vector<Outcome>& GetOutcomes() const { return outcomes_; }
+    /// Whether it has stopped: the levels asked for are played, or one was lost.
+    bool IsDone() const { return done_; }
+    /// Game seconds since the level under way started, or since the last outcome.
+    double SecondsInLevel() const;
+
+    void BeginFrame() override;
+    platform::PointerState ReadPointer() const override { return pointer_; }
+    float ReadAxis(std::string_view) const override { return 0; }
+
+    /// The speed of the finger across the play field, in world units per second.
+    static constexpr float kFingerSpeed = 14;
+    /// A drag that has not placed its jelly by then is given up.
+    static constexpr double kDragPatience = 3.0;
+
+private:
+    enum class Phase { Idle, Pressed, Dragging };
+
+    void Play();
+    void Drive();
+    bool PressButton(const std::string& name);
+    Jelly* ChooseJelly() const;
+    void Release(double pause);
+    platform::Vec2 ScreenPoint(platform::Vec3 world) const;
+
+    platform::Engine& engine_;
+    Style style_;
+    platform::PointerState pointer_;
+    Phase phase_ = Phase::Idle;
+    platform::Ref<Jelly> target_;
+    platform::Vec3 finger_{0, 0, 0};
+    double phaseStart_ = 0;
+    double resumeAt_ = 0;
+    // Jellies whose drag failed, with the time until which they are left alone.
+    std::map<const Jelly*, double> resting_;
+
+    bool playing_ = false;
+    bool done_ = false;
+    int levelsToPlay_ = 0;
+    int64_t levelStartFrame_ = 0;
+    double levelStartTime_ = 0;
+    int drops_ = 0;
+    double nextPressAt_ = -1;
+    std::vector<Outcome> outcomes_;
+    std::function<void(const Outcome&)> onOutcome_;
+};
+
+}  // namespace jelly
