@@ -1,0 +1,217 @@
+#pragma once
+// The game scene with the puzzle, as the game runs it: a fixed clock of 1/50 s, the input on a scripted
+// source, both physics worlds, tweens, silent audio, haptics and capturing outside services, the
+// player's settings in memory.
+//
+//     TEST_F(PuzzleTest, Something) {
+//         StartLevel(1);                       // opens "Game" with level 1 and presses Play
+//         Jelly& red = FirstJelly(JellyColor::Red);
+//         Drag(red, DropZone());               // press on a point, drag over frames, keep holding
+//     }
+//
+// Tests may also build a level of their own: `StartLevelFrom(spec)` writes it in place of level 1 into
+// the test's own copy of the assets.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/log/CaptureSink.h"
+#include "platform/physics/PhysicsWorld3D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
+#include "platform/render/Camera.h"
+#include "platform/services/CapturingServices.h"
+#include "platform/services/Haptics.h"
+#include "platform/settings/MemorySettings.h"
+#include "platform/tween/Tweens.h"
+#include "puzzle/InputManager.h"
+#include "puzzle/Jelly.h"
+#include "puzzle/Pipe.h"
+#include "puzzle/PuzzleComponents.h"
+#include "puzzle/SlotManager.h"
+#include "shell/managers/GameManager.h"
+
+namespace jelly::test {
+
+/// An asset folder for one test: a copy of the real assets (the asset store refuses links that lead
+/// out of its folder), whose level templates a test may replace. Removed with the object.
+class LevelFolder {
+public:
+    LevelFolder() {
+        namespace fs = std::filesystem;
+        root_ = fs::temp_directory_path() /
+                ("jelly-puzzle-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        fs::create_directories(root_);
+        fs::copy(JELLY_ASSETS_DIR, root_, fs::copy_options::recursive);
+    }
+    ~LevelFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    LevelFolder(const LevelFolder&) = delete;
+    LevelFolder& operator=(const LevelFolder&) = delete;
+
+    const std::filesystem::path& Root() const { return root_; }
+    /// Writes LevelData/Level<number>.json.
+    void Write(int number, const nlohmann::json& level) const {
+        std::ofstream(root_ / "LevelData" / ("Level" + std::to_string(number) + ".json")) << level.dump(2);
+    }
+
+private:
+    std::filesystem::path root_;
+    static inline int counter_ = 0;
+};
+
+/// A level template: pipes (world positions and colours) and jellies (positions and colours), laid out
+/// like the game's own levels.
+struct LevelSpec {
+    struct Thing {
+        platform::Vec3 position;
+        const char* color;
+    };
+    std::vector<Thing> pipes;
+    std::vector<Thing> jellies;
+
+    nlohmann::json ToJson() const {
+        nlohmann::json children = nlohmann::json::array();
+        children.push_back({{"id", "center"}, {"name", "CenterPoint"}});
+        int n = 0;
+        for (const Thing& p : pipes) {
+            children.push_back({{"template", "Templates/Pipe"},
+                                {"name", "Pipe" + std::to_string(++n)},
+                                {"transform", {{"position", {p.position.x, p.position.y, p.position.z}}}},
+                                {"components", {{{"type", "Pipe"}, {"JellyColor", p.color}}}}});
+        }
+        n = 0;
+        for (const Thing& j : jellies) {
+            children.push_back({{"template", "Templates/Jelly"},
+                                {"name", "Jelly" + std::to_string(++n)},
+                                {"transform", {{"position", {j.position.x, j.position.y, j.position.z}}}},
+                                {"components", {{{"type", "Jelly"}, {"JellyColor", j.color}}}}});
+        }
+        return {{"format", 1},
+                {"objects",
+                 {{{"id", "level"},
+                   {"name", "TestLevel"},
+                   {"components", {{{"type", "Level"}, {"CenterPoint", {{"ref", "center"}}}}}},
+                   {"children", children}}}}};
+    }
+};
+
+inline platform::EngineOptions PuzzleEngineOptions(std::filesystem::path assets) {
+    static const bool registered = (RegisterPuzzleComponents(), true);
+    (void)registered;
+    platform::EngineOptions options;
+    options.assetRoot = std::move(assets);
+    options.clock = std::make_unique<platform::FixedClock>(0.02);
+    return options;
+}
+
+class PuzzleTest : public ::testing::Test {
+protected:
+    PuzzleTest() : engine(PuzzleEngineOptions(folder.Root())) {
+        scripted = &platform::InputOf(engine).SetSource(std::make_unique<platform::ScriptedInput>());
+        // The input service was added by InputOf above; the worlds step after it, in this order.
+        world = &engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
+        engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
+        tweens = &engine.AddSystem(std::make_unique<platform::Tweens>());
+        audio = &engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
+        haptics = &engine.AddSystem(std::make_unique<platform::Haptics>());
+        engine.AddSystem(std::make_unique<platform::CapturingProgressionAnalytics>(calls));
+        engine.AddSystem(std::make_unique<platform::CapturingPublisherAnalytics>(calls));
+        engine.AddSystem(std::make_unique<platform::CapturingSocialService>(calls));
+    }
+
+    /// Opens the game scene with level `number`, runs its first frame and, unless told not to, presses
+    /// Play and runs one more frame.
+    void StartLevel(int number, bool play = true) {
+        engine.GetSettings().SetInt("SceneSaved", number);
+        ASSERT_TRUE(engine.OpenScene("Game")) << (log.Lines().empty() ? "" : log.Lines().back().text);
+        engine.RunFrame();
+        if (play) {
+            GameManager::Require().Play();
+            engine.RunFrame();
+        }
+    }
+    /// Writes `level` in place of level 1 of this test's asset folder and starts it.
+    void StartLevelFrom(const LevelSpec& level, bool play = true) {
+        folder.Write(1, level.ToJson());
+        StartLevel(1, play);
+    }
+
+    SlotManager& Slots() { return SlotManager::Require(); }
+    GameManager& Game() { return GameManager::Require(); }
+    std::vector<Jelly*> Jellies() {
+        std::vector<Jelly*> all;
+        for (const platform::Transform* root : engine.GetScene().GetRoots())
+            for (Jelly* j : root->GetObject().FindAllInDescendants<Jelly>(false)) all.push_back(j);
+        return all;
+    }
+    /// The first jelly of `color` not yet placed, in hierarchy order.
+    Jelly& FirstJelly(JellyColor color) {
+        for (Jelly* j : Jellies())
+            if (j->JellyColor == color && !j->Disabled()) return *j;
+        throw std::runtime_error("no free jelly of that colour");
+    }
+    platform::Vec3 DropZone() { return Slots().GetTransform().GetPosition(); }
+
+    /// The screen point of a world point through the main camera.
+    platform::Vec2 Screen(platform::Vec3 world) {
+        platform::Vec3 s = platform::Camera::Main()->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    /// Presses on the first point of `jelly` (the press is seen in the next frame, which this runs).
+    void Press(Jelly& jelly) {
+        scripted->Press(Screen(jelly.Points.front()->GetTransform().GetPosition()));
+        engine.RunFrame();
+    }
+    /// Moves the held pointer to `world` over `frames` frames, running them.
+    void DragTo(platform::Vec3 world, int frames = 20) {
+        for (int i = 0; i < frames; ++i) {
+            scripted->MoveTo(Screen(world));
+            engine.RunFrame();
+        }
+    }
+    /// Press, then drag towards `world` until the jelly is placed or `frames` frames have run.
+    void Drag(Jelly& jelly, platform::Vec3 world, int frames = 60) {
+        Press(jelly);
+        for (int i = 0; i < frames && !jelly.Disabled(); ++i) {
+            scripted->MoveTo(Screen(world));
+            engine.RunFrame();
+        }
+    }
+    void Release() {
+        scripted->Release();
+        engine.RunFrame();
+    }
+    /// Runs frames for `seconds` of game time.
+    void RunFor(double seconds) { engine.RunFrames(int64_t(seconds / 0.02 + 0.5)); }
+    double Now() const { return const_cast<platform::Engine&>(engine).GetTime().Time(); }
+    bool Logged(std::string_view text) const {
+        for (const auto& line : log.Lines())
+            if (line.text == text) return true;
+        return false;
+    }
+
+    platform::ScopedLogCapture log;
+    LevelFolder folder;
+    platform::CallRecord calls;
+    platform::Engine engine;
+    platform::ScriptedInput* scripted = nullptr;
+    platform::PhysicsWorld3D* world = nullptr;
+    platform::Tweens* tweens = nullptr;
+    platform::SilentAudioOutput* audio = nullptr;
+    platform::Haptics* haptics = nullptr;
+};
+
+}  // namespace jelly::test
