@@ -12,12 +12,12 @@
 #include "platform/services/Haptics.h"
 #include "platform/settings/MemorySettings.h"
 #include "platform/ui/ScreenText.h"
-#include "shell/ShellComponents.h"
+#include "puzzle/PuzzleComponents.h"
 
 namespace jelly::test {
 
 inline platform::EngineOptions ShellEngineOptions(std::filesystem::path assets = JELLY_ASSETS_DIR) {
-    static const bool registered = (RegisterShellComponents(), true);
+    static const bool registered = (RegisterPuzzleComponents(), true);
     (void)registered;
     platform::EngineOptions options;
     options.assetRoot = std::move(assets);

@@ -7,9 +7,9 @@ namespace platform {
 
 AssetRef<Material> Material::Copy(const AssetRef<Material>& original) {
     auto copy = original ? std::make_shared<Material>(*original.Get()) : std::make_shared<Material>();
-    copy->path = original ? original.GetPath() + " (copy)" : std::string("(new material)");
-    std::string path = copy->path;
-    return AssetRef<Material>(std::move(path), std::move(copy));
+    copy->path = original ? original->path + " (copy)" : std::string("(new material)");
+    // Scene data written from a copy names the asset it was copied from.
+    return AssetRef<Material>(original.GetPath(), std::move(copy));
 }
 
 Result<std::shared_ptr<Material>> AssetKind<Material>::Read(const std::filesystem::path& file,

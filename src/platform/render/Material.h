@@ -19,14 +19,15 @@
 namespace platform {
 
 struct Material {
-    /// The asset path it was read from; a copy carries its original's path followed by " (copy)".
+    /// The file it was read from, for messages; a copy's ends in " (copy)".
     std::string path;
     /// The main colour; alpha below 1 draws the mesh see-through.
     Color mainColor{1, 1, 1, 1};
     /// 0 matt to 1 glossy.
     float smoothness = 0.5f;
 
-    /// A new material with the settings of `original`, shared by nobody yet.
+    /// A new material with the settings of `original`, shared by nobody yet. Scene data written from the
+    /// copy names the original's asset.
     static AssetRef<Material> Copy(const AssetRef<Material>& original);
 };
 

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The automatic player and the level check, run as a newcomer would from the README.
+# Arguments: the jelly executable, the asset folder.
+set -uo pipefail
+jelly="$1"
+assets="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+passes=0
+
+expect() {  # expect NAME EXPECTED_EXIT PATTERN -- command...
+    local name="$1" want="$2" pattern="$3"
+    shift 4
+    local out rc
+    out="$("$@" 2>&1)"
+    rc=$?
+    if [[ "$rc" -ne "$want" ]]; then
+        echo "FAIL $name: exit $rc, wanted $want"; echo "$out"; failures=$((failures + 1)); return
+    fi
+    if [[ -n "$pattern" ]] && ! grep -qE -- "$pattern" <<<"$out"; then
+        echo "FAIL $name: output lacks /$pattern/"; echo "$out"; failures=$((failures + 1)); return
+    fi
+    echo "ok   $name"
+    passes=$((passes + 1))
+}
+
+# Without --data-dir the automatic player keeps everything in memory: the player's own data directory
+# stays untouched.
+export XDG_DATA_HOME="$work/home-data"
+out="$("$jelly" --autoplay --assets "$assets" 2>&1)"
+rc=$?
+won="$(grep -cE '^autoplay: level [1-5]: won in [0-9]+ frames' <<<"$out")"
+if [[ "$rc" -eq 0 && "$won" -eq 5 ]] && grep -q "^autoplay: 5 of 5 levels won" <<<"$out" &&
+    grep -qx "win" <<<"$out" && [[ ! -e "$XDG_DATA_HOME" ]]; then
+    echo "ok   autoplay-wins-every-level"
+    passes=$((passes + 1))
+else
+    echo "FAIL autoplay-wins-every-level: exit $rc, $won levels won"; echo "$out"; failures=$((failures + 1))
+fi
+
+expect careless-player-loses 1 "^autoplay: level 1: lost in [0-9]+ frames" -- \
+    "$jelly" --autoplay --careless --assets "$assets"
+# The loss is reported to the outside services, kept on disk with a data directory.
+expect careless-loss-reported 1 "" -- "$jelly" --autoplay --careless --assets "$assets" --data-dir "$work/data"
+if grep -q '"event":"fail","progression":"Level_1"' "$work/data/events.jsonl" &&
+    grep -q '"event":"level failed","level":1' "$work/data/events.jsonl"; then
+    echo "ok   careless-loss-in-journal"
+    passes=$((passes + 1))
+else
+    echo "FAIL careless-loss-in-journal"; cat "$work/data/events.jsonl"; failures=$((failures + 1))
+fi
+expect careless-needs-autoplay 2 "requires --autoplay" -- "$jelly" --careless
+
+expect check-levels 0 "^check: every level is sound" -- "$jelly" --check-levels --assets "$assets"
+
+# A level whose jellies do not fill its pipes: one red jelly too many.
+cp -r "$assets" "$work/wip"
+python3 - "$work/wip/LevelData/Level2.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+level = json.load(open(path))
+children = level["objects"][0]["children"]
+jelly = next(c for c in children if c.get("template") == "Templates/Jelly")
+extra = json.loads(json.dumps(jelly))
+extra["name"] = "Extra"
+extra["transform"]["position"] = [3.8, -5, 0]
+extra["components"][0]["JellyColor"] = "Red"
+children.append(extra)
+json.dump(level, open(path, "w"), indent=2)
+PY
+expect check-levels-finds-misfit 1 "check Level2: .*the colours do not fit: Red: 4 jellies for 3 places" -- \
+    "$jelly" --check-levels --assets "$work/wip"
+
+echo "$passes passed, $failures failed"
+[[ "$failures" -eq 0 ]]
