@@ -1,0 +1,461 @@
+// Puzzle benchmarks: whole frames of the game scene as the game runs it, headless on a fixed clock of
+// 1/50 s, with the services the executable adds.
+//
+// - BM_LevelFrame: the heaviest level (Level5: 12 pipes, 36 jellies) under the automatic player, so the
+//   measured frames drag, carry and place jellies; when the level ends it is opened again, untimed. The
+//   "holding" counter is the share of measured frames with a jelly in the player's hand.
+// - BM_StressFrame100 against BM_StressPhysics100: a level of 100 jellies in a grid (beyond the visible
+//   field) with one pipe, left resting after Play. The first times the whole frame, the second the 3D
+//   physics step alone on the same kind of scene; the ratio of their medians is printed at the end.
+//   BM_StressFrameOverPhysics100 times both in turn on one scene, for a ratio that machine noise moves
+//   less.
+// - BM_StressFrame/jellies:N and BM_StressPhysics/jellies:N: the same two for levels of 10, 50, 100 and
+//   500 jellies, to see how each grows.
+//
+// `--bench_small` shrinks the stress levels to 10 jellies (for the smoke test in sanitizer builds); the
+// figures that matter are those of a normal run.
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/log/CaptureSink.h"
+#include "platform/physics/PhysicsWorld3D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
+#include "platform/services/CapturingServices.h"
+#include "platform/services/Haptics.h"
+#include "platform/settings/MemorySettings.h"
+#include "platform/tween/Tweens.h"
+#include "puzzle/InputManager.h"
+#include "puzzle/Jelly.h"
+#include "puzzle/PuzzleComponents.h"
+#include "puzzle/autoplay/AutoPlayer.h"
+#include "shell/managers/GameManager.h"
+
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+bool smallRun = false;
+
+constexpr double kFrameSeconds = 0.02;
+/// The stress level whose whole frame is compared with its physics step.
+int RatioJellies() {
+    return smallRun ? 10 : 100;
+}
+std::vector<int> GrowthJellies() {
+    if (smallRun) return {10};
+    return {10, 50, 100, 500};
+}
+
+// --- The game, as the executable sets it up ---------------------------------------------------------
+
+/// An engine on the fixed clock with the executable's services (the outside services capturing their
+/// calls), reading `assets`, with the level counter at `level`.
+class Game {
+public:
+    Game(fs::path assets, int level) : level_(level) {
+        auto settings = std::make_unique<platform::MemorySettings>();
+        settings->SetInt("SceneSaved", level);
+        platform::EngineOptions options;
+        options.assetRoot = std::move(assets);
+        options.settings = std::move(settings);
+        options.clock = std::make_unique<platform::FixedClock>(kFrameSeconds);
+        engine = std::make_unique<platform::Engine>(std::move(options));
+        // Input first (it is read at the start of the frame), then the worlds in the order they step.
+        engine->AddSystem(std::make_unique<platform::Input>());
+        world = &engine->AddSystem(std::make_unique<platform::PhysicsWorld3D>());
+        engine->AddSystem(std::make_unique<platform::PhysicsWorld2D>());
+        engine->AddSystem(std::make_unique<platform::Tweens>());
+        engine->AddSystem(std::make_unique<platform::SilentAudioOutput>());
+        engine->AddSystem(std::make_unique<platform::Haptics>());
+        engine->AddSystem(std::make_unique<platform::CapturingProgressionAnalytics>(calls_));
+        engine->AddSystem(std::make_unique<platform::CapturingPublisherAnalytics>(calls_));
+        engine->AddSystem(std::make_unique<platform::CapturingSocialService>(calls_));
+    }
+
+    /// Opens the game scene at the level counter, runs its first frame, presses Play and runs one more.
+    /// Returns an empty string, or what went wrong.
+    std::string Start() {
+        log_.Clear();
+        calls_.clear();
+        engine->GetSettings().SetInt("SceneSaved", level_);
+        if (!engine->OpenScene("Game")) {
+            return "cannot open the game scene" +
+                   (log_.Lines().empty() ? "" : ": " + log_.Lines().back().text);
+        }
+        engine->RunFrame();
+        jelly::GameManager* game = jelly::GameManager::Instance();
+        if (game == nullptr) return "the game scene has no game manager";
+        game->Play();
+        engine->RunFrame();
+        if (!game->IsPlaying()) return "Play did not start the level";
+        return {};
+    }
+
+    std::vector<jelly::Jelly*> Jellies() const {
+        std::vector<jelly::Jelly*> all;
+        for (const platform::Transform* root : engine->GetScene().GetRoots())
+            for (jelly::Jelly* j : root->GetObject().FindAllInDescendants<jelly::Jelly>(false))
+                all.push_back(j);
+        return all;
+    }
+    /// Rigid bodies in the 3D world (jelly centres, points and anchor holders, and any others).
+    int Bodies() const {
+        const btDiscreteDynamicsWorld& bullet = world->GetBulletWorld();
+        int bodies = 0;
+        for (int i = 0; i < bullet.getNumCollisionObjects(); ++i)
+            bodies += btRigidBody::upcast(bullet.getCollisionObjectArray()[i]) != nullptr ? 1 : 0;
+        return bodies;
+    }
+
+private:
+    // The log and the call record outlive the engine that writes to them.
+    platform::ScopedLogCapture log_;
+    platform::CallRecord calls_;
+    int level_;
+
+public:
+    std::unique_ptr<platform::Engine> engine;
+    platform::PhysicsWorld3D* world = nullptr;
+};
+
+// --- Whole frames of Level5 under the automatic player ----------------------------------------------
+
+/// Level5 under the automatic player. One session serves every run of the benchmark (the calibration
+/// runs and the repetitions), so together they sample the whole level rather than its first seconds
+/// over and over.
+class LevelSession {
+public:
+    /// Opens the level (again), presses Play and installs a fresh player, which drives the level from
+    /// there; then runs up to the first held jelly (the player pauses briefly after Play), so the frames
+    /// that follow are in play. Returns an empty string, or what went wrong.
+    std::string Start() {
+        if (std::string error = game.Start(); !error.empty()) return error;
+        ++attempts;
+        platform::InputOf(*game.engine).SetSource(std::make_unique<jelly::AutoPlayer>(*game.engine));
+        for (int i = 0; i < 250 && Holding() == 0; ++i) game.engine->RunFrame();
+        return {};
+    }
+    int Holding() const { return jelly::InputManager::Require().GetSelectedJelly() != nullptr ? 1 : 0; }
+
+    Game game{JELLY_ASSETS_DIR, 5};
+    int64_t attempts = 0, won = 0;
+    size_t jellies = 0;
+    int bodies = 0;
+};
+std::unique_ptr<LevelSession> levelSession;
+
+void BM_LevelFrame(benchmark::State& state) {
+    if (!levelSession) {
+        levelSession = std::make_unique<LevelSession>();
+        if (std::string error = levelSession->Start(); !error.empty()) {
+            levelSession.reset();
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        levelSession->jellies = levelSession->game.Jellies().size();
+        levelSession->bodies = levelSession->game.Bodies();
+    }
+    LevelSession& session = *levelSession;
+    platform::Engine& engine = *session.game.engine;
+    int64_t framesHolding = 0;
+    for (auto _ : state) {
+        engine.RunFrame();
+        framesHolding += session.Holding();
+        const jelly::GameStatus status = jelly::GameManager::Require().GameStatus;
+        if (status == jelly::GameStatus::Win || status == jelly::GameStatus::GameOver) {
+            state.PauseTiming();
+            session.won += status == jelly::GameStatus::Win ? 1 : 0;
+            const std::string error = session.Start();
+            state.ResumeTiming();
+            if (!error.empty()) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+        }
+    }
+    if (framesHolding == 0) {
+        state.SkipWithError("no jelly was held during the measured frames");
+        return;
+    }
+    state.counters["jellies"] = double(session.jellies);
+    state.counters["bodies"] = double(session.bodies);
+    state.counters["holding"] = benchmark::Counter(double(framesHolding), benchmark::Counter::kAvgIterations);
+    state.counters["attempts"] = double(session.attempts);
+    state.counters["won"] = double(session.won);
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("Level5, automatic player");
+}
+
+// --- Stress levels ----------------------------------------------------------------------------------
+
+/// A copy of the assets (the asset store refuses links that lead out of its folder) whose first level
+/// template is a grid of `count` jellies under one pipe. Removed with the object.
+class StressAssets {
+public:
+    explicit StressAssets(int count) {
+        std::string pattern = (fs::temp_directory_path() / "jelly-puzzle-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+        root_ = pattern;
+        fs::copy(JELLY_ASSETS_DIR, root_, fs::copy_options::recursive);
+        std::ofstream(root_ / "LevelData" / "Level1.json") << Level(count).dump(2);
+    }
+    ~StressAssets() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    StressAssets(const StressAssets&) = delete;
+    StressAssets& operator=(const StressAssets&) = delete;
+    const fs::path& Root() const { return root_; }
+
+    /// Ten jellies a row, spaced as the game's own levels, rows going down from the top of the field;
+    /// three red ones for the red pipe, the rest in turns of other colours.
+    static json Level(int count) {
+        static const char* const kColours[] = {"Blue", "Green", "Yellow", "Orange", "Purple", "Pink"};
+        json children = json::array();
+        children.push_back(
+            {{"id", "center"}, {"name", "CenterPoint"}, {"transform", {{"position", {0, -1.5, 0}}}}});
+        children.push_back({{"template", "Templates/Pipe"},
+                            {"name", "Pipe1"},
+                            {"transform", {{"position", {0, 5.5, 0}}}},
+                            {"components", {{{"type", "Pipe"}, {"JellyColor", "Red"}}}}});
+        constexpr int kColumns = 10;
+        constexpr float kSpacing = 1.05f;
+        for (int i = 0; i < count; ++i) {
+            const float x = (float(i % kColumns) - (kColumns - 1) / 2.0f) * kSpacing;
+            const float y = 1.2f - float(i / kColumns) * kSpacing;
+            const char* colour = i < 3 ? "Red" : kColours[i % std::size(kColours)];
+            children.push_back({{"template", "Templates/Jelly"},
+                                {"name", "Jelly" + std::to_string(i + 1)},
+                                {"transform", {{"position", {x, y, 0}}}},
+                                {"components", {{{"type", "Jelly"}, {"JellyColor", colour}}}}});
+        }
+        return {{"format", 1},
+                {"objects",
+                 {{{"id", "level"},
+                   {"name", "StressLevel"},
+                   {"components", {{{"type", "Level"}, {"CenterPoint", {{"ref", "center"}}}}}},
+                   {"children", children}}}}};
+    }
+
+private:
+    fs::path root_;
+};
+
+/// The stress level of `count` jellies, started and left resting for a second of game time (the jellies
+/// settle on their springs and take their colours), nobody touching it.
+struct StressScene {
+    StressAssets assets;
+    Game game;
+    std::string error;
+
+    explicit StressScene(int count) : assets(count), game(assets.Root(), 1) {
+        error = game.Start();
+        if (error.empty()) game.engine->RunFrames(50);
+        if (error.empty() && int(game.Jellies().size()) != count) error = "the stress level lost jellies";
+    }
+
+    void Count(benchmark::State& state) const {
+        state.counters["jellies"] = double(game.Jellies().size());
+        state.counters["bodies"] = double(game.Bodies());
+        // Pairs of objects whose bounds overlap, whose contacts the world examines every substep.
+        state.counters["pairs"] = double(game.world->GetBulletWorld()
+                                             .getBroadphase()
+                                             ->getOverlappingPairCache()
+                                             ->getNumOverlappingPairs());
+    }
+};
+
+/// The whole frame: physics, every component, routines, tweens.
+void StressFrame(benchmark::State& state, int count) {
+    StressScene scene(count);
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    const int64_t before = scene.game.engine->GetTime().FrameCount();
+    for (auto _ : state) scene.game.engine->RunFrame();
+    if (scene.game.engine->GetTime().FrameCount() - before != int64_t(state.iterations())) {
+        state.SkipWithError("frames went missing");
+        return;
+    }
+    scene.Count(state);
+    state.SetItemsProcessed(state.iterations());
+}
+
+/// The 3D world's physics step alone, on the same scene: the step the frame loop makes once a frame.
+void StressPhysics(benchmark::State& state, int count) {
+    StressScene scene(count);
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    platform::Engine& engine = *scene.game.engine;
+    const float dt = engine.GetTime().FixedDeltaTime();
+    for (auto _ : state) scene.game.world->PhysicsStep(engine, dt);
+    scene.Count(state);
+    state.SetItemsProcessed(state.iterations());
+}
+
+/// Both in turn on one scene: each iteration times a whole frame, then a physics step alone. Machine
+/// noise then weighs on both alike, which the two separate benchmarks cannot promise; the ratio counter
+/// is the frames' time over the steps' time. (The resting scene takes the extra step in its stride.)
+void StressFrameOverPhysics(benchmark::State& state, int count) {
+    StressScene scene(count);
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    platform::Engine& engine = *scene.game.engine;
+    const float dt = engine.GetTime().FixedDeltaTime();
+    Clock::duration frames{}, steps{};
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        engine.RunFrame();
+        const Clock::time_point t1 = Clock::now();
+        scene.game.world->PhysicsStep(engine, dt);
+        steps += Clock::now() - t1;
+        frames += t1 - t0;
+    }
+    const double frameSeconds = std::chrono::duration<double>(frames).count();
+    const double stepSeconds = std::chrono::duration<double>(steps).count();
+    if (stepSeconds <= 0) {
+        state.SkipWithError("the physics steps took no time");
+        return;
+    }
+    scene.Count(state);
+    state.counters["frame_us"] = benchmark::Counter(frameSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["physics_us"] = benchmark::Counter(stepSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = frameSeconds / stepSeconds;
+}
+
+// --- The ratio --------------------------------------------------------------------------------------
+
+/// The console report, noting the medians (or the only run) of the two stress benchmarks on the way.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& reports) override {
+        ConsoleReporter::ReportRuns(reports);
+        for (const Run& run : reports) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!median && !single) continue;
+            realTime_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (auto ratio = run.counters.find("ratio"); ratio != run.counters.end())
+                ratioCounter_[run.run_name.function_name] = ratio->second.value;
+        }
+    }
+
+    void PrintRatio(const std::string& frame, const std::string& physics, const std::string& paired) const {
+        auto f = realTime_.find(frame), p = realTime_.find(physics);
+        if (f != realTime_.end() && p != realTime_.end() && p->second > 0) {
+            std::printf("%s / %s = %.3f (target: at most 1.3)\n", frame.c_str(), physics.c_str(),
+                        f->second / p->second);
+        }
+        if (auto r = ratioCounter_.find(paired); r != ratioCounter_.end())
+            std::printf("%s: frame / physics = %.3f, measured in turn (target: at most 1.3)\n",
+                        paired.c_str(), r->second);
+    }
+
+private:
+    std::map<std::string, double> realTime_;
+    std::map<std::string, double> ratioCounter_;
+};
+
+void RegisterBenchmarks() {
+    auto* level = benchmark::RegisterBenchmark("BM_LevelFrame", BM_LevelFrame);
+    level->Unit(benchmark::kMicrosecond);
+    // Long enough runs to take the player through much of the level.
+    if (!smallRun) level->MinTime(2.0);
+    const int ratio = RatioJellies();
+    benchmark::RegisterBenchmark(("BM_StressFrame" + std::to_string(ratio)).c_str(),
+                                 [ratio](benchmark::State& state) { StressFrame(state, ratio); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_StressPhysics" + std::to_string(ratio)).c_str(),
+                                 [ratio](benchmark::State& state) { StressPhysics(state, ratio); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_StressFrameOverPhysics" + std::to_string(ratio)).c_str(),
+                                 [ratio](benchmark::State& state) { StressFrameOverPhysics(state, ratio); })
+        ->Unit(benchmark::kMicrosecond);
+    auto* growth = benchmark::RegisterBenchmark(
+        "BM_StressFrame", [](benchmark::State& state) { StressFrame(state, int(state.range(0))); });
+    growth->ArgName("jellies")->Unit(benchmark::kMicrosecond);
+    auto* physicsGrowth = benchmark::RegisterBenchmark(
+        "BM_StressPhysics", [](benchmark::State& state) { StressPhysics(state, int(state.range(0))); });
+    physicsGrowth->ArgName("jellies")->Unit(benchmark::kMicrosecond);
+    for (int count : GrowthJellies()) {
+        growth->Arg(count);
+        physicsGrowth->Arg(count);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Our own option first; Google Benchmark rejects arguments it does not know. The console options are
+    // noted on the way, for the report that also prints the ratio.
+    int kept = 1;
+    bool console = true, tabular = false;
+    bool colour = isatty(STDOUT_FILENO) != 0;
+    auto value = [](const char* argument, const char* flag) -> const char* {
+        const size_t length = std::strlen(flag);
+        return std::strncmp(argument, flag, length) == 0 && argument[length] == '=' ? argument + length + 1
+                                                                                    : nullptr;
+    };
+    auto yes = [](const char* v) {
+        return std::strcmp(v, "true") == 0 || std::strcmp(v, "yes") == 0 || std::strcmp(v, "1") == 0;
+    };
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bench_small") == 0) {
+            smallRun = true;
+            continue;
+        }
+        if (const char* v = value(argv[i], "--benchmark_format")) console = std::strcmp(v, "console") == 0;
+        if (const char* v = value(argv[i], "--benchmark_color"); v && std::strcmp(v, "auto") != 0)
+            colour = yes(v);
+        if (const char* v = value(argv[i], "--benchmark_counters_tabular")) tabular = yes(v);
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    jelly::RegisterPuzzleComponents();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RegisterBenchmarks();
+    if (console) {
+        RatioReporter reporter(benchmark::ConsoleReporter::OutputOptions(
+            (colour ? benchmark::ConsoleReporter::OO_Color : 0) |
+            (tabular ? benchmark::ConsoleReporter::OO_Tabular : 0)));
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        levelSession.reset();
+        const std::string n = std::to_string(RatioJellies());
+        reporter.PrintRatio("BM_StressFrame" + n, "BM_StressPhysics" + n, "BM_StressFrameOverPhysics" + n);
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    levelSession.reset();
+    benchmark::Shutdown();
+    return 0;
+}
