@@ -17,6 +17,15 @@ PACKAGES=(
     libstb-dev
     libbullet-dev
     libbox2d-dev
+    # The window, its drawing, sound and font
+    libsdl2-dev
+    libsdl2-mixer-dev
+    libepoxy-dev
+    fonts-dejavu-core
+    # The window test: a virtual display with software OpenGL
+    xvfb
+    xauth
+    libgl1-mesa-dri
 )
 
 missing=()
