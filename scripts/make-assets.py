@@ -72,38 +72,64 @@ def gem(u, v):
     return mix(base, (0.85, 0.95, 1, 1), 0.35 if top else 0.0)
 
 
+def disc(u, v):
+    """The round, dark, see-through backing of the corner switches."""
+    d = math.hypot(u - 0.5, v - 0.5)
+    if d > 0.48:
+        return CLEAR
+    if d > 0.44:
+        return (1, 1, 1, 0.55)
+    return (0.10, 0.08, 0.22, 0.55)
+
+
 def speaker(u, v, on):
-    body = (0.18 < u < 0.34 and 0.38 < v < 0.62) or (0.34 <= u < 0.52 and abs(v - 0.5) < (u - 0.34) * 1.2 + 0.12)
     white = (1, 1, 1, 1)
+    # The icon is drawn a little smaller than the disc behind it.
+    x, y = 0.5 + (u - 0.5) / 0.7, 0.5 + (v - 0.5) / 0.7
+    body = (0.18 < x < 0.34 and 0.38 < y < 0.62) or (0.34 <= x < 0.52 and abs(y - 0.5) < (x - 0.34) * 1.2 + 0.12)
     if body:
         return white
-    d = math.hypot(u - 0.45, v - 0.5)
-    if on and u > 0.56 and any(abs(d - r) < 0.035 for r in (0.2, 0.32)) and abs(v - 0.5) < (u - 0.45) * 1.1:
+    d = math.hypot(x - 0.45, y - 0.5)
+    if on and x > 0.56 and any(abs(d - r) < 0.035 for r in (0.2, 0.32)) and abs(y - 0.5) < (x - 0.45) * 1.1:
         return white
-    if not on and abs(abs(u - 0.72) - abs(v - 0.5)) < 0.04 and abs(u - 0.72) < 0.14:
+    if not on and abs(abs(x - 0.72) - abs(y - 0.5)) < 0.04 and abs(x - 0.72) < 0.14:
         return (1, 0.35, 0.35, 1)
-    return CLEAR
+    return disc(u, v)
 
 
 def phone(u, v, on):
     white = (1, 1, 1, 1)
-    inside = 0.36 < u < 0.64 and 0.2 < v < 0.8
-    screen = 0.40 < u < 0.60 and 0.27 < v < 0.70
+    x, y = 0.5 + (u - 0.5) / 0.7, 0.5 + (v - 0.5) / 0.7
+    inside = 0.36 < x < 0.64 and 0.2 < y < 0.8
+    screen = 0.40 < x < 0.60 and 0.27 < y < 0.70
     if inside and not screen:
         return white
-    if on and (abs(u - 0.26) < 0.025 or abs(u - 0.74) < 0.025) and 0.35 < v < 0.65:
+    if on and (abs(x - 0.26) < 0.025 or abs(x - 0.74) < 0.025) and 0.35 < y < 0.65:
         return white
-    if not on and abs(abs(u - 0.5) - abs(v - 0.5)) < 0.035 and abs(u - 0.5) < 0.3:
+    if not on and abs(abs(x - 0.5) - abs(y - 0.5)) < 0.035 and abs(x - 0.5) < 0.3:
         return (1, 0.35, 0.35, 1)
-    return CLEAR
+    return disc(u, v)
 
 
-def round_button(colour):
+def rounded(width, height, radius, inside_colour, edge=None, edge_width=0.0, lip=0.0, shine=0.0):
+    """A rounded rectangle measured in pixels, so its corners stay round when the picture is drawn in
+    nine pieces. `lip` darkens a band at the bottom (a pressable button's thickness), `shine` lightens
+    the top half."""
     def draw(u, v):
-        inside = max(abs(u - 0.5) - 0.38, 0) ** 2 + max(abs(v - 0.5) - 0.30, 0) ** 2 < 0.1 ** 2
-        if not inside:
+        px, py = u * width, v * height
+        dx = max(abs(px - width / 2) - (width / 2 - radius), 0)
+        dy = max(abs(py - height / 2) - (height / 2 - radius), 0)
+        d = math.hypot(dx, dy)
+        if d > radius:
             return CLEAR
-        return mix(colour, (1, 1, 1, 1), 0.25 * max(0.0, 0.5 - v))
+        colour = inside_colour
+        if lip > 0 and py > height - lip:
+            colour = mix(colour, (0, 0, 0, colour[3]), 0.28)
+        elif shine > 0 and py < height / 2:
+            colour = mix(colour, (1, 1, 1, colour[3]), shine * (1 - py / (height / 2)))
+        if edge is not None and d > radius - edge_width:
+            colour = edge
+        return colour
     return draw
 
 
@@ -112,12 +138,18 @@ def pictures():
     os.makedirs(out, exist_ok=True)
     write_png(os.path.join(out, "Coin.png"), 64, 64, coin)
     write_png(os.path.join(out, "Gem.png"), 64, 64, gem)
-    write_png(os.path.join(out, "SoundOn.png"), 64, 64, lambda u, v: speaker(u, v, True))
-    write_png(os.path.join(out, "SoundOff.png"), 64, 64, lambda u, v: speaker(u, v, False))
-    write_png(os.path.join(out, "VibrateOn.png"), 64, 64, lambda u, v: phone(u, v, True))
-    write_png(os.path.join(out, "VibrateOff.png"), 64, 64, lambda u, v: phone(u, v, False))
-    write_png(os.path.join(out, "ButtonGreen.png"), 96, 48, round_button((0.30, 0.78, 0.35, 1)))
-    write_png(os.path.join(out, "ButtonOrange.png"), 96, 48, round_button((1.0, 0.60, 0.20, 1)))
+    write_png(os.path.join(out, "SoundOn.png"), 96, 96, lambda u, v: speaker(u, v, True))
+    write_png(os.path.join(out, "SoundOff.png"), 96, 96, lambda u, v: speaker(u, v, False))
+    write_png(os.path.join(out, "VibrateOn.png"), 96, 96, lambda u, v: phone(u, v, True))
+    write_png(os.path.join(out, "VibrateOff.png"), 96, 96, lambda u, v: phone(u, v, False))
+    # Buttons and panels are drawn in nine pieces: corners of 32 pixels (buttons) and 40 (panel, pill 24).
+    write_png(os.path.join(out, "ButtonGreen.png"), 96, 96,
+              rounded(96, 96, 30, (0.30, 0.78, 0.35, 1), lip=12, shine=0.25))
+    write_png(os.path.join(out, "ButtonOrange.png"), 96, 96,
+              rounded(96, 96, 30, (1.0, 0.60, 0.20, 1), lip=12, shine=0.25))
+    write_png(os.path.join(out, "Panel.png"), 112, 112,
+              rounded(112, 112, 38, (1, 1, 1, 1), edge=(0.80, 0.78, 0.92, 1), edge_width=5))
+    write_png(os.path.join(out, "Pill.png"), 64, 64, rounded(64, 64, 24, (0.10, 0.08, 0.22, 0.6)))
 
 
 def blob_sound():

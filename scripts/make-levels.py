@@ -27,8 +27,8 @@ COLOURS = [
 ]
 
 JELLY_POINTS = 6
-RING_RADIUS = 0.32
-POINT_SCALE = 0.3  # the point's sphere: 0.3 units across
+RING_RADIUS = 0.22
+POINT_SCALE = 0.42  # the point's ball: 0.42 units across, so that neighbours overlap into one body
 POINT_LAYER = 8
 FIELD_SPACING = 1.05
 
@@ -71,13 +71,13 @@ def jelly_template():
                 {"type": "RigidBody", "Mass": 0.05, "UseGravity": False, "Drag": 6, "AngularDrag": 6,
                  "FreezePositionZ": True, "FreezeRotationX": True, "FreezeRotationY": True,
                  "FreezeRotationZ": True},
-                {"type": "SphereCollider", "Radius": 0.5},
+                {"type": "SphereCollider", "Radius": 0.24},  # 0.1 units: neighbours do not touch
                 {"type": "Outline", "enabled": False, "Mode": "OutlineAll", "OutlineWidth": 3},
             ],
             "children": [{
                 "name": "MiniSphere",
                 "layer": POINT_LAYER,
-                "components": [{"type": "SphereCollider", "Radius": 0.25}],
+                "components": [{"type": "SphereCollider", "Radius": 0.12}],
             }],
         })
     write("Templates/Jelly.json", {"format": 1, "objects": [{
@@ -108,13 +108,14 @@ def pipe_template():
             "_fullSlotsCountText": {"ref": "label", "component": "WorldText"},
         }],
         "children": [
-            {"id": "body", "name": "Body", "transform": {"scale": [1.25, 3.2, 1.25]},
+            # The coloured collar at the mouth of the glass tube; the jellies inside show through the glass.
+            {"id": "body", "name": "Body", "transform": {"position": [0, 1.75, 0], "scale": [1.45, 0.45, 1.45]},
              "components": [{"type": "MeshRenderer", "Mesh": "Cylinder", "Material": "Materials/Default"}]},
-            {"name": "Glass", "transform": {"position": [0, 0, -0.05], "scale": [1.35, 3.3, 1.35]},
+            {"name": "Glass", "transform": {"scale": [1.3, 3.3, 1.3]},
              "components": [{"type": "MeshRenderer", "Mesh": "Cylinder", "Material": "Materials/Glass"}]},
             *slots,
             *waypoints,
-            {"id": "label", "name": "Label", "transform": {"position": [0, 2.05, -0.8]},
+            {"id": "label", "name": "Label", "transform": {"position": [0, 2.5, -0.8]},
              "components": [{"type": "WorldText", "Text": "0/3", "Size": 0.6}]},
             {"id": "particle", "name": "Particle", "transform": {"position": [0, -1.7, 0]}},
         ],

@@ -41,6 +41,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "Check that each level template's jellies fill its pipes exactly and that the automatic "
                  "player wins it (exit status 1 when one does not)")
         ->excludes("--autoplay");
+    app.add_option("--screenshot", options.screenshot,
+                   "After the last frame, write a PNG picture of it to this file (needs the window)")
+        ->type_name("FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -29,6 +29,8 @@ struct Options {
     bool careless = false;
     /// Check every level template and let the automatic player try each one.
     bool checkLevels = false;
+    /// Write a PNG of the last frame drawn to this file (in the window).
+    std::string screenshot;
 };
 
 /// Parses the command line. Returns the exit code to stop with (0 after --help) when the program should

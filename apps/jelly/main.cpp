@@ -12,14 +12,17 @@
 #include "Options.h"
 #include "ScriptedPresses.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/MixerAudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneWriter.h"
+#include "platform/input/DeviceInput.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/LocalServices.h"
 #include "platform/settings/DataDirectory.h"
@@ -27,6 +30,8 @@
 #include "platform/settings/MemorySettings.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/ScreenText.h"
+#include "platform/ui/UiInput.h"
+#include "platform/window/Window.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/Pipe.h"
 #include "puzzle/PuzzleComponents.h"
@@ -84,13 +89,24 @@ bool WriteDump(const platform::Scene& scene, const fs::path& file) {
 /// Adds the services the game talks to: input first (it is read at the start of the frame), then the
 /// worlds, which step in that order, the tweens, sound, haptics and the outside services, whose reports
 /// go to `journal`.
-void AddServices(platform::Engine& engine, platform::EventJournal& journal) {
+void AddServices(platform::Engine& engine, platform::EventJournal& journal, bool sound = false) {
     engine.AddSystem(std::make_unique<SignalWatch>());
-    engine.AddSystem(std::make_unique<platform::Input>());
+    // The interface hears the pointer before the colliders do.
+    engine.AddSystem(std::make_unique<platform::UiInput>());
+    engine.AddSystem(std::make_unique<platform::Input>(std::make_unique<platform::DeviceInput>()));
     engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
     engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
     engine.AddSystem(std::make_unique<platform::Tweens>());
-    engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
+    bool mixed = false;
+    if (sound) {
+        if (auto mixer = platform::MixerAudioOutput::Open()) {
+            engine.AddSystem(std::move(*mixer));
+            mixed = true;
+        } else {
+            platform::Log::Warning("jelly: no sound: " + mixer.error());
+        }
+    }
+    if (!mixed) engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
     engine.AddSystem(std::make_unique<platform::Haptics>());
     engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(journal));
     engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(journal));
@@ -118,8 +134,12 @@ int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, 
         [&](const jelly::AutoPlayer::Outcome& o) { std::cout << prefix << Describe(o) << std::endl; });
     if (!engine.OpenScene(scene)) return 1;
     int64_t frames = 0;
+    bool limited = false;
     while (!player.IsDone() && !engine.IsQuitRequested()) {
-        if (frameLimit && frames >= *frameLimit) break;
+        if (frameLimit && frames >= *frameLimit) {
+            limited = true;
+            break;
+        }
         if (player.SecondsInLevel() > kStuckAfterSeconds) {
             std::cout << prefix << "level " << jelly::SceneManagement::loadLastIndex()
                       << ": stuck, no outcome after " << kStuckAfterSeconds << " s of game time" << std::endl;
@@ -132,7 +152,8 @@ int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, 
     int won = int(std::count_if(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.won; }));
     if (summary) std::cout << prefix << won << " of " << outcomes.size() << " levels won" << std::endl;
     if (!outcomes.empty() && !outcomes.back().won) return 1;
-    return player.IsDone() ? 0 : 3;
+    // Stopped by --frames or by a quit request before an outcome: nothing was lost.
+    return player.IsDone() || limited || engine.IsQuitRequested() ? 0 : 3;
 }
 
 /// Whether the level template's jellies fill its pipes exactly: three jellies of each pipe's colour per
@@ -230,25 +251,61 @@ int main(int argc, char** argv) {
     } else {
         settings = platform::FileSettings::Open(dataDir);
     }
+    // A window when asked for one (not --headless) and a display is there; else the game runs headless.
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::GlRenderer> renderer;
+    if (!options.headless) {
+        if (auto opened = platform::Window::Open({})) {
+            if (auto made = platform::GlRenderer::Create()) {
+                window = std::move(*opened);
+                renderer = std::move(*made);
+            } else {
+                std::cerr << "jelly: cannot draw in the window: " << made.error() << "\n";
+            }
+        } else {
+            std::cerr << "jelly: no window (" << opened.error() << "); the game runs headless\n";
+        }
+    }
+    if (!options.screenshot.empty() && renderer == nullptr) {
+        std::cerr << "jelly: --screenshot needs the window, and there is none\n";
+        return 1;
+    }
+
     platform::Engine engine(makeOptions(std::move(settings)));
-    AddServices(engine, journal);
+    AddServices(engine, journal, window != nullptr);
     const std::string scene = options.scene.empty() ? "Boot" : options.scene;
+    platform::GlRenderer* drawing = renderer.get();
+    // Drawing, then the window showing the picture: the window goes last (and is destroyed last).
+    if (renderer) engine.AddSystem(std::move(renderer));
+    if (window) engine.AddSystem(std::move(window));
+    auto screenshot = [&]() -> int {
+        if (options.screenshot.empty() || drawing == nullptr) return 0;
+        drawing->Render(engine);  // the last frame's picture again: the shown one may be gone after the swap
+        auto written = drawing->WriteScreenshot(options.screenshot);
+        if (!written) {
+            std::cerr << "jelly: " << written.error() << "\n";
+            return 1;
+        }
+        return 0;
+    };
 
     if (options.autoplay) {
         const int levels = 5;
-        return RunAutoplay(engine, scene, levels, options.careless, options.frames, "autoplay: ", true);
+        int status = RunAutoplay(engine, scene, levels, options.careless, options.frames, "autoplay: ", true);
+        int shot = screenshot();
+        return status != 0 ? status : shot;
     }
 
     auto& presses = engine.AddSystem(std::make_unique<jelly::ScriptedPresses>(options.presses));
-    if (!options.headless) {
-        platform::Log::Info("jelly: there is no window yet, so the game runs headless");
+    if (drawing == nullptr) {
+        // Headless, the screen shows in the terminal: every text as it is written, every report as it is
+        // made.
+        platform::ScreenText::SetWatcher([](const platform::ScreenText& text) {
+            std::cout << "text " << text.GetObject().GetName() << ": " << text.GetText() << std::endl;
+        });
+        journal.SetEcho([](const std::string& line) { std::cout << "report " << line << std::endl; });
     }
-    // Headless, the screen shows in the terminal: every text as it is written, every report as it is made.
-    platform::ScreenText::SetWatcher([](const platform::ScreenText& text) {
-        std::cout << "text " << text.GetObject().GetName() << ": " << text.GetText() << std::endl;
-    });
-    journal.SetEcho([](const std::string& line) { std::cout << "report " << line << std::endl; });
-    // Headless on the wall clock, hold the loop to a steady rate instead of spinning.
+    // On the wall clock, hold the loop to a steady rate instead of spinning.
     if (!options.fixedDt) engine.GetTime().SetFrameRateCap(60);
 
     if (!engine.OpenScene(scene)) return 1;
@@ -260,5 +317,5 @@ int main(int argc, char** argv) {
     }
 
     if (!options.dump.empty() && !WriteDump(engine.GetScene(), options.dump)) return 1;
-    return 0;
+    return screenshot();
 }

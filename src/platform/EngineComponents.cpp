@@ -6,6 +6,10 @@
 #include "platform/physics2d/Physics2DComponents.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenImage.h"
 #include "platform/ui/ScreenText.h"
 
@@ -17,6 +21,10 @@ void RegisterEngineComponents() {
         registry.Register<ScreenText>();
         registry.Register<ScreenImage>();
         registry.Register<Button>();
+        registry.Register<RawImage>();
+        registry.Register<Mask>();
+        registry.Register<RectTransform>();
+        registry.Register<Canvas>();
         registry.Register<AudioSource>();
         RegisterRenderComponents();
         RegisterPhysicsComponents();

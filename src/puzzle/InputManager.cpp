@@ -4,6 +4,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UiInput.h"
 #include "puzzle/Jelly.h"
 #include "shell/managers/GameManager.h"
 
@@ -30,6 +31,9 @@ void InputManager::OnEveryFrame() {
     };
 
     if (input.PointerWentDown()) {
+        // A press on a button of the screen interface is the button's, not the play field's.
+        const platform::UiInput* ui = engine.GetSystem<platform::UiInput>();
+        if (ui != nullptr && ui->PointerOverInterface()) return;
         if (cast(JellyPointLayer) && hit.collider && hit.object && hit.object->HasTag("JellyPoint")) {
             lastJelly = hit.object->FindInAncestors<Jelly>();
             if (Jelly* jelly = lastJelly.Get()) jelly->Select();

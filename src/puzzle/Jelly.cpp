@@ -8,6 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/data/FieldContext.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/render/DebugLines.h"
 #include "platform/tween/Tweens.h"
@@ -181,9 +182,17 @@ void Jelly::Disable() {
         joint->SetEnabled(false);  // let go at once; the component goes at the end of the frame
         GetEngine().Destroy(*joint);
     }
+    // Every point but the first lets go of its spring and stops. The released points also leave the
+    // play: they no longer touch anything, and carried along with the centre they keep the jelly's shape
+    // on its way into a slot, however other jellies pass by.
     for (size_t i = PointDatas.size(); i-- > 1;) {
         if (platform::SpringJoint* spring = PointDatas[i].Joint.Get()) spring->SetConnectedBody(nullptr);
-        if (platform::RigidBody* body = PointDatas[i].PointBody.Get()) body->SetVelocity({0, 0, 0});
+        if (platform::RigidBody* body = PointDatas[i].PointBody.Get()) {
+            body->SetVelocity({0, 0, 0});
+            body->SetIsKinematic(true);
+            for (platform::Collider* collider : body->GetObject().FindAllInDescendants<platform::Collider>())
+                collider->SetEnabled(false);
+        }
     }
 }
 

@@ -186,7 +186,9 @@ TEST_F(JellyTest, SetUpTiesPointNumberIToSpringNumberI) {
         EXPECT_EQ(d.PointRenderer.Get(), object.Find<platform::MeshRenderer>());
         EXPECT_EQ(d.MiniSphereCollider.Get(),
                   object.GetTransform().GetChild(0)->GetObject().Find<platform::SphereCollider>());
-        EXPECT_NEAR(d.Distance, 0.32f, 1e-3f);
+        // The template anchors each spring at its point's resting place on the centre.
+        EXPECT_NEAR(d.Distance, glm::length(springs[i]->Anchor), 1e-3f);
+        EXPECT_GT(d.Distance, 0.1f);
         ASSERT_EQ(d.Joint.Get(), springs[i]);
         EXPECT_EQ(d.Joint->ConnectedBody.Get(), d.PointBody.Get());
         EXPECT_EQ(d.Joint->Spring, Jelly::NORMAL_SPRING);
@@ -197,7 +199,7 @@ TEST_F(JellyTest, SetUpTiesPointNumberIToSpringNumberI) {
     RunFor(1.0);
     for (size_t i = 0; i < 6; ++i) {
         const Vec3 at = j.PointDatas[i].PointBody->GetTransform().GetPosition();
-        EXPECT_NEAR(glm::distance(at, CentreOf(j)), 0.32f, 0.05f) << "point " << i;
+        EXPECT_NEAR(glm::distance(at, CentreOf(j)), glm::length(springs[i]->Anchor), 0.05f) << "point " << i;
     }
 }
 
@@ -265,8 +267,8 @@ TEST_P(JellyDisableTest, ReleasesEveryPointButTheFirstAndStopsThem) {
     engine.RunFrame();
     EXPECT_EQ(j.GetAnchorJoint(), nullptr);
 
-    // Pushed sideways, the first point is pulled back to its place by its spring while the released
-    // points drift off.
+    // Pushed sideways, the first point is pulled back to its place by its spring; the released points
+    // cannot be pushed out of the jelly's shape.
     std::vector<Vec3> before;
     for (const PointData& d : j.PointDatas) before.push_back(d.PointBody->GetTransform().GetPosition());
     const Vec3 home = CentreOf(j) + j.PointDatas[0].Joint->Anchor;
@@ -274,9 +276,11 @@ TEST_P(JellyDisableTest, ReleasesEveryPointButTheFirstAndStopsThem) {
     for (const PointData& d : j.PointDatas) d.PointBody->SetVelocity({2, 0, 0});
     RunFor(0.5);
     EXPECT_LT(glm::distance(j.PointDatas[0].PointBody->GetTransform().GetPosition(), home), 0.05f);
-    for (size_t i = 1; i < n; ++i)
-        EXPECT_GT(glm::distance(j.PointDatas[i].PointBody->GetTransform().GetPosition(), before[i]), 0.1f)
+    for (size_t i = 1; i < n; ++i) {
+        EXPECT_TRUE(j.PointDatas[i].PointBody->IsKinematic) << "point " << i;
+        EXPECT_LT(glm::distance(j.PointDatas[i].PointBody->GetTransform().GetPosition(), before[i]), 1e-4f)
             << "point " << i;
+    }
 
     // A waiting jelly moving on into a pipe is disabled again: nothing changes but the points stopping.
     const size_t errors = Errors().size();

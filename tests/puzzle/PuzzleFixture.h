@@ -9,7 +9,7 @@
 //         Drag(red, DropZone());               // press on a point, drag over frames, keep holding
 //     }
 //
-// Tests may also build a level of their own: `StartLevelFrom(spec)` writes it in place of level 1 into
+// Tests may also build a level of their own: `StartLevelFrom(level)` writes it in place of level 1 into
 // the test's own copy of the assets.
 
 #include <gmock/gmock.h>

@@ -1,8 +1,16 @@
 #include "platform/audio/AudioClip.h"
 
+// The decoder itself is in the system's stb library.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+#undef STB_VORBIS_HEADER_ONLY
+
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace platform {
 
@@ -13,6 +21,31 @@ uint32_t U32(const uint8_t* p) {
 uint16_t U16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
 }
+bool IsOgg(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".ogg";
+}
+
+Result<std::shared_ptr<AudioClip>> ReadOgg(const std::vector<uint8_t>& bytes,
+                                           const std::filesystem::path& file, const std::string& display) {
+    int channels = 0, rate = 0;
+    short* decoded = nullptr;
+    const int frames =
+        bytes.size() > size_t(std::numeric_limits<int>::max())
+            ? -1
+            : stb_vorbis_decode_memory(bytes.data(), int(bytes.size()), &channels, &rate, &decoded);
+    std::unique_ptr<short, decltype(&std::free)> owned(decoded, &std::free);
+    if (frames < 0 || decoded == nullptr)
+        return Failure{display + ": not an OGG Vorbis file, or a broken one"};
+    if (channels < 1 || rate < 1) return Failure{display + ": OGG Vorbis stream without a usable format"};
+    auto clip = std::make_shared<AudioClip>();
+    clip->path = file.string();
+    clip->channels = channels;
+    clip->sampleRate = rate;
+    clip->samples.assign(decoded, decoded + size_t(frames) * size_t(channels));
+    return clip;
+}
 }  // namespace
 
 Result<std::shared_ptr<AudioClip>> AssetKind<AudioClip>::Read(const std::filesystem::path& file,
@@ -20,6 +53,7 @@ Result<std::shared_ptr<AudioClip>> AssetKind<AudioClip>::Read(const std::filesys
     std::ifstream in(file, std::ios::binary);
     if (!in) return Failure{display + ": cannot be read"};
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (IsOgg(file)) return ReadOgg(bytes, file, display);
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         return Failure{display + ": not a WAV file (expected a RIFF/WAVE header)"};

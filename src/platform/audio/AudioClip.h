@@ -1,5 +1,5 @@
 #pragma once
-/// A sound, read from a WAV file of the assets (16-bit PCM).
+/// A sound, read from a file of the assets: WAV (16-bit PCM) or OGG Vorbis.
 
 #include <array>
 #include <cstdint>
@@ -29,7 +29,7 @@ struct AudioClip {
 template <>
 struct AssetKind<AudioClip> {
     static constexpr const char* kName = "sound";
-    static constexpr std::array<const char*, 1> kExtensions = {".wav"};
+    static constexpr std::array<const char*, 2> kExtensions = {".wav", ".ogg"};
     static Result<std::shared_ptr<AudioClip>> Read(const std::filesystem::path& file,
                                                    const std::string& display);
 };

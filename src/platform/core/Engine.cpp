@@ -47,6 +47,9 @@ Engine::~Engine() {
     scene_.reset();
     // Asset templates hold dormant objects only; they go after the live scene.
     assets_.reset();
+    // Systems go in the order they were added: a window added after the renderer keeps its drawing
+    // context until the renderer has let go of it.
+    for (auto& system : systems_) system.reset();
     systems_.clear();
     std::erase(live_, this);
     current_ = live_.empty() ? nullptr : live_.back();

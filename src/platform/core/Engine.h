@@ -96,6 +96,7 @@ public:
     bool IsQuitRequested() const { return quitRequested_; }
 
     // --- Systems
+    /// Adds a service; hooks run, and systems are destroyed with the engine, in the order they were added.
     template <class T>
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;

@@ -9,6 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/Screen.h"
 #include "platform/render/WorldText.h"
 
@@ -134,6 +135,7 @@ void RegisterRenderComponents() {
     registry.Register<MeshRenderer>();
     registry.Register<Outline>();
     registry.Register<WorldText>();
+    registry.Register<ParticleEffect>();
 }
 
 }  // namespace platform

@@ -1,5 +1,11 @@
 #pragma once
-/// A picture on the screen interface: a sprite tinted by a colour, optionally filled only in part.
+/// A picture on the screen interface, covering its object's rectangle: a sprite tinted by a colour (no
+/// sprite: a plain colour). It is drawn whole and stretched (`Simple`), as nine pieces whose corners keep
+/// their size (`Sliced`, for rounded panels and buttons of any size), or filled only in part from the left
+/// (`Filled`, for time and progress bars).
+
+#include <array>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -9,20 +15,33 @@
 
 namespace platform {
 
+enum class ImageType { Simple, Sliced, Filled };
+
+template <>
+struct EnumNames<ImageType> {
+    static constexpr std::array<std::pair<ImageType, const char*>, 3> values = {
+        {{ImageType::Simple, "Simple"}, {ImageType::Sliced, "Sliced"}, {ImageType::Filled, "Filled"}}};
+};
+
 class ScreenImage : public Component {
 public:
     // Settings
     AssetRef<Sprite> Picture;
     Color Tint{1, 1, 1, 1};
-    /// How much of the picture shows, 0 to 1 (a time bar, a progress ring).
+    ImageType Type = ImageType::Simple;
+    /// How much of the picture shows, 0 to 1, from the left (a time bar); for `Filled` pictures.
     float FillAmount = 1;
-    /// Scales the picture's pixels against the interface's, for sliced pictures.
+    /// For `Sliced` pictures: the width of the corner pieces in sprite pixels, left, bottom, right, top.
+    Vec4 SliceBorder{0, 0, 0, 0};
+    /// Sprite pixels per interface pixel, for sliced pictures: 2 draws the borders at half their size.
     float PixelsPerUnitMultiplier = 1;
 
     static void Describe(ClassBuilder<ScreenImage>& c) {
         c.Field("Sprite", &ScreenImage::Picture)
             .Field("Color", &ScreenImage::Tint)
+            .Field("Type", &ScreenImage::Type)
             .Field("FillAmount", &ScreenImage::FillAmount)
+            .Field("SliceBorder", &ScreenImage::SliceBorder)
             .Field("PixelsPerUnitMultiplier", &ScreenImage::PixelsPerUnitMultiplier);
     }
 

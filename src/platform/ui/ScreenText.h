@@ -1,14 +1,26 @@
 #pragma once
-/// A line of text on the screen interface.
+/// A line of text on the screen interface, drawn with the interface's font inside its object's rectangle:
+/// aligned across it and centred on it vertically.
 
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/data/ClassRegistry.h"
 
 namespace platform {
+
+/// Where a screen text's line sits across its rectangle.
+enum class TextAlignment { Left, Center, Right };
+
+template <>
+struct EnumNames<TextAlignment> {
+    static constexpr std::array<std::pair<TextAlignment, const char*>, 3> values = {
+        {{TextAlignment::Left, "Left"}, {TextAlignment::Center, "Center"}, {TextAlignment::Right, "Right"}}};
+};
 
 class ScreenText : public Component {
 public:
@@ -18,11 +30,13 @@ public:
     /// Height of a line in interface pixels.
     float FontSize = 36;
     Color TextColor{1, 1, 1, 1};
+    TextAlignment Alignment = TextAlignment::Center;
 
     static void Describe(ClassBuilder<ScreenText>& c) {
         c.Field("Text", &ScreenText::Text)
             .Field("FontSize", &ScreenText::FontSize)
-            .Field("Color", &ScreenText::TextColor);
+            .Field("Color", &ScreenText::TextColor)
+            .Field("Alignment", &ScreenText::Alignment);
     }
 
     const std::string& GetText() const { return Text; }

@@ -17,7 +17,9 @@ struct UiQuad {
     /// Corners in screen pixels.
     Vec2 min{0, 0};
     Vec2 max{0, 0};
-    /// Texture coordinates of the corners (0,0 the top-left of the picture, 1,1 the bottom-right).
+    /// Texture coordinates (0,0 the top-left of the picture, 1,1 the bottom-right): `uvMin` at the
+    /// quad's top-left corner (min.x, max.y), `uvMax` at its bottom-right corner (max.x, min.y). The
+    /// default shows the whole picture upright.
     Vec2 uvMin{0, 0};
     Vec2 uvMax{1, 1};
     Color color{1, 1, 1, 1};
@@ -25,17 +27,23 @@ struct UiQuad {
 
 struct UiCommand {
     enum class Kind : uint8_t {
-        /// `quads` drawn with `sprite` (none: plain colour).
+        /// `quads` drawn with `texture` when set, else with `sprite` (neither: plain colour).
         Image,
         /// `quads` are glyphs of `font`'s atlas, tinted by their colour.
         Text,
         /// Draw only inside (or, inverted, only outside) the union of `quads` until the matching pop.
+        /// `sprite`, when set, is the shape's picture with the quads' texture coordinates: its
+        /// transparent pixels may be left out of the shape. Masks nest: inside a mask, a further
+        /// mask narrows what shows.
         PushMask,
+        /// Ends the latest pushed mask.
         PopMask,
     };
     Kind kind = Kind::Image;
     const Sprite* sprite = nullptr;
     const Font* font = nullptr;
+    /// A renderer's own texture (a screen raw image's `Texture`), opaque to the interface.
+    const void* texture = nullptr;
     bool inverted = false;
     std::vector<UiQuad> quads;
 };

@@ -1,0 +1,93 @@
+#include "platform/render/RenderTarget.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace platform {
+
+Result<std::unique_ptr<RenderTarget>> RenderTarget::Create(int width, int height, int depthBits) {
+    if (width < 1 || height < 1) {
+        return Failure{"a render target of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels cannot be made"};
+    }
+    if (depthBits < 0 || depthBits > 32) {
+        return Failure{"a render target cannot have a depth buffer of " + std::to_string(depthBits) +
+                       " bits"};
+    }
+    if (SDL_GL_GetCurrentContext() == nullptr)
+        return Failure{"a render target needs a current OpenGL context"};
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (width > maxSize || height > maxSize) {
+        return Failure{"a render target of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels is larger than the driver allows (" + std::to_string(maxSize) + ")"};
+    }
+
+    std::unique_ptr<RenderTarget> target(new RenderTarget);
+    target->width_ = width;
+    target->height_ = height;
+    target->depthBits_ = depthBits;
+
+    GLint previousFramebuffer = 0, previousTexture = 0, previousRenderbuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
+
+    glGenTextures(1, &target->texture_);
+    glBindTexture(GL_TEXTURE_2D, target->texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // Depth and stencil share one buffer; asked for no depth, the target still gets a stencil buffer.
+    const GLenum format = depthBits == 0    ? GL_STENCIL_INDEX8
+                          : depthBits <= 24 ? GL_DEPTH24_STENCIL8
+                                            : GL_DEPTH32F_STENCIL8;
+    const GLenum attachment = depthBits == 0 ? GL_STENCIL_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT;
+    glGenRenderbuffers(1, &target->depthStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, target->depthStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+
+    glGenFramebuffers(1, &target->framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->texture_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, target->depthStencil_);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
+    glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
+    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(previousRenderbuffer));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        return Failure{"a render target of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels with " + std::to_string(depthBits) +
+                       " depth bits is not supported by the driver (framebuffer status " +
+                       std::to_string(status) + ")"};
+    }
+    return target;
+}
+
+RenderTarget::~RenderTarget() {
+    // Without a context the names are gone with it already.
+    if (SDL_GL_GetCurrentContext() == nullptr) return;
+    if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
+    if (depthStencil_ != 0) glDeleteRenderbuffers(1, &depthStencil_);
+    if (texture_ != 0) glDeleteTextures(1, &texture_);
+}
+
+bool RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) const {
+    if (SDL_GL_GetCurrentContext() == nullptr || framebuffer_ == 0) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    rgba.assign(size_t(width_) * size_t(height_) * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+/// A picture a camera can be drawn into instead of the screen: a colour texture of a given size with a
+/// depth buffer, for a screen raw image to show (`RawImage::Texture` takes the target's address). Needs
+/// the renderer's OpenGL context to be current when made, drawn into and destroyed.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Result.h"
+
+namespace platform {
+
+class RenderTarget {
+public:
+    /// A target of `width` x `height` pixels whose depth buffer has at least `depthBits` bits (0: none).
+    /// It always has a stencil buffer, so outlines draw into it as on the screen.
+    static Result<std::unique_ptr<RenderTarget>> Create(int width, int height, int depthBits = 24);
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int DepthBits() const { return depthBits_; }
+    /// The OpenGL name of the colour texture (RGBA, 8 bits a channel, its first row at the bottom).
+    uint32_t TextureId() const { return texture_; }
+    /// The OpenGL name of the framebuffer that draws into it.
+    uint32_t FramebufferId() const { return framebuffer_; }
+
+    /// What was drawn into the target: four bytes a pixel, rows from the bottom.
+    bool ReadPixels(std::vector<uint8_t>& rgba) const;
+
+private:
+    RenderTarget() = default;
+
+    int width_ = 0;
+    int height_ = 0;
+    int depthBits_ = 0;
+    uint32_t framebuffer_ = 0;
+    uint32_t texture_ = 0;
+    uint32_t depthStencil_ = 0;
+};
+
+}  // namespace platform

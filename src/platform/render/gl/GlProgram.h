@@ -1,0 +1,35 @@
+#pragma once
+/// A linked OpenGL shader program, and the compiling that makes one.
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "platform/core/Result.h"
+
+namespace platform::gl {
+
+class Program {
+public:
+    /// Compiles and links `vertexSource` and `fragmentSource`; `name` names the program in messages,
+    /// which carry the driver's compile or link log.
+    static Result<Program> Build(const std::string& name, const char* vertexSource,
+                                 const char* fragmentSource);
+
+    Program() = default;
+    Program(Program&& other) noexcept : id_(other.id_) { other.id_ = 0; }
+    Program& operator=(Program&& other) noexcept;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program();
+
+    GLuint Id() const { return id_; }
+    /// The location of uniform `name` (-1 when the driver left it out).
+    GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+
+private:
+    explicit Program(GLuint id) : id_(id) {}
+    GLuint id_ = 0;
+};
+
+}  // namespace platform::gl

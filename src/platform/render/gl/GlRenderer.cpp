@@ -1,0 +1,812 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DebugLines.h"
+#include "platform/render/Font.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Meshes.h"
+#include "platform/render/Outline.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/WorldText.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlShaders.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiLayout.h"
+
+namespace platform {
+
+namespace {
+
+struct Instance {
+    Mat4 model;
+    Vec4 color;
+    /// Smoothness, outline width in pixels.
+    Vec4 params;
+};
+static_assert(sizeof(Instance) == 96);
+
+struct QuadVertex {
+    Vec3 position;
+    Vec2 uv;
+    Vec4 color;
+};
+static_assert(sizeof(QuadVertex) == 36);
+
+constexpr int kShapeCount = 5;
+
+// Mesh fragment shader modes.
+constexpr int kLit = 0;
+constexpr int kLitSeeThrough = 1;
+constexpr int kFlat = 2;
+// Quad fragment shader modes.
+constexpr int kTextured = 0;
+constexpr int kCoverage = 1;
+constexpr int kSoftDot = 2;
+constexpr int kColorOnly = 3;
+constexpr int kMaskShape = 4;
+
+/// Outline rings: how they test against the depth of what is already drawn.
+enum RingDepth : int { kRingEverywhere, kRingWhereVisible, kRingWhereHidden };
+
+/// The stencil bit outlined meshes are marked with.
+constexpr GLuint kOutlineBit = 0x80;
+
+Vec4 ToVec4(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+    int triangles = 0;
+};
+
+struct MeshItem {
+    MeshShape shape;
+    int kind;  // a ring's depth test; 0 otherwise
+    float depth;
+    Instance instance;
+};
+
+/// A run of instances drawn with one call.
+struct Group {
+    MeshShape shape;
+    int kind;
+    size_t first;
+    size_t count;
+};
+
+/// The projection `camera` would have on a surface of `aspect` (width over height).
+Mat4 ProjectionFor(const Camera& camera, float aspect) {
+    if (camera.Orthographic) {
+        const float halfHeight = camera.OrthographicSize;
+        return glm::orthoLH_NO(-halfHeight * aspect, halfHeight * aspect, -halfHeight, halfHeight,
+                               camera.NearClip, camera.FarClip);
+    }
+    return glm::perspectiveLH_NO(glm::radians(camera.FieldOfView), aspect, camera.NearClip, camera.FarClip);
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    gl::Program meshProgram;
+    gl::Program quadProgram;
+    struct {
+        GLint viewProjection, viewport, inflate, mode, cameraPosition, viewDirection, orthographic,
+            lightDirection, lightColor, skyColor, groundColor;
+    } meshUniforms{};
+    struct {
+        GLint viewProjection, texture, mode;
+    } quadUniforms{};
+
+    GpuMesh meshes[kShapeCount];
+    GLuint instanceBuffer = 0;
+    GLuint quadArray = 0, quadBuffer = 0;
+    GLuint whiteTexture = 0;
+
+    struct CachedTexture {
+        GLuint id = 0;
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+    };
+    std::unordered_map<const Sprite*, CachedTexture> spriteTextures;
+    std::unordered_map<const Font*, GLuint> fontTextures;
+
+    // Per frame, kept to reuse their memory.
+    std::vector<MeshItem> opaque, seeThrough, outlined;
+    std::vector<const WorldText*> texts;
+    std::vector<const ParticleEffect*> effects;
+    std::vector<Instance> instances;
+    std::vector<QuadVertex> quads;
+    UiDrawList ui;
+
+    ~Impl();
+    bool Init(std::string& error);
+    void UploadMesh(MeshShape shape);
+
+    void Collect(const Scene& scene, const Mat4& view);
+    void Visit(const Transform& transform, const Mat4& view);
+    void AppendRuns(const std::vector<MeshItem>& items, std::vector<Group>& out);
+    void DrawGroup(const Group& group, FrameStats& stats);
+    void DrawQuads(GLenum primitive, int mode, GLuint texture, const Mat4& viewProjection, FrameStats& stats);
+
+    void DrawBackground(const RenderSettings& settings, FrameStats& stats);
+    void DrawScene(const Scene& scene, const Camera& camera, const Mat4& projection, int width, int height,
+                   const RenderSettings& settings, bool withDebugLines, FrameStats& stats);
+    void DrawInterface(const Scene& scene, int width, int height, FrameStats& stats);
+
+    GLuint SpriteTexture(const Sprite* sprite);
+    GLuint FontTexture(const Font* font);
+    void AddQuad(const UiQuad& quad, bool flipV);
+};
+
+GlRenderer::Impl::~Impl() {
+    // The context may already be gone with the window; its objects went with it.
+    if (SDL_GL_GetCurrentContext() == nullptr) return;
+    for (GpuMesh& m : meshes) {
+        if (m.vao != 0) glDeleteVertexArrays(1, &m.vao);
+        if (m.vertices != 0) glDeleteBuffers(1, &m.vertices);
+        if (m.indices != 0) glDeleteBuffers(1, &m.indices);
+    }
+    if (instanceBuffer != 0) glDeleteBuffers(1, &instanceBuffer);
+    if (quadBuffer != 0) glDeleteBuffers(1, &quadBuffer);
+    if (quadArray != 0) glDeleteVertexArrays(1, &quadArray);
+    if (whiteTexture != 0) glDeleteTextures(1, &whiteTexture);
+    for (auto& [sprite, texture] : spriteTextures) glDeleteTextures(1, &texture.id);
+    for (auto& [font, texture] : fontTextures) glDeleteTextures(1, &texture);
+}
+
+void GlRenderer::Impl::UploadMesh(MeshShape shape) {
+    const MeshData data = MakeMesh(shape);
+    GpuMesh& m = meshes[int(shape)];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glGenBuffers(1, &m.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    // The instance attributes: the buffer and offsets are set for each draw.
+    for (GLuint a = 3; a <= 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    m.indexCount = GLsizei(data.indices.size());
+    m.triangles = int(data.TriangleCount());
+}
+
+bool GlRenderer::Impl::Init(std::string& error) {
+    auto mesh = gl::Program::Build("mesh", gl::kMeshVertexShader, gl::kMeshFragmentShader);
+    if (!mesh) {
+        error = mesh.error();
+        return false;
+    }
+    auto quad = gl::Program::Build("quad", gl::kQuadVertexShader, gl::kQuadFragmentShader);
+    if (!quad) {
+        error = quad.error();
+        return false;
+    }
+    meshProgram = std::move(*mesh);
+    quadProgram = std::move(*quad);
+    const gl::Program& mp = meshProgram;
+    meshUniforms = {
+        mp.Uniform("uViewProjection"), mp.Uniform("uViewport"),       mp.Uniform("uInflate"),
+        mp.Uniform("uMode"),           mp.Uniform("uCameraPosition"), mp.Uniform("uViewDirection"),
+        mp.Uniform("uOrthographic"),   mp.Uniform("uLightDirection"), mp.Uniform("uLightColor"),
+        mp.Uniform("uSkyColor"),       mp.Uniform("uGroundColor")};
+    quadUniforms = {quadProgram.Uniform("uViewProjection"), quadProgram.Uniform("uTexture"),
+                    quadProgram.Uniform("uMode")};
+
+    glGenBuffers(1, &instanceBuffer);
+    for (int s = 0; s < kShapeCount; ++s) UploadMesh(MeshShape(s));
+
+    glGenVertexArrays(1, &quadArray);
+    glBindVertexArray(quadArray);
+    glGenBuffers(1, &quadBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        error = "setting up the renderer failed with OpenGL error " + std::to_string(status);
+        return false;
+    }
+    return true;
+}
+
+// --- Gathering what to draw --------------------------------------------------------------------------
+
+void GlRenderer::Impl::Visit(const Transform& transform, const Mat4& view) {
+    const SceneObject& object = transform.GetObject();
+    if (!object.IsActiveInHierarchy()) return;
+    bool hasOutline = false;
+    for (const auto& component : object.GetComponents()) {
+        if (!component->IsLive()) continue;
+        if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
+            const Mat4& model = transform.GetWorldMatrix();
+            // A mesh squashed flat along some axis covers nothing and has no normals.
+            if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
+            const Material* material = renderer->GetMaterial().Get();
+            const Color color = material != nullptr ? material->mainColor : Color{};
+            const float smoothness = material != nullptr ? material->smoothness : 0.5f;
+            MeshItem item{renderer->Mesh, 0, 0, {model, ToVec4(color), {smoothness, 0, 0, 0}}};
+            if (color.a < 1) {
+                item.depth = (view * Vec4(Vec3(model[3]), 1)).z;
+                seeThrough.push_back(item);
+            } else {
+                opaque.push_back(item);
+            }
+        } else if (dynamic_cast<const Outline*>(component.get()) != nullptr) {
+            hasOutline = true;
+        } else if (const auto* text = dynamic_cast<const WorldText*>(component.get())) {
+            if (!text->Text.empty() && text->Size > 0) texts.push_back(text);
+        } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
+            if (!effect->GetParticles().empty()) effects.push_back(effect);
+        }
+    }
+    if (hasOutline) {
+        for (const auto& component : object.GetComponents()) {
+            const auto* outline = dynamic_cast<const Outline*>(component.get());
+            if (outline == nullptr || !outline->IsLive()) continue;
+            for (const auto& other : object.GetComponents()) {
+                const auto* renderer = dynamic_cast<const MeshRenderer*>(other.get());
+                if (renderer == nullptr || !renderer->IsLive()) continue;
+                const Mat4& model = transform.GetWorldMatrix();
+                if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
+                outlined.push_back(
+                    {renderer->Mesh,
+                     int(outline->Mode),
+                     0,
+                     {model, ToVec4(outline->OutlineColor), {0, outline->OutlineWidth, 0, 0}}});
+            }
+        }
+    }
+    for (const Transform* child : transform.GetChildren()) Visit(*child, view);
+}
+
+void GlRenderer::Impl::Collect(const Scene& scene, const Mat4& view) {
+    opaque.clear();
+    seeThrough.clear();
+    outlined.clear();
+    texts.clear();
+    effects.clear();
+    for (const Transform* root : scene.GetRoots()) Visit(*root, view);
+}
+
+void GlRenderer::Impl::AppendRuns(const std::vector<MeshItem>& items, std::vector<Group>& out) {
+    const size_t start = out.size();
+    for (const MeshItem& item : items) {
+        if (out.size() > start && out.back().shape == item.shape && out.back().kind == item.kind) {
+            ++out.back().count;
+        } else {
+            out.push_back({item.shape, item.kind, instances.size(), 1});
+        }
+        instances.push_back(item.instance);
+    }
+}
+
+// --- Drawing -----------------------------------------------------------------------------------------
+
+void GlRenderer::Impl::DrawGroup(const Group& group, FrameStats& stats) {
+    const GpuMesh& m = meshes[int(group.shape)];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t base = group.first * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column) {
+        glVertexAttribPointer(
+            3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * sizeof(Vec4)));
+    }
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(base + offsetof(Instance, params)));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(group.count));
+    ++stats.drawCalls;
+    stats.instances += int(group.count);
+    stats.triangles += m.triangles * int(group.count);
+}
+
+void GlRenderer::Impl::DrawQuads(GLenum primitive, int mode, GLuint texture, const Mat4& viewProjection,
+                                 FrameStats& stats) {
+    if (quads.empty()) return;
+    glUseProgram(quadProgram.Id());
+    glUniformMatrix4fv(quadUniforms.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform1i(quadUniforms.mode, mode);
+    glUniform1i(quadUniforms.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : whiteTexture);
+    glBindVertexArray(quadArray);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(QuadVertex)), quads.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(primitive, 0, GLsizei(quads.size()));
+    ++stats.drawCalls;
+    if (primitive == GL_TRIANGLES) stats.triangles += int(quads.size() / 3);
+    quads.clear();
+}
+
+void GlRenderer::Impl::DrawBackground(const RenderSettings& settings, FrameStats& stats) {
+    const Vec4 top = ToVec4(settings.backgroundTop);
+    const Vec4 bottom = ToVec4(settings.backgroundBottom);
+    quads = {{{-1, -1, 0}, {0, 0}, bottom}, {{1, -1, 0}, {1, 0}, bottom}, {{1, 1, 0}, {1, 1}, top},
+             {{-1, -1, 0}, {0, 0}, bottom}, {{1, 1, 0}, {1, 1}, top},     {{-1, 1, 0}, {0, 1}, top}};
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    DrawQuads(GL_TRIANGLES, kColorOnly, 0, Mat4(1.0f), stats);
+}
+
+void GlRenderer::Impl::DrawScene(const Scene& scene, const Camera& camera, const Mat4& projection, int width,
+                                 int height, const RenderSettings& settings, bool withDebugLines,
+                                 FrameStats& stats) {
+    const Transform& eye = camera.GetTransform();
+    const Mat4 view = camera.GetViewMatrix();
+    const Mat4 viewProjection = projection * view;
+
+    Collect(scene, view);
+    // Opaque meshes by shape; see-through ones from the farthest; outlines by shape and by how they test
+    // depth.
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const MeshItem& a, const MeshItem& b) { return a.shape < b.shape; });
+    std::stable_sort(seeThrough.begin(), seeThrough.end(),
+                     [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+    std::vector<MeshItem> marks, fills, rings;
+    for (const MeshItem& item : outlined) {
+        const auto mode = OutlineMode(item.kind);
+        marks.push_back({item.shape, 0, 0, item.instance});
+        if (mode == OutlineMode::OutlineAndSilhouette || mode == OutlineMode::SilhouetteOnly) {
+            fills.push_back({item.shape, 0, 0, item.instance});
+        }
+        if (mode != OutlineMode::SilhouetteOnly && item.instance.params.y > 0) {
+            const int depth = mode == OutlineMode::OutlineVisible  ? kRingWhereVisible
+                              : mode == OutlineMode::OutlineHidden ? kRingWhereHidden
+                                                                   : kRingEverywhere;
+            rings.push_back({item.shape, depth, 0, item.instance});
+        }
+    }
+    const auto byShape = [](const MeshItem& a, const MeshItem& b) { return a.shape < b.shape; };
+    std::stable_sort(marks.begin(), marks.end(), byShape);
+    std::stable_sort(fills.begin(), fills.end(), byShape);
+    std::stable_sort(rings.begin(), rings.end(), [](const MeshItem& a, const MeshItem& b) {
+        return a.shape != b.shape ? a.shape < b.shape : a.kind < b.kind;
+    });
+
+    instances.clear();
+    std::vector<Group> opaqueGroups, seeThroughGroups, markGroups, fillGroups, ringGroups;
+    AppendRuns(opaque, opaqueGroups);
+    AppendRuns(seeThrough, seeThroughGroups);
+    AppendRuns(marks, markGroups);
+    AppendRuns(fills, fillGroups);
+    AppendRuns(rings, ringGroups);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
+                 GL_STREAM_DRAW);
+
+    glUseProgram(meshProgram.Id());
+    const Vec3 eyePosition = eye.GetPosition();
+    const Vec3 viewDirection = eye.Forward();
+    const Vec3 light = glm::normalize(settings.lightDirection);
+    glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform2f(meshUniforms.viewport, float(width), float(height));
+    glUniform1i(meshUniforms.inflate, 0);
+    glUniform3f(meshUniforms.cameraPosition, eyePosition.x, eyePosition.y, eyePosition.z);
+    glUniform3f(meshUniforms.viewDirection, viewDirection.x, viewDirection.y, viewDirection.z);
+    glUniform1i(meshUniforms.orthographic, camera.Orthographic ? 1 : 0);
+    glUniform3f(meshUniforms.lightDirection, light.x, light.y, light.z);
+    glUniform3f(meshUniforms.lightColor, settings.lightColor.r, settings.lightColor.g, settings.lightColor.b);
+    glUniform3f(meshUniforms.skyColor, settings.skyColor.r, settings.skyColor.g, settings.skyColor.b);
+    glUniform3f(meshUniforms.groundColor, settings.groundColor.r, settings.groundColor.g,
+                settings.groundColor.b);
+
+    // The engine's view space is left-handed, so outward faces wind clockwise on the screen.
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glUniform1i(meshUniforms.mode, kLit);
+    for (const Group& g : opaqueGroups) DrawGroup(g, stats);
+
+    // See-through meshes: inner faces first, then outer, blended over what is behind.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUniform1i(meshUniforms.mode, kLitSeeThrough);
+    for (const Group& g : seeThroughGroups) {
+        glCullFace(GL_FRONT);
+        DrawGroup(g, stats);
+        glCullFace(GL_BACK);
+        DrawGroup(g, stats);
+    }
+
+    // Particles and world text face the camera.
+    const Vec3 right = eye.Right();
+    const Vec3 up = eye.Up();
+    glDisable(GL_CULL_FACE);
+    for (const ParticleEffect* effect : effects) {
+        for (const ParticleEffect::Particle& p : effect->GetParticles()) {
+            const float half = effect->SizeOf(p) * 0.5f;
+            const Vec4 color = ToVec4(effect->ColorOf(p));
+            const Vec3 r = right * half, u = up * half;
+            const QuadVertex a{p.position - r - u, {0, 0}, color}, b{p.position + r - u, {1, 0}, color},
+                c{p.position + r + u, {1, 1}, color}, d{p.position - r + u, {0, 1}, color};
+            quads.insert(quads.end(), {a, b, c, a, c, d});
+        }
+    }
+    DrawQuads(GL_TRIANGLES, kSoftDot, 0, viewProjection, stats);
+
+    if (const Font* font = texts.empty() ? nullptr : Font::Default()) {
+        for (const WorldText* text : texts) {
+            const float size = text->Size;
+            const float width = font->Measure(text->Text, size);
+            const float middle = 0.5f * (font->Ascent(size) + font->Descent(size));
+            const Vec3 origin = text->GetTransform().GetPosition();
+            const Vec4 color = ToVec4(text->TextColor);
+            const auto at = [&](float x, float y) {
+                return origin + right * (x - 0.5f * width) + up * (y - middle);
+            };
+            for (const Font::Glyph& g : font->Layout(text->Text, size)) {
+                const QuadVertex a{at(g.min.x, g.min.y), {g.uvMin.x, g.uvMax.y}, color},
+                    b{at(g.max.x, g.min.y), {g.uvMax.x, g.uvMax.y}, color},
+                    c{at(g.max.x, g.max.y), {g.uvMax.x, g.uvMin.y}, color},
+                    d{at(g.min.x, g.max.y), {g.uvMin.x, g.uvMin.y}, color};
+                quads.insert(quads.end(), {a, b, c, a, c, d});
+            }
+        }
+        DrawQuads(GL_TRIANGLES, kCoverage, FontTexture(font), viewProjection, stats);
+    }
+
+    // Outlines: mark the outlined meshes in the stencil buffer, fill their hidden parts where asked,
+    // then draw the meshes pushed outwards everywhere outside the marks.
+    if (!markGroups.empty()) {
+        glUseProgram(meshProgram.Id());
+        glUniform1i(meshUniforms.mode, kFlat);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(kOutlineBit);
+        glStencilFunc(GL_ALWAYS, kOutlineBit, kOutlineBit);
+        glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDisable(GL_DEPTH_TEST);
+        for (const Group& g : markGroups) DrawGroup(g, stats);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_GREATER);
+        glStencilFunc(GL_ALWAYS, 0, 0);
+        for (const Group& g : fillGroups) DrawGroup(g, stats);
+
+        glStencilFunc(GL_NOTEQUAL, kOutlineBit, kOutlineBit);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glUniform1i(meshUniforms.inflate, 1);
+        for (const Group& g : ringGroups) {
+            if (g.kind == kRingEverywhere) {
+                glDisable(GL_DEPTH_TEST);
+            } else {
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(g.kind == kRingWhereVisible ? GL_LEQUAL : GL_GREATER);
+            }
+            DrawGroup(g, stats);
+        }
+        glUniform1i(meshUniforms.inflate, 0);
+        glDisable(GL_STENCIL_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+    }
+
+    if (withDebugLines) {
+        glDisable(GL_DEPTH_TEST);
+        for (const DebugLines::Line& line : DebugLines::Take()) {
+            const Vec4 color = ToVec4(line.color);
+            quads.push_back({line.from, {0, 0}, color});
+            quads.push_back({line.to, {0, 0}, color});
+        }
+        DrawQuads(GL_LINES, kColorOnly, 0, viewProjection, stats);
+    }
+    glBindVertexArray(0);
+}
+
+// --- The screen interface ----------------------------------------------------------------------------
+
+GLuint GlRenderer::Impl::SpriteTexture(const Sprite* sprite) {
+    if (sprite == nullptr || sprite->width < 1 || sprite->height < 1 ||
+        sprite->rgba.size() != size_t(sprite->width) * size_t(sprite->height) * 4) {
+        return whiteTexture;
+    }
+    CachedTexture& cached = spriteTextures[sprite];
+    // A sprite freed and another made at the same address shows as different pixels.
+    if (cached.id != 0 && cached.data == sprite->rgba.data() && cached.size == sprite->rgba.size())
+        return cached.id;
+    if (cached.id == 0) glGenTextures(1, &cached.id);
+    glBindTexture(GL_TEXTURE_2D, cached.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows from the top: texture coordinate 0 is the top of the picture, as the interface has it.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 sprite->rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    cached.data = sprite->rgba.data();
+    cached.size = sprite->rgba.size();
+    return cached.id;
+}
+
+GLuint GlRenderer::Impl::FontTexture(const Font* font) {
+    if (font == nullptr) return whiteTexture;
+    auto found = fontTextures.find(font);
+    if (found != fontTextures.end()) return found->second;
+    const int w = font->AtlasWidth(), h = font->AtlasHeight();
+    if (w < 1 || h < 1 || font->AtlasPixels().size() != size_t(w) * size_t(h)) return whiteTexture;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, font->AtlasPixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    fontTextures.emplace(font, id);
+    return id;
+}
+
+void GlRenderer::Impl::AddQuad(const UiQuad& q, bool flipV) {
+    const Vec4 color = ToVec4(q.color);
+    const auto v = [&](float t) { return flipV ? 1 - t : t; };
+    const QuadVertex bottomLeft{{q.min.x, q.min.y, 0}, {q.uvMin.x, v(q.uvMax.y)}, color},
+        bottomRight{{q.max.x, q.min.y, 0}, {q.uvMax.x, v(q.uvMax.y)}, color},
+        topRight{{q.max.x, q.max.y, 0}, {q.uvMax.x, v(q.uvMin.y)}, color},
+        topLeft{{q.min.x, q.max.y, 0}, {q.uvMin.x, v(q.uvMin.y)}, color};
+    quads.insert(quads.end(), {bottomLeft, bottomRight, topRight, bottomLeft, topRight, topLeft});
+}
+
+void GlRenderer::Impl::DrawInterface(const Scene& scene, int width, int height, FrameStats& stats) {
+    BuildUiDrawList(scene, Vec2(float(width), float(height)), ui);
+    if (ui.commands.empty()) return;
+    const Mat4 pixels = glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
+    const UiQuad wholeScreen{{-1, -1}, {float(width) + 1, float(height) + 1}};
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Masks count up in the stencil buffer: inside n masks, it holds n.
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    GLint level = 0;
+    glStencilFunc(GL_EQUAL, level, 0xFF);
+
+    for (const UiCommand& command : ui.commands) {
+        switch (command.kind) {
+            case UiCommand::Kind::Image: {
+                GLuint texture = whiteTexture;
+                bool flip = false;
+                if (command.texture != nullptr) {
+                    texture = static_cast<const RenderTarget*>(command.texture)->TextureId();
+                    flip = true;  // a render target's first row is its bottom
+                } else if (command.sprite != nullptr) {
+                    texture = SpriteTexture(command.sprite);
+                }
+                for (const UiQuad& q : command.quads) AddQuad(q, flip);
+                DrawQuads(GL_TRIANGLES, kTextured, texture, pixels, stats);
+                break;
+            }
+            case UiCommand::Kind::Text:
+                for (const UiQuad& q : command.quads) AddQuad(q, false);
+                DrawQuads(GL_TRIANGLES, kCoverage, FontTexture(command.font), pixels, stats);
+                break;
+            case UiCommand::Kind::PushMask: {
+                if (level >= 0xFF) break;
+                const int shapeMode = command.sprite != nullptr ? kMaskShape : kColorOnly;
+                const GLuint shapeTexture = command.sprite != nullptr ? SpriteTexture(command.sprite) : 0;
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                if (!command.inverted) {
+                    // Inside the current mask and the shape: one up.
+                    glStencilFunc(GL_EQUAL, level, 0xFF);
+                    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                    for (const UiQuad& q : command.quads) AddQuad(q, false);
+                    DrawQuads(GL_TRIANGLES, shapeMode, shapeTexture, pixels, stats);
+                } else {
+                    // Everything inside the current mask one up, then the shape back down.
+                    glStencilFunc(GL_EQUAL, level, 0xFF);
+                    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                    AddQuad(wholeScreen, false);
+                    DrawQuads(GL_TRIANGLES, kColorOnly, 0, pixels, stats);
+                    glStencilFunc(GL_EQUAL, level + 1, 0xFF);
+                    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+                    for (const UiQuad& q : command.quads) AddQuad(q, false);
+                    DrawQuads(GL_TRIANGLES, shapeMode, shapeTexture, pixels, stats);
+                }
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                ++level;
+                glStencilFunc(GL_EQUAL, level, 0xFF);
+                break;
+            }
+            case UiCommand::Kind::PopMask:
+                if (level == 0) break;
+                // What the mask let through goes back down to the level outside it.
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                glStencilFunc(GL_EQUAL, level, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+                AddQuad(wholeScreen, false);
+                DrawQuads(GL_TRIANGLES, kColorOnly, 0, pixels, stats);
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                --level;
+                glStencilFunc(GL_EQUAL, level, 0xFF);
+                break;
+        }
+    }
+    glDisable(GL_STENCIL_TEST);
+    glBindVertexArray(0);
+}
+
+// --- The renderer --------------------------------------------------------------------------------------
+
+Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(const RenderSettings& settings) {
+    if (SDL_GL_GetCurrentContext() == nullptr) return Failure{"the renderer needs a current OpenGL context"};
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+        return Failure{"the renderer needs OpenGL 3.3 or later, the context has version " +
+                       std::to_string(epoxy_gl_version() / 10) + "." +
+                       std::to_string(epoxy_gl_version() % 10)};
+    }
+    auto impl = std::make_unique<Impl>();
+    std::string error;
+    if (!impl->Init(error)) return Failure{error};
+#ifndef NDEBUG
+    DebugLines::SetCollecting(true);
+#endif
+    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl), settings));
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl, const RenderSettings& settings)
+    : impl_(std::move(impl)), settings_(settings) {}
+
+GlRenderer::~GlRenderer() = default;
+
+Color GlRenderer::BackgroundAt(float height) const {
+    return Mix(settings_.backgroundBottom, settings_.backgroundTop, std::clamp(height, 0.0f, 1.0f));
+}
+
+void GlRenderer::Render(Engine& engine) {
+    stats_ = {};
+    const int width = Screen::Width(), height = Screen::Height();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(settings_.backgroundBottom.r, settings_.backgroundBottom.g, settings_.backgroundBottom.b, 1);
+    glClearDepth(1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    impl_->DrawBackground(settings_, stats_);
+
+    const Scene& scene = engine.GetScene();
+    if (const Camera* camera = Camera::Main()) {
+        impl_->DrawScene(scene, *camera, camera->GetProjectionMatrix(), width, height, settings_, true,
+                         stats_);
+    } else {
+        DebugLines::Take();  // nothing to draw them with; start the next frame's list afresh
+    }
+    impl_->DrawInterface(scene, width, height, stats_);
+    lastWidth_ = width;
+    lastHeight_ = height;
+}
+
+void GlRenderer::RenderCameraTo(Camera& camera, RenderTarget& target) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.FramebufferId());
+    glViewport(0, 0, target.Width(), target.Height());
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    impl_->DrawBackground(settings_, stats_);
+    if (const Scene* scene = camera.GetObject().GetScene()) {
+        const float aspect = float(target.Width()) / float(target.Height());
+        impl_->DrawScene(*scene, camera, ProjectionFor(camera, aspect), target.Width(), target.Height(),
+                         settings_, false, stats_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (lastWidth_ < 1 || lastHeight_ < 1 || SDL_GL_GetCurrentContext() == nullptr) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    rgba.assign(size_t(lastWidth_) * size_t(lastHeight_) * 4, 0);
+    glReadPixels(0, 0, lastWidth_, lastHeight_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    width = lastWidth_;
+    height = lastHeight_;
+    return true;
+}
+
+Result<bool> GlRenderer::WriteScreenshot(const std::filesystem::path& file) {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!ReadPixels(rgba, width, height))
+        return Failure{file.string() + ": there is no drawn picture to write"};
+    // The window shows the picture opaque, whatever blending left in its alpha.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return WriteScreenshotPng(file, width, height, rgba);
+}
+
+}  // namespace platform

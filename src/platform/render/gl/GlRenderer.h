@@ -1,0 +1,90 @@
+#pragma once
+/// Draws the scene with OpenGL 3.3 core: the background, the main camera's view of the meshes (lit, with
+/// glossy highlights and a bright rim), see-through meshes, particles, world text, outlines and
+/// debugging lines, then the screen interface on top. Meshes of one shape are drawn together in one
+/// instanced call, opaque ones in any order, see-through ones from back to front.
+///
+/// Made once the window's OpenGL context is current, and added to the engine before the window, whose
+/// drawing hook shows the finished picture:
+///
+///     auto window = Window::Open({});
+///     auto renderer = GlRenderer::Create();
+///     engine.AddSystem(std::move(*renderer));
+///     engine.AddSystem(std::move(*window));
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Math.h"
+#include "platform/core/Result.h"
+
+namespace platform {
+
+class Camera;
+class RenderTarget;
+class Scene;
+
+/// The look of the picture.
+struct RenderSettings {
+    /// The background, from the top of the screen to the bottom.
+    Color backgroundTop{0.80f, 0.89f, 0.98f, 1};
+    Color backgroundBottom{0.99f, 0.91f, 0.94f, 1};
+    /// Towards the light, in world space (from above, to the left, in front of a camera looking along +z).
+    Vec3 lightDirection{-0.45f, 0.8f, -0.55f};
+    Color lightColor{1.0f, 0.98f, 0.95f, 1};
+    /// The ambient light from above and from below.
+    Color skyColor{0.56f, 0.60f, 0.68f, 1};
+    Color groundColor{0.38f, 0.34f, 0.36f, 1};
+};
+
+class GlRenderer final : public EngineSystem {
+public:
+    /// What the last frame cost.
+    struct FrameStats {
+        /// Draw calls of every kind.
+        int drawCalls = 0;
+        /// Mesh instances drawn, summed over the instanced calls.
+        int instances = 0;
+        /// Triangles drawn, meshes and quads.
+        int triangles = 0;
+    };
+
+    /// Needs a current OpenGL 3.3 core context; fails, saying why, without one or when a shader does not
+    /// build.
+    static Result<std::unique_ptr<GlRenderer>> Create(const RenderSettings& settings = {});
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Draws the frame into the window's back buffer, at the size of `Screen`.
+    void Render(Engine& engine) override;
+    /// Draws the scene as `camera` sees it into `target` (without the screen interface), at the target's
+    /// size and shape. Adds to the current frame's stats.
+    void RenderCameraTo(Camera& camera, RenderTarget& target);
+
+    const FrameStats& GetStats() const { return stats_; }
+    const RenderSettings& GetSettings() const { return settings_; }
+    /// The background colour at `height` from the bottom (0) to the top (1) of the screen.
+    Color BackgroundAt(float height) const;
+
+    /// The window's picture as last drawn (call before the window shows it): four bytes a pixel, rows
+    /// from the bottom. False when nothing has been drawn yet.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    /// Writes the window's picture as last drawn to a PNG file.
+    Result<bool> WriteScreenshot(const std::filesystem::path& file);
+
+private:
+    struct Impl;
+    explicit GlRenderer(std::unique_ptr<Impl> impl, const RenderSettings& settings);
+
+    std::unique_ptr<Impl> impl_;
+    RenderSettings settings_;
+    FrameStats stats_;
+    int lastWidth_ = 0;
+    int lastHeight_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#include "platform/ui/UiInput.h"
+
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiLayout.h"
+
+namespace platform {
+
+void UiInput::PointerEvents(Engine& engine) {
+    const Input& input = InputOf(engine);
+    if (!input.PointerWentDown() && !input.PointerWentUp()) return;
+    const Vec2 screen(float(Screen::Width()), float(Screen::Height()));
+    const Vec2 pointer = input.PointerPosition();
+    if (input.PointerWentDown()) pressed_ = ButtonAt(engine.GetScene(), screen, pointer);
+    if (input.PointerWentUp()) {
+        Button* pressed = pressed_.Get();
+        pressed_ = nullptr;
+        if (pressed != nullptr && ButtonAt(engine.GetScene(), screen, pointer) == pressed) pressed->Press();
+    }
+}
+
+}  // namespace platform

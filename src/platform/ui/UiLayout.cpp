@@ -1,0 +1,292 @@
+#include "platform/ui/UiLayout.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Font.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/ScreenImage.h"
+#include "platform/ui/ScreenText.h"
+
+namespace platform {
+
+namespace {
+
+template <class T>
+const T* EnabledOn(const SceneObject& object) {
+    const T* found = object.Find<T>();
+    return found != nullptr && found->IsEnabled() ? found : nullptr;
+}
+
+/// A canvas at the root of an interface: no canvas above it. (A canvas nested inside another is laid
+/// out as part of the outer one.)
+bool IsRootCanvas(const SceneObject& object) {
+    if (object.Find<Canvas>() == nullptr) return false;
+    const Transform* parent = object.GetTransform().GetParent();
+    return parent == nullptr || parent->GetObject().FindInAncestors<Canvas>() == nullptr;
+}
+
+/// `rect` placed inside `parent` (screen pixels) on a canvas of scale `scale`.
+ScreenRect Place(const RectTransform& rect, const ScreenRect& parent, float scale) {
+    const ScreenRect inInterface = rect.RectIn({parent.min / scale, parent.max / scale});
+    return {inInterface.min * scale, inInterface.max * scale};
+}
+
+ScreenRect WholeScreen(Vec2 screenSize) {
+    return {{0, 0}, screenSize};
+}
+
+/// A mask a piece of the interface is drawn inside (or, inverted, outside).
+struct Clip {
+    ScreenRect rect;
+    bool inverted = false;
+};
+
+/// Something that takes presses: a drawn picture or a button's rectangle, with the masks around it.
+struct HitTarget {
+    const SceneObject* object = nullptr;
+    ScreenRect rect;
+    std::vector<Clip> clips;
+};
+
+void ImageQuads(const ScreenImage& image, const ScreenRect& rect, float scale, std::vector<UiQuad>& out) {
+    const Color color = image.Tint;
+    const Sprite* sprite = image.Picture.Get();
+    if (image.Type == ImageType::Filled) {
+        const float fill = std::clamp(image.FillAmount, 0.0f, 1.0f);
+        if (fill <= 0) return;
+        UiQuad q;
+        q.min = rect.min;
+        q.max = {rect.min.x + rect.Size().x * fill, rect.max.y};
+        q.uvMax = {fill, 1};
+        q.color = color;
+        out.push_back(q);
+        return;
+    }
+    const Vec4 border = image.SliceBorder;
+    const bool sliced = image.Type == ImageType::Sliced && sprite != nullptr && sprite->width > 0 &&
+                        sprite->height > 0 && (border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0);
+    if (!sliced) {
+        UiQuad q;
+        q.min = rect.min;
+        q.max = rect.max;
+        q.color = color;
+        out.push_back(q);
+        return;
+    }
+    // Nine pieces: the corners keep their size, the edges stretch one way, the middle both ways. Borders
+    // wider than the rectangle shrink together so the pieces never overlap.
+    const float toScreen = scale / (image.PixelsPerUnitMultiplier > 0 ? image.PixelsPerUnitMultiplier : 1.0f);
+    float left = std::max(border.x, 0.0f) * toScreen, bottom = std::max(border.y, 0.0f) * toScreen;
+    float right = std::max(border.z, 0.0f) * toScreen, top = std::max(border.w, 0.0f) * toScreen;
+    const Vec2 size = rect.Size();
+    if (left + right > size.x && left + right > 0) {
+        const float shrink = size.x / (left + right);
+        left *= shrink;
+        right *= shrink;
+    }
+    if (bottom + top > size.y && bottom + top > 0) {
+        const float shrink = size.y / (bottom + top);
+        bottom *= shrink;
+        top *= shrink;
+    }
+    const float w = float(sprite->width), h = float(sprite->height);
+    const float xs[4] = {rect.min.x, rect.min.x + left, rect.max.x - right, rect.max.x};
+    const float ys[4] = {rect.min.y, rect.min.y + bottom, rect.max.y - top, rect.max.y};
+    const float us[4] = {0, border.x / w, 1 - border.z / w, 1};
+    const float vs[4] = {1, 1 - border.y / h, border.w / h, 0};  // picture rows run from the top
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) continue;
+            UiQuad q;
+            q.min = {xs[column], ys[row]};
+            q.max = {xs[column + 1], ys[row + 1]};
+            q.uvMin = {us[column], vs[row + 1]};
+            q.uvMax = {us[column + 1], vs[row]};
+            q.color = color;
+            out.push_back(q);
+        }
+    }
+}
+
+/// Walks one canvas's objects depth first, writing what they draw and, when asked, what takes presses.
+class Builder {
+public:
+    Builder(float scale, UiDrawList* list, std::vector<HitTarget>* hits)
+        : scale_(scale), list_(list), hits_(hits) {}
+
+    void Walk(const SceneObject& object, const ScreenRect& parentRect, bool isCanvas) {
+        if (!object.IsActiveInHierarchy()) return;
+        ScreenRect rect = parentRect;
+        if (!isCanvas) {
+            if (const RectTransform* placement = EnabledOn<RectTransform>(object)) {
+                rect = Place(*placement, parentRect, scale_);
+            }
+        }
+        const Mask* mask = EnabledOn<Mask>(object);
+        const ScreenImage* image = EnabledOn<ScreenImage>(object);
+        const RawImage* raw = EnabledOn<RawImage>(object);
+
+        if (mask == nullptr || mask->ShowMaskGraphic) {
+            DrawGraphics(object, rect, image, raw);
+        } else if (hits_ != nullptr && object.Find<Button>() != nullptr) {
+            hits_->push_back({&object, rect, clips_});
+        }
+        if (mask != nullptr) {
+            if (list_ != nullptr) {
+                UiCommand push;
+                push.kind = UiCommand::Kind::PushMask;
+                push.inverted = mask->Inverted;
+                if (image != nullptr) {
+                    push.sprite = image->Picture.Get();
+                    ImageQuads(*image, rect, scale_, push.quads);
+                } else {
+                    push.quads.push_back({rect.min, rect.max});
+                }
+                list_->commands.push_back(std::move(push));
+            }
+            clips_.push_back({rect, mask->Inverted});
+        }
+        for (const Transform* child : object.GetTransform().GetChildren()) {
+            Walk(child->GetObject(), rect, false);
+        }
+        if (mask != nullptr) {
+            clips_.pop_back();
+            if (list_ != nullptr) list_->commands.push_back({.kind = UiCommand::Kind::PopMask});
+        }
+    }
+
+private:
+    void DrawGraphics(const SceneObject& object, const ScreenRect& rect, const ScreenImage* image,
+                      const RawImage* raw) {
+        if (hits_ != nullptr && (image != nullptr || raw != nullptr || object.Find<Button>() != nullptr)) {
+            hits_->push_back({&object, rect, clips_});
+        }
+        if (list_ == nullptr) return;
+        if (image != nullptr) {
+            UiCommand command;
+            command.sprite = image->Picture.Get();
+            ImageQuads(*image, rect, scale_, command.quads);
+            if (!command.quads.empty()) list_->commands.push_back(std::move(command));
+        }
+        if (raw != nullptr) {
+            UiCommand command;
+            command.sprite = raw->Picture.Get();
+            command.texture = raw->Texture;
+            command.quads.push_back({.min = rect.min, .max = rect.max, .color = raw->Tint});
+            list_->commands.push_back(std::move(command));
+        }
+        if (const ScreenText* text = EnabledOn<ScreenText>(object)) DrawText(*text, rect);
+    }
+
+    void DrawText(const ScreenText& text, const ScreenRect& rect) {
+        const Font* font = Font::Default();
+        if (font == nullptr || text.Text.empty()) return;
+        const float size = text.FontSize * scale_;
+        if (!(size > 0)) return;
+        const float width = font->Measure(text.Text, size);
+        float x = rect.min.x;
+        if (text.Alignment == TextAlignment::Center) x = (rect.min.x + rect.max.x - width) / 2;
+        if (text.Alignment == TextAlignment::Right) x = rect.max.x - width;
+        // Centre the line's full height (ascent to descent) on the rectangle.
+        const float baseline = (rect.min.y + rect.max.y) / 2 - (font->Ascent(size) + font->Descent(size)) / 2;
+        UiCommand command;
+        command.kind = UiCommand::Kind::Text;
+        command.font = font;
+        for (const Font::Glyph& glyph : font->Layout(text.Text, size)) {
+            command.quads.push_back({.min = glyph.min + Vec2(x, baseline),
+                                     .max = glyph.max + Vec2(x, baseline),
+                                     .uvMin = glyph.uvMin,
+                                     .uvMax = glyph.uvMax,
+                                     .color = text.TextColor});
+        }
+        if (!command.quads.empty()) list_->commands.push_back(std::move(command));
+    }
+
+    float scale_;
+    UiDrawList* list_;
+    std::vector<HitTarget>* hits_;
+    std::vector<Clip> clips_;
+};
+
+void CollectRootCanvases(const SceneObject& object, std::vector<const Canvas*>& out) {
+    if (!object.IsActiveInHierarchy()) return;
+    if (IsRootCanvas(object)) {
+        if (const Canvas* canvas = EnabledOn<Canvas>(object)) out.push_back(canvas);
+        return;
+    }
+    for (const Transform* child : object.GetTransform().GetChildren())
+        CollectRootCanvases(child->GetObject(), out);
+}
+
+/// The switched-on root canvases in drawing order: by sort order, then hierarchy order.
+std::vector<const Canvas*> CanvasesInOrder(const Scene& scene) {
+    std::vector<const Canvas*> canvases;
+    for (const Transform* root : scene.GetRoots()) CollectRootCanvases(root->GetObject(), canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
+    return canvases;
+}
+
+void BuildAll(const Scene& scene, Vec2 screenSize, UiDrawList* list, std::vector<HitTarget>* hits) {
+    for (const Canvas* canvas : CanvasesInOrder(scene)) {
+        Builder builder(canvas->ScaleFor(screenSize), list, hits);
+        builder.Walk(canvas->GetObject(), WholeScreen(screenSize), true);
+    }
+}
+
+bool PassesClips(const HitTarget& target, Vec2 pointer) {
+    for (const Clip& clip : target.clips) {
+        if (clip.rect.Contains(pointer) == clip.inverted) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ScreenRect ScreenRectOf(const RectTransform& rect, Vec2 screenSize) {
+    // The chain from the root canvas down to the rectangle's object.
+    std::vector<const SceneObject*> chain;
+    const Canvas* canvas = nullptr;
+    for (const Transform* t = &rect.GetObject().GetTransform(); t != nullptr; t = t->GetParent()) {
+        const SceneObject& object = t->GetObject();
+        if (IsRootCanvas(object)) {
+            canvas = object.Find<Canvas>();
+            break;
+        }
+        chain.push_back(&object);
+    }
+    if (canvas == nullptr) return WholeScreen(screenSize);
+    const float scale = canvas->ScaleFor(screenSize);
+    ScreenRect placed = WholeScreen(screenSize);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const RectTransform* placement = &**it == &rect.GetObject() ? &rect : EnabledOn<RectTransform>(**it);
+        if (placement != nullptr) placed = Place(*placement, placed, scale);
+    }
+    return placed;
+}
+
+void BuildUiDrawList(const Scene& scene, Vec2 screenSize, UiDrawList& out) {
+    out.Clear();
+    BuildAll(scene, screenSize, &out, nullptr);
+}
+
+Button* ButtonAt(const Scene& scene, Vec2 screenSize, Vec2 pointer) {
+    std::vector<HitTarget> hits;
+    BuildAll(scene, screenSize, nullptr, &hits);
+    // The last thing drawn under the pointer takes the press, for the nearest button on it or above it;
+    // anything drawn over a button shields it.
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+        if (!it->rect.Contains(pointer) || !PassesClips(*it, pointer)) continue;
+        Button* button = it->object->FindInAncestors<Button>();
+        return button != nullptr && button->IsLive() && button->Interactable ? button : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,363 @@
+// The OpenGL renderer on a hidden window: what lands on which pixels, how many draw calls a crowd of
+// meshes takes, drawing into a render target and writing screenshots. Skipped without a display.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../core/EngineFixture.h"
+#include "platform/EngineComponents.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Screen.h"
+#include "platform/render/WorldText.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenImage.h"
+
+namespace platform {
+namespace {
+
+constexpr int kWidth = 180;
+constexpr int kHeight = 320;
+
+/// One hidden window with an OpenGL 3.3 core context for the whole suite.
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string problem;
+
+    GlWindow() {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            problem = std::string("no display to open a window on (") + SDL_GetError() + ")";
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        window = SDL_CreateWindow("renderer test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
+                                  kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window == nullptr) {
+            problem = std::string("no OpenGL window (") + SDL_GetError() + ")";
+            return;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (context == nullptr) problem = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+    }
+    ~GlWindow() {
+        if (context != nullptr) SDL_GL_DeleteContext(context);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+GlWindow* TheWindow() {
+    static GlWindow* window = new GlWindow;  // lives until the program ends, like a real window
+    return window;
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+AssetRef<Material> MakeMaterial(const std::string& name, Color color, float smoothness = 0.3f) {
+    auto material = std::make_shared<Material>();
+    material->path = name;
+    material->mainColor = color;
+    material->smoothness = smoothness;
+    return AssetRef<Material>(name, material);
+}
+
+class GlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GlWindow* w = TheWindow();
+        if (!w->problem.empty()) GTEST_SKIP() << "skipped: " << w->problem;
+        ASSERT_EQ(SDL_GL_MakeCurrent(w->window, w->context), 0) << SDL_GetError();
+        RegisterEngineComponents();
+        Screen::SetSize(kWidth, kHeight);
+        auto made = GlRenderer::Create();
+        ASSERT_TRUE(made) << made.error();
+        renderer = std::move(*made);
+
+        SceneObject& eye = engine.CreateObject("Camera");
+        eye.SetTag("MainCamera");
+        eye.GetTransform().SetPosition({0, 0, -10});
+        camera = eye.AddComponent<Camera>();
+    }
+    void TearDown() override {
+        renderer.reset();
+        Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+    }
+
+    SceneObject& Mesh(const std::string& name, MeshShape shape, Vec3 position, float scale,
+                      const AssetRef<Material>& material) {
+        SceneObject& o = engine.CreateObject(name);
+        o.GetTransform().SetPosition(position);
+        o.GetTransform().SetLocalScale(Vec3(scale));
+        auto* mesh = o.AddComponent<MeshRenderer>();
+        mesh->Mesh = shape;
+        mesh->SetMaterial(material);
+        return o;
+    }
+
+    void Draw() {
+        renderer->Render(engine);
+        ASSERT_TRUE(renderer->ReadPixels(pixels, width, height));
+        ASSERT_EQ(width, kWidth);
+        ASSERT_EQ(height, kHeight);
+    }
+    /// The pixel `x`, `y` from the bottom-left corner.
+    Pixel At(int x, int y) const {
+        const uint8_t* p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return {p[0], p[1], p[2]};
+    }
+    /// The screen pixel at `world`.
+    Pixel AtWorld(Vec3 world) const {
+        const Vec3 s = camera->WorldToScreenPoint(world);
+        return At(int(s.x), int(s.y));
+    }
+    bool IsBackground(int x, int y, int tolerance = 3) const {
+        const Color c = renderer->BackgroundAt((float(y) + 0.5f) / float(height));
+        const Pixel p = At(x, y);
+        return std::abs(p.r - int(std::lround(c.r * 255))) <= tolerance &&
+               std::abs(p.g - int(std::lround(c.g * 255))) <= tolerance &&
+               std::abs(p.b - int(std::lround(c.b * 255))) <= tolerance;
+    }
+    static bool IsRed(Pixel p) { return p.r > 120 && p.r > p.g + 60 && p.r > p.b + 60; }
+
+    /// Pixels of a sphere of world radius `radius` at distance `distance` from the camera, on the screen.
+    float ScreenRadius(float radius, float distance) const {
+        const float angle = std::asin(radius / distance);
+        return std::tan(angle) / std::tan(glm::radians(camera->FieldOfView) * 0.5f) * float(kHeight) * 0.5f;
+    }
+
+    ScopedLogCapture log;
+    Engine engine{test::FixedStepOptions()};
+    std::unique_ptr<GlRenderer> renderer;
+    Camera* camera = nullptr;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+TEST_F(GlRendererTest, ASphereShowsInItsColourOverTheBackground) {
+    Mesh("Ball", MeshShape::Sphere, {0, 0, 0}, 2, MakeMaterial("red", {1, 0, 0, 1}));
+    Draw();
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    const float radius = ScreenRadius(1, 10);
+    int red = 0, sampled = 0;
+    for (int dy = -int(radius * 0.6f); dy <= int(radius * 0.6f); dy += 2) {
+        for (int dx = -int(radius * 0.6f); dx <= int(radius * 0.6f); dx += 2) {
+            if (dx * dx + dy * dy > radius * radius * 0.36f) continue;
+            ++sampled;
+            red += IsRed(At(cx + dx, cy + dy)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, sampled * 8 / 10) << red << " of " << sampled << " pixels inside the sphere are red";
+    // Outside the sphere: the background's gradient, top to bottom.
+    for (const auto& [x, y] :
+         {std::pair{2, 2}, {kWidth - 3, kHeight - 3}, {cx, cy + int(radius) + 8}, {5, cy}}) {
+        EXPECT_TRUE(IsBackground(x, y)) << x << ", " << y;
+    }
+    const Pixel top = At(2, kHeight - 1), bottom = At(2, 0);
+    EXPECT_NE(top.b, bottom.b) << "the background is a gradient";
+    const auto& stats = renderer->GetStats();
+    EXPECT_EQ(stats.instances, 1);
+    EXPECT_GT(stats.triangles, 100);
+}
+
+TEST_F(GlRendererTest, SeeThroughMeshesTintWhatIsBehindThem) {
+    Mesh("Ball", MeshShape::Sphere, {0, 0, 0}, 2, MakeMaterial("red", {1, 0, 0, 1}));
+    Draw();
+    const Pixel ballAlone = AtWorld({0, 0, -1});
+    const Pixel backgroundAlone = AtWorld({-2.5f, 0, -1});
+    Mesh("Glass", MeshShape::Box, {-1, 0, -3}, 3, MakeMaterial("glass", {0, 0, 1, 0.3f}));
+    Draw();
+    const Pixel ballBehindGlass = AtWorld({0, 0, -1});
+    const Pixel backgroundBehindGlass = AtWorld({-2.5f, 0, -1});
+    EXPECT_GT(ballBehindGlass.r, ballBehindGlass.g + 40) << "the ball shows through";
+    EXPECT_LT(ballBehindGlass.g + 40, backgroundBehindGlass.g)
+        << "and differs from the background behind the glass";
+    EXPECT_LT(ballBehindGlass.r, ballAlone.r);
+    EXPECT_GT(ballBehindGlass.b, ballAlone.b);
+    EXPECT_LT(backgroundBehindGlass.r, backgroundAlone.r) << "the glass tints the background blue";
+    EXPECT_GT(backgroundBehindGlass.b, backgroundBehindGlass.r);
+}
+
+TEST_F(GlRendererTest, QuadsAreSeenFromTheFrontOnly) {
+    SceneObject& quad = Mesh("Card", MeshShape::Quad, {0, 0, 0}, 4, MakeMaterial("red", {1, 0, 0, 1}));
+    Draw();
+    EXPECT_TRUE(IsRed(At(kWidth / 2, kHeight / 2))) << "facing the camera";
+    quad.GetTransform().SetEulerAngles({0, 180, 0});
+    Draw();
+    EXPECT_TRUE(IsBackground(kWidth / 2, kHeight / 2)) << "turned away";
+}
+
+TEST_F(GlRendererTest, AnOutlineRingsTheMeshEvenBehindOtherMeshes) {
+    SceneObject& ball = Mesh("Ball", MeshShape::Sphere, {0, 0, 0}, 2, MakeMaterial("red", {1, 0, 0, 1}));
+    auto* outline = ball.AddComponent<Outline>();
+    outline->OutlineColor = {0, 1, 0, 1};
+    outline->OutlineWidth = 5;
+    // A wall in front hiding the ball's left edge.
+    Mesh("Wall", MeshShape::Box, {-1.5f, 0, -4}, 1.6f, MakeMaterial("grey", {0.5f, 0.5f, 0.5f, 1}));
+    Draw();
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    const int ring = int(std::lround(ScreenRadius(1, 10) + 2.5f));
+    const auto isGreen = [](Pixel p) { return p.g > 200 && p.r < 60 && p.b < 60; };
+    EXPECT_TRUE(isGreen(At(cx + ring, cy))) << "right, in the open";
+    EXPECT_TRUE(isGreen(At(cx - ring, cy))) << "left, behind the wall";
+    EXPECT_TRUE(isGreen(At(cx, cy + ring))) << "top";
+    EXPECT_TRUE(IsRed(At(cx + 4, cy))) << "the ball itself is not covered";
+    EXPECT_TRUE(IsBackground(cx + ring + 6, cy)) << "the ring is as wide as asked";
+
+    outline->SetEnabled(false);
+    Draw();
+    EXPECT_TRUE(IsBackground(cx + ring, cy)) << "a switched-off outline is not drawn";
+
+    outline->SetEnabled(true);
+    outline->Mode = OutlineMode::OutlineVisible;
+    Draw();
+    EXPECT_TRUE(isGreen(At(cx + ring, cy))) << "visible part";
+    EXPECT_FALSE(isGreen(At(cx - ring, cy))) << "hidden part";
+}
+
+TEST_F(GlRendererTest, WorldTextIsDrawnAtItsObjectFacingTheCamera) {
+    if (Font::Default() == nullptr) GTEST_SKIP() << "skipped: the interface's font is not installed";
+    SceneObject& label = engine.CreateObject("Label");
+    label.GetTransform().SetPosition({0, 3, 0});
+    auto* text = label.AddComponent<WorldText>();
+    text->Text = "WWW";
+    text->Size = 1.5f;
+    text->TextColor = {0, 0, 0, 1};
+    Draw();
+    const Vec3 centre = camera->WorldToScreenPoint({0, 3, 0});
+    int dark = 0;
+    for (int dy = -10; dy <= 10; ++dy) {
+        for (int dx = -20; dx <= 20; ++dx) {
+            const Pixel p = At(int(centre.x) + dx, int(centre.y) + dy);
+            dark += (p.r + p.g + p.b < 150) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 40) << "glyph pixels around the text's centre";
+    EXPECT_TRUE(IsBackground(int(centre.x), int(centre.y) - 40)) << "nothing far below it";
+    EXPECT_TRUE(IsBackground(int(centre.x) + 70, int(centre.y))) << "nothing far to the right";
+}
+
+TEST_F(GlRendererTest, AScreenImageIsDrawnOverTheScene) {
+    Mesh("Ball", MeshShape::Sphere, {0, 0, 0}, 2, MakeMaterial("red", {1, 0, 0, 1}));
+    SceneObject& canvasObject = engine.CreateObject("Canvas");
+    auto* canvas = canvasObject.AddComponent<Canvas>();
+    canvas->ReferenceResolution = {float(kWidth), float(kHeight)};
+    SceneObject& panel = engine.CreateObject("Panel", &canvasObject.GetTransform());
+    auto* rect = panel.AddComponent<RectTransform>();
+    rect->AnchorMin = rect->AnchorMax = {0.5f, 0.5f};
+    rect->SizeDelta = {20, 20};
+    auto* image = panel.AddComponent<ScreenImage>();
+    image->Tint = {1, 1, 0, 1};
+    Draw();
+    const Pixel middle = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(middle.r, 240);
+    EXPECT_GT(middle.g, 240);
+    EXPECT_LT(middle.b, 20);
+    EXPECT_TRUE(IsRed(At(kWidth / 2 + 15, kHeight / 2))) << "the ball around the picture";
+}
+
+TEST_F(GlRendererTest, MeshesOfOneShapeTakeOneDrawCall) {
+    const auto red = MakeMaterial("red", {1, 0, 0, 1});
+    Draw();
+    const GlRenderer::FrameStats empty = renderer->GetStats();
+    Mesh("Ball 0", MeshShape::Sphere, {0, 0, 0}, 0.3f, red);
+    Draw();
+    const GlRenderer::FrameStats one = renderer->GetStats();
+    EXPECT_EQ(one.drawCalls, empty.drawCalls + 1);
+    EXPECT_EQ(one.instances, 1);
+    for (int i = 1; i < 50; ++i) {
+        Mesh("Ball " + std::to_string(i), MeshShape::Sphere, {float(i % 7) - 3, float(i / 7) - 3, 0}, 0.3f,
+             red);
+    }
+    Draw();
+    const GlRenderer::FrameStats fifty = renderer->GetStats();
+    EXPECT_EQ(fifty.drawCalls, one.drawCalls);
+    EXPECT_EQ(fifty.instances, 50);
+    EXPECT_EQ(fifty.triangles - empty.triangles, 50 * (one.triangles - empty.triangles));
+    // Colours ride with each instance, so other materials of the same shape join the call too; a new
+    // shape takes a call of its own.
+    Mesh("Blue ball", MeshShape::Sphere, {3, 3, 0}, 0.3f, MakeMaterial("blue", {0, 0, 1, 1}));
+    Mesh("Box", MeshShape::Box, {-3, 3, 0}, 0.3f, red);
+    Draw();
+    EXPECT_EQ(renderer->GetStats().drawCalls, one.drawCalls + 1);
+    EXPECT_EQ(renderer->GetStats().instances, 52);
+}
+
+TEST_F(GlRendererTest, ACameraDrawsIntoARenderTarget) {
+    Mesh("Ball", MeshShape::Sphere, {0, 0, 0}, 2, MakeMaterial("red", {1, 0, 0, 1}));
+    auto target = RenderTarget::Create(64, 48, 24);
+    ASSERT_TRUE(target) << target.error();
+    EXPECT_NE((*target)->TextureId(), 0u);
+    renderer->RenderCameraTo(*camera, **target);
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE((*target)->ReadPixels(rgba));
+    ASSERT_EQ(rgba.size(), 64u * 48u * 4u);
+    const auto at = [&](int x, int y) {
+        const uint8_t* p = rgba.data() + (size_t(y) * 64 + size_t(x)) * 4;
+        return Pixel{p[0], p[1], p[2]};
+    };
+    EXPECT_TRUE(IsRed(at(32, 24)));
+    EXPECT_FALSE(IsRed(at(2, 2)));
+    // The wide target shows the ball round, not stretched: as far across as up.
+    const float radius = ScreenRadius(1, 10) * 48.0f / float(kHeight);
+    EXPECT_TRUE(IsRed(at(32 + int(radius * 0.8f), 24)));
+    EXPECT_FALSE(IsRed(at(32 + int(radius * 1.3f) + 1, 24)));
+
+    EXPECT_FALSE(RenderTarget::Create(0, 10, 24));
+}
+
+TEST_F(GlRendererTest, AScreenshotHoldsThePictureTopRowFirst) {
+    Mesh("Ball", MeshShape::Sphere, {0, 0, 0}, 2, MakeMaterial("red", {1, 0, 0, 1}));
+    Draw();
+    const auto file =
+        std::filesystem::temp_directory_path() /
+        ("renderer-shot-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png");
+    auto written = renderer->WriteScreenshot(file);
+    ASSERT_TRUE(written) << written.error();
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* read = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    for (const int y : {0, kHeight / 2, kHeight - 1}) {
+        const stbi_uc* p = read + (size_t(kHeight - 1 - y) * size_t(kWidth) + 3) * 4;
+        const Pixel screen = At(3, y);
+        EXPECT_EQ(p[0], screen.r) << y;
+        EXPECT_EQ(p[1], screen.g) << y;
+        EXPECT_EQ(p[2], screen.b) << y;
+        EXPECT_EQ(p[3], 255);
+    }
+    stbi_image_free(read);
+    std::filesystem::remove(file);
+}
+
+TEST_F(GlRendererTest, WithoutACurrentContextTheRendererIsNotMade) {
+    SDL_GL_MakeCurrent(TheWindow()->window, nullptr);
+    auto made = GlRenderer::Create();
+    EXPECT_FALSE(made);
+    EXPECT_NE(made.error().find("context"), std::string::npos) << made.error();
+    SDL_GL_MakeCurrent(TheWindow()->window, TheWindow()->context);
+}
+
+}  // namespace
+}  // namespace platform

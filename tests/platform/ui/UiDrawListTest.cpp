@@ -1,0 +1,235 @@
+// What the interface draws: order across and within canvases, image kinds, text, masks around their
+// children, and what is left out.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UiTestScene.h"
+#include "platform/render/Font.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/ScreenText.h"
+#include "platform/ui/UiLayout.h"
+
+namespace platform {
+namespace {
+
+using Kind = UiCommand::Kind;
+
+class UiDrawListTest : public test::UiSceneTest {
+protected:
+    UiDrawList Build(Vec2 size = {720, 1280}) {
+        UiDrawList list;
+        list.commands.push_back({});  // building replaces what was there
+        BuildUiDrawList(engine.GetScene(), size, list);
+        return list;
+    }
+    /// The commands as "I"(mage), "T"(ext), "M"(ask push, "m" inverted), "/" (pop), with each image's
+    /// first quad's red tint as a digit to tell pictures apart.
+    static std::string Shape(const UiDrawList& list) {
+        std::string out;
+        for (const UiCommand& c : list.commands) {
+            switch (c.kind) {
+                case Kind::Image:
+                    out += "I" + std::to_string(int(c.quads.at(0).color.r * 10 + 0.5f));
+                    break;
+                case Kind::Text:
+                    out += "T";
+                    break;
+                case Kind::PushMask:
+                    out += c.inverted ? "m" : "M";
+                    break;
+                case Kind::PopMask:
+                    out += "/";
+                    break;
+            }
+            out += ' ';
+        }
+        return out;
+    }
+    ScreenImage& Tinted(SceneObject& o, float red) {
+        auto* image = o.Find<ScreenImage>();
+        image->Tint = {red, 1, 1, 1};
+        return *image;
+    }
+};
+
+TEST_F(UiDrawListTest, CanvasesDrawBySortOrderThenHierarchyAndEachDepthFirst) {
+    // Canvas (order 0): A { A1 { A1a }, A2 }, B;   Second canvas (order -1): C;   Third (order 0): D.
+    SceneObject& a = Picture("A", *canvasObject, {0.5f, 0.5f}, {100, 100});
+    Tinted(a, 0.1f);
+    SceneObject& a1 = Picture("A1", a, {0.5f, 0.5f}, {50, 50});
+    Tinted(a1, 0.2f);
+    Tinted(Picture("A1a", a1, {0.5f, 0.5f}, {10, 10}), 0.3f);
+    Tinted(Picture("A2", a, {0.5f, 0.5f}, {50, 50}), 0.4f);
+    Tinted(Picture("B", *canvasObject, {0.5f, 0.5f}, {50, 50}), 0.5f);
+    SceneObject& second = engine.CreateObject("Second");
+    second.AddComponent<Canvas>()->SortOrder = -1;
+    Tinted(Picture("C", second, {0.5f, 0.5f}, {50, 50}), 0.6f);
+    SceneObject& third = engine.CreateObject("Third");
+    third.AddComponent<Canvas>();
+    Tinted(Picture("D", third, {0.5f, 0.5f}, {50, 50}), 0.7f);
+    // Not under any canvas: never drawn.
+    Tinted(Picture("Loose", *&engine.CreateObject("NoCanvas"), {0.5f, 0.5f}, {50, 50}), 0.8f);
+
+    EXPECT_EQ(Shape(Build()), "I6 I1 I2 I3 I4 I5 I7 ");
+
+    // Switched-off objects are skipped with their children, and so are switched-off components and
+    // canvases.
+    a1.SetActive(false);
+    third.Find<Canvas>()->SetEnabled(false);
+    a.Find<ScreenImage>()->SetEnabled(false);
+    EXPECT_EQ(Shape(Build()), "I6 I4 I5 ");
+    second.SetActive(false);
+    EXPECT_EQ(Shape(Build()), "I4 I5 ");
+}
+
+TEST_F(UiDrawListTest, ImagesCoverTheirRectangleSimpleFilledOrSlicedIntoNine) {
+    SceneObject& o = Picture("Bar", *canvasObject, {0.5f, 0.5f}, {200, 100});
+    ScreenImage& image = *o.Find<ScreenImage>();
+    image.Tint = {0.5f, 0.25f, 1, 0.5f};
+    const AssetRef<Sprite> sprite = test::TestSprite(40, 20);
+    image.SetSprite(sprite);
+
+    UiDrawList list = Build({1440, 2560});  // canvas scale 2
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.commands[0].sprite, sprite.Get());
+    ASSERT_EQ(list.commands[0].quads.size(), 1u);
+    UiQuad q = list.commands[0].quads[0];
+    EXPECT_EQ(q.min, Vec2(520, 1180));
+    EXPECT_EQ(q.max, Vec2(920, 1380));
+    EXPECT_EQ(q.uvMin, Vec2(0, 0));
+    EXPECT_EQ(q.uvMax, Vec2(1, 1));
+    EXPECT_EQ(q.color, image.Tint);
+
+    image.Type = ImageType::Filled;
+    image.SetFillAmount(0.25f);
+    q = Build({1440, 2560}).commands.at(0).quads.at(0);
+    EXPECT_EQ(q.min, Vec2(520, 1180));
+    EXPECT_EQ(q.max, Vec2(620, 1380));
+    EXPECT_EQ(q.uvMax, Vec2(0.25f, 1));
+    image.SetFillAmount(0);
+    EXPECT_TRUE(Build().commands.empty());
+
+    // Borders 10,4,10,6 sprite pixels at scale 2 and two sprite pixels per interface pixel: 10,4,10,6
+    // screen pixels.
+    image.Type = ImageType::Sliced;
+    image.SliceBorder = {10, 4, 10, 6};
+    image.PixelsPerUnitMultiplier = 2;
+    list = Build({1440, 2560});
+    const std::vector<UiQuad>& quads = list.commands.at(0).quads;
+    ASSERT_EQ(quads.size(), 9u);
+    // Bottom-left corner keeps its size and takes the picture's bottom-left corner.
+    EXPECT_EQ(quads[0].min, Vec2(520, 1180));
+    EXPECT_EQ(quads[0].max, Vec2(530, 1184));
+    EXPECT_EQ(quads[0].uvMin, Vec2(0, 1 - 4.0f / 20));
+    EXPECT_EQ(quads[0].uvMax, Vec2(10.0f / 40, 1));
+    // Middle stretches; top-right corner ends at the rectangle's corner with the picture's.
+    EXPECT_EQ(quads[4].min, Vec2(530, 1184));
+    EXPECT_EQ(quads[4].max, Vec2(910, 1374));
+    EXPECT_EQ(quads[8].max, Vec2(920, 1380));
+    EXPECT_EQ(quads[8].uvMin, Vec2(1 - 10.0f / 40, 0));
+    EXPECT_EQ(quads[8].uvMax, Vec2(1, 6.0f / 20));
+
+    // Borders larger than the rectangle shrink so the pieces still tile it without overlap.
+    o.Find<RectTransform>()->SizeDelta = {8, 4};
+    image.PixelsPerUnitMultiplier = 1;
+    list = Build();
+    float covered = 0;
+    for (const UiQuad& piece : list.commands.at(0).quads) {
+        EXPECT_LE(piece.min.x, piece.max.x);
+        covered += (piece.max.x - piece.min.x) * (piece.max.y - piece.min.y);
+    }
+    EXPECT_NEAR(covered, 8 * 4, 1e-3f);
+}
+
+TEST_F(UiDrawListTest, RawImagesPassTheRenderersTextureThroughAndPlainImagesHaveNoSprite) {
+    SceneObject& o = Piece("Raw", *canvasObject, {0.5f, 0.5f}, {10, 10});
+    auto* raw = o.AddComponent<RawImage>();
+    int target = 0;
+    raw->Texture = &target;
+    raw->Tint = {0, 0, 1, 1};
+    Picture("Plain", *canvasObject, {0.5f, 0.5f}, {10, 10});
+    UiDrawList list = Build();
+    ASSERT_EQ(list.commands.size(), 2u);
+    EXPECT_EQ(list.commands[0].texture, &target);
+    EXPECT_EQ(list.commands[0].quads.at(0).color, raw->Tint);
+    EXPECT_EQ(list.commands[1].sprite, nullptr);
+    EXPECT_EQ(list.commands[1].texture, nullptr);
+}
+
+TEST_F(UiDrawListTest, TextIsLaidOutAtTheCanvasScaleAlignedAndCentredInItsRectangle) {
+    const Font* font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    SceneObject& o = Piece("Label", *canvasObject, {0.5f, 0.5f}, {600, 100});
+    auto* text = o.AddComponent<ScreenText>();
+    text->Text = "Level 12";
+    text->FontSize = 40;
+    text->TextColor = {1, 0.5f, 0, 1};
+
+    const struct {
+        TextAlignment alignment;
+        Vec2 screen;
+    } cases[] = {{TextAlignment::Center, {720, 1280}},
+                 {TextAlignment::Left, {720, 1280}},
+                 {TextAlignment::Right, {1440, 2560}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.alignment));
+        text->Alignment = c.alignment;
+        const float scale = c.screen.x / 720;
+        const float size = 40 * scale;
+        UiDrawList list = Build(c.screen);
+        ASSERT_EQ(list.commands.size(), 1u);
+        const UiCommand& command = list.commands[0];
+        EXPECT_EQ(command.kind, Kind::Text);
+        EXPECT_EQ(command.font, font);
+        const std::vector<Font::Glyph> glyphs = font->Layout("Level 12", size);
+        ASSERT_EQ(command.quads.size(), glyphs.size());  // the space has no quad
+
+        const ScreenRect rect = ScreenRectOf(*o.Find<RectTransform>(), c.screen);
+        const float width = font->Measure("Level 12", size);
+        const float left = c.alignment == TextAlignment::Left    ? rect.min.x
+                           : c.alignment == TextAlignment::Right ? rect.max.x - width
+                                                                 : (rect.min.x + rect.max.x - width) / 2;
+        const float baseline = (rect.min.y + rect.max.y) / 2 - (font->Ascent(size) + font->Descent(size)) / 2;
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            EXPECT_NEAR(command.quads[i].min.x, glyphs[i].min.x + left, 1e-3f);
+            EXPECT_NEAR(command.quads[i].min.y, glyphs[i].min.y + baseline, 1e-3f);
+            EXPECT_EQ(command.quads[i].uvMin, glyphs[i].uvMin);
+            EXPECT_EQ(command.quads[i].color, text->TextColor);
+        }
+        // The line is inside the rectangle and its ink roughly centred in height.
+        EXPECT_GE(command.quads.front().min.x, rect.min.x - 1);
+        EXPECT_LE(command.quads.back().max.x, rect.max.x + 1);
+    }
+    text->Text.clear();
+    EXPECT_TRUE(Build().commands.empty());
+}
+
+TEST_F(UiDrawListTest, MasksWrapTheirChildrenAndMayHideTheirOwnPicture) {
+    SceneObject& window = Picture("Window", *canvasObject, {0.5f, 0.5f}, {300, 300});
+    Tinted(window, 0.1f);
+    auto* mask = window.AddComponent<Mask>();
+    Tinted(Picture("Inside", window, {0.5f, 0.5f}, {500, 500}), 0.2f);
+    SceneObject& inner = Picture("InnerWindow", window, {0.5f, 0.5f}, {100, 100});
+    Tinted(inner, 0.3f);
+    inner.AddComponent<Mask>()->Inverted = true;
+    Tinted(Picture("Hole", inner, {0.5f, 0.5f}, {500, 500}), 0.4f);
+    Tinted(Picture("After", *canvasObject, {0.5f, 0.5f}, {10, 10}), 0.5f);
+
+    UiDrawList list = Build();
+    EXPECT_EQ(Shape(list), "I1 M I2 I3 m I4 / / I5 ");
+    // The push carries the shape: the window's rectangle and picture.
+    EXPECT_EQ(list.commands[1].quads.at(0).min, Vec2(210, 490));
+    EXPECT_EQ(list.commands[1].quads.at(0).max, Vec2(510, 790));
+
+    mask->ShowMaskGraphic = false;
+    EXPECT_EQ(Shape(Build()), "M I2 I3 m I4 / / I5 ");
+    inner.SetActive(false);
+    EXPECT_EQ(Shape(Build()), "M I2 / I5 ");
+}
+
+}  // namespace
+}  // namespace platform
