@@ -33,7 +33,8 @@ protected:
         for (const UiCommand& c : list.commands) {
             switch (c.kind) {
                 case Kind::Image:
-                    out += "I" + std::to_string(int(c.quads.at(0).color.r * 10 + 0.5f));
+                    out += 'I';
+                    out += std::to_string(int(c.quads.at(0).color.r * 10 + 0.5f));
                     break;
                 case Kind::Text:
                     out += "T";

@@ -1,0 +1,141 @@
+// Drawing benchmarks: the heaviest level (Level5: 12 pipes, 36 jellies) in a 720 x 1280 window under the
+// automatic player, each frame split into its simulation (the engine's frame: physics, components,
+// routines, tweens) and its drawing (the renderer, then the window showing the picture).
+//
+// Needs a display; with none, run it under a virtual one (bench/run does):
+//     xvfb-run -a -s "-screen 0 720x1280x24" build/release/bench/render_bench
+// Counters: fps (frames per second of the whole frame), simulation_ms and drawing_ms per frame, and the
+// renderer's draw calls, mesh instances and triangles per frame.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/log/CaptureSink.h"
+#include "platform/physics/PhysicsWorld3D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/services/CapturingServices.h"
+#include "platform/services/Haptics.h"
+#include "platform/settings/MemorySettings.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/UiInput.h"
+#include "platform/window/Window.h"
+#include "puzzle/PuzzleComponents.h"
+#include "puzzle/autoplay/AutoPlayer.h"
+#include "shell/managers/GameManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Level5 in a window, as the executable sets it up, with the renderer and the window kept out of the
+/// engine's systems so that the benchmark can time them apart from the simulation.
+struct DrawnLevel {
+    platform::ScopedLogCapture log;
+    platform::CallRecord calls;
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::GlRenderer> renderer;
+    std::unique_ptr<platform::Engine> engine;
+    std::string error;
+
+    DrawnLevel() {
+        auto opened = platform::Window::Open({});
+        if (!opened) {
+            error = "no window: " + opened.error();
+            return;
+        }
+        window = std::move(*opened);
+        auto made = platform::GlRenderer::Create();
+        if (!made) {
+            error = "no renderer: " + made.error();
+            return;
+        }
+        renderer = std::move(*made);
+        jelly::RegisterPuzzleComponents();
+        auto settings = std::make_unique<platform::MemorySettings>();
+        settings->SetInt("SceneSaved", 5);
+        platform::EngineOptions options;
+        options.assetRoot = JELLY_ASSETS_DIR;
+        options.settings = std::move(settings);
+        options.clock = std::make_unique<platform::FixedClock>(0.02);
+        engine = std::make_unique<platform::Engine>(std::move(options));
+        engine->AddSystem(std::make_unique<platform::UiInput>());
+        engine->AddSystem(std::make_unique<platform::Input>());
+        engine->AddSystem(std::make_unique<platform::PhysicsWorld3D>());
+        engine->AddSystem(std::make_unique<platform::PhysicsWorld2D>());
+        engine->AddSystem(std::make_unique<platform::Tweens>());
+        engine->AddSystem(std::make_unique<platform::SilentAudioOutput>());
+        engine->AddSystem(std::make_unique<platform::Haptics>());
+        engine->AddSystem(std::make_unique<platform::CapturingProgressionAnalytics>(calls));
+        engine->AddSystem(std::make_unique<platform::CapturingPublisherAnalytics>(calls));
+        engine->AddSystem(std::make_unique<platform::CapturingSocialService>(calls));
+        Restart();
+    }
+    ~DrawnLevel() {
+        engine.reset();  // before the drawing context goes
+        renderer.reset();
+    }
+
+    /// Opens the level again under a new automatic player and plays it up to the first held jelly.
+    void Restart() {
+        if (!engine->OpenScene("Game")) {
+            error = "cannot open the game scene";
+            return;
+        }
+        platform::InputOf(*engine).SetSource(std::make_unique<jelly::AutoPlayer>(*engine));
+        for (int i = 0; i < 120; ++i) engine->RunFrame();
+    }
+    bool Over() const {
+        const jelly::GameStatus status = jelly::GameManager::Require().GameStatus;
+        return status == jelly::GameStatus::Win || status == jelly::GameStatus::GameOver;
+    }
+};
+
+void BM_DrawnLevelFrame(benchmark::State& state) {
+    static DrawnLevel level;
+    if (!level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    double simulation = 0, drawing = 0;
+    int64_t drawCalls = 0, instances = 0, triangles = 0, frames = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        level.engine->RunFrame();
+        const auto simulated = Clock::now();
+        level.renderer->Render(*level.engine);
+        level.window->Render(*level.engine);
+        const auto drawn = Clock::now();
+        simulation += std::chrono::duration<double, std::milli>(simulated - start).count();
+        drawing += std::chrono::duration<double, std::milli>(drawn - simulated).count();
+        const auto& stats = level.renderer->GetStats();
+        drawCalls += stats.drawCalls;
+        instances += stats.instances;
+        triangles += stats.triangles;
+        ++frames;
+        if (level.Over()) {
+            state.PauseTiming();
+            level.Restart();
+            state.ResumeTiming();
+        }
+    }
+    const double n = double(frames > 0 ? frames : 1);
+    state.counters["simulation_ms"] = simulation / n;
+    state.counters["drawing_ms"] = drawing / n;
+    state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = double(drawCalls) / n;
+    state.counters["instances"] = double(instances) / n;
+    state.counters["triangles"] = double(triangles) / n;
+    state.SetLabel("Level5 at 720x1280");
+}
+BENCHMARK(BM_DrawnLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
