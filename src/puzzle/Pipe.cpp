@@ -50,13 +50,7 @@ void Pipe::ActivePipe() {
 }
 
 bool Pipe::SetTheSlot(Jelly& j) {
-    Slot* free = nullptr;
-    for (const platform::Ref<Slot>& slot : Slots) {
-        if (slot && !slot->IsFull()) {
-            free = slot.Get();
-            break;
-        }
-    }
+    Slot* free = Slot::FirstFree(Slots);
     if (free == nullptr) return false;
     j.Disable();
     free->MyObject = j;

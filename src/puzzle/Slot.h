@@ -2,6 +2,8 @@
 /// One resting place for a jelly, in a pipe or in the waiting row. The slot's scene object becomes the
 /// parent of the jelly resting there.
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/data/ClassRegistry.h"
@@ -19,6 +21,14 @@ public:
 
     /// Whether a jelly occupies the slot; a jelly that has left the scene leaves it free.
     bool IsFull() const { return static_cast<bool>(MyObject); }
+
+    /// The first slot of `slots`, in order, that is set and free; null when there is none.
+    static Slot* FirstFree(const std::vector<platform::Ref<Slot>>& slots) {
+        for (const platform::Ref<Slot>& slot : slots) {
+            if (slot && !slot->IsFull()) return slot.Get();
+        }
+        return nullptr;
+    }
 };
 
 }  // namespace jelly

@@ -81,13 +81,7 @@ void SlotManager::OnTriggerEnter(const platform::TriggerInfo& trigger) {
 }
 
 bool SlotManager::SetToEmptySlot(Jelly& j) {
-    Slot* free = nullptr;
-    for (const platform::Ref<Slot>& slot : Slots) {
-        if (slot && !slot->IsFull()) {
-            free = slot.Get();
-            break;
-        }
-    }
+    Slot* free = Slot::FirstFree(Slots);
     if (free == nullptr) return false;
     j.Disable();
     j.GetTransform().SetParent(&free->GetTransform(), true);
@@ -142,9 +136,7 @@ void SlotManager::GetNextPipe() {
 
 platform::Routine SlotManager::CheckFail(platform::Ref<Jelly> j) {
     co_await platform::WaitSeconds(kFailFirstWait);
-    for (const platform::Ref<Slot>& slot : Slots) {
-        if (slot && !slot->IsFull()) co_return;
-    }
+    if (Slot::FirstFree(Slots) != nullptr) co_return;
     co_await platform::WaitSeconds(kFailSecondWait);
     // A jelly that has found its place since the drop (a later drop, or another check) has nothing left
     // to decide: it is neither offered again nor counted as a failure.

@@ -6,24 +6,8 @@ jelly="$1"
 assets="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-expect() {  # expect NAME EXPECTED_EXIT PATTERN -- command...
-    local name="$1" want="$2" pattern="$3"
-    shift 4
-    local out rc
-    out="$("$@" 2>&1)"
-    rc=$?
-    if [[ "$rc" -ne "$want" ]]; then
-        echo "FAIL $name: exit $rc, wanted $want"; echo "$out"; failures=$((failures + 1)); return
-    fi
-    if [[ -n "$pattern" ]] && ! grep -qE -- "$pattern" <<<"$out"; then
-        echo "FAIL $name: output lacks /$pattern/"; echo "$out"; failures=$((failures + 1)); return
-    fi
-    echo "ok   $name"
-    passes=$((passes + 1))
-}
+# shellcheck source=tools/expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/tools/expect.sh"
 
 # Without --data-dir the automatic player keeps everything in memory: the player's own data directory
 # stays untouched.
