@@ -11,6 +11,7 @@
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldText.h"
 
 namespace platform {
@@ -136,6 +137,7 @@ void RegisterRenderComponents() {
     registry.Register<Outline>();
     registry.Register<WorldText>();
     registry.Register<ParticleEffect>();
+    registry.Register<SpriteRenderer>();
 }
 
 }  // namespace platform

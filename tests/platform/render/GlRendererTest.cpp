@@ -20,11 +20,13 @@
 #include "platform/render/Outline.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldText.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenImage.h"
+#include "platform/ui/Sprite.h"
 
 namespace platform {
 namespace {
@@ -80,6 +82,24 @@ AssetRef<Material> MakeMaterial(const std::string& name, Color color, float smoo
     material->mainColor = color;
     material->smoothness = smoothness;
     return AssetRef<Material>(name, material);
+}
+
+/// An 8×4 picture of one colour, except for its top right corner (two columns, two rows), which is
+/// transparent white.
+AssetRef<Sprite> MakeCorneredSprite(uint8_t r, uint8_t g, uint8_t b) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->path = "cornered.png";
+    sprite->width = 8;
+    sprite->height = 4;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const bool corner = row < 2 && column >= 6;
+            const uint8_t pixel[4] = {corner ? uint8_t(255) : r, corner ? uint8_t(255) : g,
+                                      corner ? uint8_t(255) : b, corner ? uint8_t(0) : uint8_t(255)};
+            sprite->rgba.insert(sprite->rgba.end(), pixel, pixel + 4);
+        }
+    }
+    return AssetRef<Sprite>(sprite->path, sprite);
 }
 
 class GlRendererTest : public ::testing::Test {
@@ -255,6 +275,69 @@ TEST_F(GlRendererTest, WorldTextIsDrawnAtItsObjectFacingTheCamera) {
     EXPECT_GT(dark, 40) << "glyph pixels around the text's centre";
     EXPECT_TRUE(IsBackground(int(centre.x), int(centre.y) - 40)) << "nothing far below it";
     EXPECT_TRUE(IsBackground(int(centre.x) + 70, int(centre.y))) << "nothing far to the right";
+}
+
+TEST_F(GlRendererTest, ASpriteStandsInTheWorldTintedWithItsTransparentPixelsLeftOut) {
+    Draw();
+    const int emptyCalls = renderer->GetStats().drawCalls;
+    SceneObject& board = engine.CreateObject("Board");
+    // 8×4 pixels at one a unit, halved by the scale: 4×2 units, from x -2 to 2 and y -1 to 1.
+    board.GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+    auto* sprite = board.AddComponent<SpriteRenderer>();
+    sprite->SetSprite(MakeCorneredSprite(255, 128, 255));
+    sprite->Tint = {1, 1, 0, 1};
+    sprite->PixelsPerUnit = 1;
+    const auto isOrange = [](Pixel p) { return p.r > 235 && std::abs(p.g - 128) < 20 && p.b < 20; };
+    const auto isBackgroundAt = [&](Vec3 world) {
+        const Vec3 s = camera->WorldToScreenPoint(world);
+        return IsBackground(int(s.x), int(s.y));
+    };
+    Draw();
+    EXPECT_TRUE(isOrange(At(kWidth / 2, kHeight / 2))) << "the picture times the tint at the centre";
+    EXPECT_TRUE(isOrange(AtWorld({-1.8f, 0.8f, 0}))) << "top left";
+    EXPECT_TRUE(isOrange(AtWorld({1.5f, -0.5f, 0}))) << "bottom right";
+    EXPECT_TRUE(isBackgroundAt({1.5f, 0.5f, 0})) << "the transparent top right corner";
+    EXPECT_TRUE(isBackgroundAt({-2.3f, 0, 0})) << "left of the picture";
+    EXPECT_TRUE(isBackgroundAt({0, 1.3f, 0})) << "above the picture";
+    EXPECT_EQ(renderer->GetStats().drawCalls, emptyCalls + 1);
+
+    sprite->FlipX = true;
+    sprite->FlipY = true;
+    Draw();
+    EXPECT_TRUE(isBackgroundAt({-1.5f, -0.5f, 0})) << "mirrored both ways, the corner is at the bottom left";
+    EXPECT_TRUE(isOrange(AtWorld({1.5f, 0.5f, 0})));
+
+    // An opaque ball in front hides it; one behind shows through its transparent corner.
+    Mesh("Front", MeshShape::Sphere, {0.8f, 0.4f, -2}, 0.6f, MakeMaterial("red", {1, 0, 0, 1}));
+    Mesh("Behind", MeshShape::Sphere, {-1.5f, -0.5f, 2}, 0.4f, MakeMaterial("red", {1, 0, 0, 1}));
+    Draw();
+    EXPECT_TRUE(IsRed(AtWorld({0.8f, 0.4f, -2}))) << "the ball in front";
+    EXPECT_TRUE(IsRed(AtWorld({-1.5f, -0.5f, 2}))) << "the ball behind, through the transparent corner";
+    EXPECT_TRUE(isOrange(AtWorld({0.5f, 0, 0})));
+}
+
+TEST_F(GlRendererTest, SpritesTakeTheirPlaceAmongSeeThroughMeshesByDepth) {
+    SceneObject& board = engine.CreateObject("Board");
+    auto* sprite = board.AddComponent<SpriteRenderer>();
+    sprite->SetSprite(MakeCorneredSprite(0, 255, 0));
+    sprite->PixelsPerUnit = 2;  // 4×2 units
+    Draw();
+    const Pixel alone = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(alone.g, 240);
+    EXPECT_LT(alone.r + alone.b, 20);
+
+    // Blue glass behind the sprite does not show over it; blue glass in front tints it.
+    SceneObject& glass =
+        Mesh("Glass", MeshShape::Box, {0, 0, 3}, 1.5f, MakeMaterial("glass", {0, 0, 1, 0.5f}));
+    Draw();
+    const Pixel glassBehind = At(kWidth / 2, kHeight / 2);
+    EXPECT_EQ(glassBehind.b, alone.b);
+    EXPECT_EQ(glassBehind.g, alone.g);
+    glass.GetTransform().SetPosition({0, 0, -3});
+    Draw();
+    const Pixel glassInFront = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(glassInFront.b, alone.b + 40) << "the glass is drawn over the sprite";
+    EXPECT_LT(glassInFront.g, alone.g - 40);
 }
 
 TEST_F(GlRendererTest, AScreenImageIsDrawnOverTheScene) {

@@ -25,6 +25,7 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldText.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlShaders.h"
@@ -91,6 +92,14 @@ struct MeshItem {
     Instance instance;
 };
 
+/// A sprite standing in the world, at its object's placement.
+struct SpriteItem {
+    const SpriteRenderer* renderer;
+    const Sprite* sprite;
+    Mat4 model;
+    float depth;
+};
+
 /// A run of instances drawn with one call.
 struct Group {
     MeshShape shape;
@@ -137,6 +146,7 @@ struct GlRenderer::Impl {
 
     // Per frame, kept to reuse their memory.
     std::vector<MeshItem> opaque, seeThrough, outlined;
+    std::vector<SpriteItem> sprites;
     std::vector<const WorldText*> texts;
     std::vector<const ParticleEffect*> effects;
     std::vector<Instance> instances;
@@ -152,6 +162,7 @@ struct GlRenderer::Impl {
     void AppendRuns(const std::vector<MeshItem>& items, std::vector<Group>& out);
     void DrawGroup(const Group& group, FrameStats& stats);
     void DrawQuads(GLenum primitive, int mode, GLuint texture, const Mat4& viewProjection, FrameStats& stats);
+    void DrawSprites(size_t from, size_t to, const Mat4& viewProjection, FrameStats& stats);
 
     void DrawBackground(const RenderSettings& settings, FrameStats& stats);
     void DrawScene(const Scene& scene, const Camera& camera, const Mat4& projection, int width, int height,
@@ -294,6 +305,16 @@ void GlRenderer::Impl::Visit(const Transform& transform, const Mat4& view) {
             if (!text->Text.empty() && text->Size > 0) texts.push_back(text);
         } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
             if (!effect->GetParticles().empty()) effects.push_back(effect);
+        } else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) {
+            const Sprite* picture = sprite->GetSprite().Get();
+            // Without whole pixels there is nothing to show, nor a size to show it at.
+            if (picture == nullptr || picture->width < 1 || picture->height < 1 ||
+                picture->rgba.size() != size_t(picture->width) * size_t(picture->height) * 4 ||
+                !(sprite->PixelsPerUnit > 0)) {
+                continue;
+            }
+            const Mat4& model = transform.GetWorldMatrix();
+            sprites.push_back({sprite, picture, model, (view * Vec4(Vec3(model[3]), 1)).z});
         }
     }
     if (hasOutline) {
@@ -320,6 +341,7 @@ void GlRenderer::Impl::Collect(const Scene& scene, const Mat4& view) {
     opaque.clear();
     seeThrough.clear();
     outlined.clear();
+    sprites.clear();
     texts.clear();
     effects.clear();
     for (const Transform* root : scene.GetRoots()) Visit(*root, view);
@@ -378,6 +400,32 @@ void GlRenderer::Impl::DrawQuads(GLenum primitive, int mode, GLuint texture, con
     quads.clear();
 }
 
+void GlRenderer::Impl::DrawSprites(size_t from, size_t to, const Mat4& viewProjection, FrameStats& stats) {
+    // Neighbours showing the same picture share a call.
+    GLuint batch = 0;
+    for (size_t i = from; i < to; ++i) {
+        const SpriteItem& item = sprites[i];
+        const SpriteRenderer& renderer = *item.renderer;
+        const GLuint texture = SpriteTexture(item.sprite);
+        if (texture != batch && !quads.empty())
+            DrawQuads(GL_TRIANGLES, kTextured, batch, viewProjection, stats);
+        batch = texture;
+        const float halfWidth = 0.5f * float(item.sprite->width) / renderer.PixelsPerUnit;
+        const float halfHeight = 0.5f * float(item.sprite->height) / renderer.PixelsPerUnit;
+        // The texture's first row is the picture's top.
+        const float left = renderer.FlipX ? 1.0f : 0.0f, right = 1.0f - left;
+        const float top = renderer.FlipY ? 1.0f : 0.0f, bottom = 1.0f - top;
+        const Vec4 color = ToVec4(renderer.Tint);
+        const auto at = [&](float x, float y) { return Vec3(item.model * Vec4(x, y, 0, 1)); };
+        const QuadVertex a{at(-halfWidth, -halfHeight), {left, bottom}, color},
+            b{at(halfWidth, -halfHeight), {right, bottom}, color},
+            c{at(halfWidth, halfHeight), {right, top}, color},
+            d{at(-halfWidth, halfHeight), {left, top}, color};
+        quads.insert(quads.end(), {a, b, c, a, c, d});
+    }
+    DrawQuads(GL_TRIANGLES, kTextured, batch, viewProjection, stats);
+}
+
 void GlRenderer::Impl::DrawBackground(const RenderSettings& settings, FrameStats& stats) {
     const Vec4 top = ToVec4(settings.backgroundTop);
     const Vec4 bottom = ToVec4(settings.backgroundBottom);
@@ -404,6 +452,16 @@ void GlRenderer::Impl::DrawScene(const Scene& scene, const Camera& camera, const
                      [](const MeshItem& a, const MeshItem& b) { return a.shape < b.shape; });
     std::stable_sort(seeThrough.begin(), seeThrough.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+    // Sprites go in among the see-through meshes by depth: each see-through mesh keeps, as its kind, how
+    // many sprites lie farther away than it, so runs of meshes break where sprites come between them.
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const SpriteItem& a, const SpriteItem& b) { return a.depth > b.depth; });
+    size_t fartherSprites = 0;
+    for (MeshItem& item : seeThrough) {
+        while (fartherSprites < sprites.size() && sprites[fartherSprites].depth > item.depth)
+            ++fartherSprites;
+        item.kind = int(fartherSprites);
+    }
     std::vector<MeshItem> marks, fills, rings;
     for (const MeshItem& item : outlined) {
         const auto mode = OutlineMode(item.kind);
@@ -463,17 +521,29 @@ void GlRenderer::Impl::DrawScene(const Scene& scene, const Camera& camera, const
     glUniform1i(meshUniforms.mode, kLit);
     for (const Group& g : opaqueGroups) DrawGroup(g, stats);
 
-    // See-through meshes: inner faces first, then outer, blended over what is behind.
+    // See-through meshes and sprites from the farthest, blended over what is behind: a mesh's inner
+    // faces first, then its outer ones; sprites from either side.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glUniform1i(meshUniforms.mode, kLitSeeThrough);
+    size_t nextSprite = 0;
+    const auto spritesUpTo = [&](size_t end) {
+        if (end <= nextSprite) return;
+        glDisable(GL_CULL_FACE);
+        DrawSprites(nextSprite, end, viewProjection, stats);
+        nextSprite = end;
+        glUseProgram(meshProgram.Id());
+        glEnable(GL_CULL_FACE);
+    };
     for (const Group& g : seeThroughGroups) {
+        spritesUpTo(size_t(g.kind));
         glCullFace(GL_FRONT);
         DrawGroup(g, stats);
         glCullFace(GL_BACK);
         DrawGroup(g, stats);
     }
+    spritesUpTo(sprites.size());
 
     // Particles and world text face the camera.
     const Vec3 right = eye.Right();

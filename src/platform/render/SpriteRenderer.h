@@ -1,0 +1,40 @@
+#pragma once
+/// Draws a sprite standing in the world: a picture in its object's xy plane, centred on the object,
+/// facing -z like the quad mesh and scaled by the object's transform, tinted by a colour and blended over
+/// what is behind it.
+
+#include <utility>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/data/AssetRef.h"
+#include "platform/data/ClassRegistry.h"
+#include "platform/ui/Sprite.h"
+
+namespace platform {
+
+class SpriteRenderer : public Component {
+public:
+    /// The picture drawn; none draws nothing.
+    AssetRef<platform::Sprite> Picture;
+    Color Tint{1, 1, 1, 1};
+    /// Sprite pixels per world unit before the object's scale: at 100, a picture 200 pixels wide is two
+    /// units wide. Nothing is drawn at 0.
+    float PixelsPerUnit = 100;
+    /// Mirror the picture left to right, or top to bottom.
+    bool FlipX = false;
+    bool FlipY = false;
+
+    static void Describe(ClassBuilder<SpriteRenderer>& c) {
+        c.Field("Sprite", &SpriteRenderer::Picture)
+            .Field("Color", &SpriteRenderer::Tint)
+            .Field("PixelsPerUnit", &SpriteRenderer::PixelsPerUnit)
+            .AtLeast(0);
+        c.Field("FlipX", &SpriteRenderer::FlipX).Field("FlipY", &SpriteRenderer::FlipY);
+    }
+
+    const AssetRef<platform::Sprite>& GetSprite() const { return Picture; }
+    void SetSprite(AssetRef<platform::Sprite> sprite) { Picture = std::move(sprite); }
+};
+
+}  // namespace platform
