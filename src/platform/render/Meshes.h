@@ -27,7 +27,7 @@ struct MeshData {
 };
 
 /// A sphere of radius 0.5 in `segments` slices round the y axis and `rings` bands from pole to pole.
-MeshData MakeSphereMesh(int segments = 32, int rings = 16);
+MeshData MakeSphereMesh(int segments = 24, int rings = 12);
 /// A cube of side 1, four vertices of its own per face.
 MeshData MakeBoxMesh();
 /// A cylinder of radius 0.5 and height 1 along y, with capped ends.
