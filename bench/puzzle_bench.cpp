@@ -111,13 +111,7 @@ public:
         return {};
     }
 
-    std::vector<jelly::Jelly*> Jellies() const {
-        std::vector<jelly::Jelly*> all;
-        for (const platform::Transform* root : engine->GetScene().GetRoots())
-            for (jelly::Jelly* j : root->GetObject().FindAllInDescendants<jelly::Jelly>(false))
-                all.push_back(j);
-        return all;
-    }
+    std::vector<jelly::Jelly*> Jellies() const { return engine->GetScene().FindAllActive<jelly::Jelly>(); }
     /// Rigid bodies in the 3D world (jelly centres, points and anchor holders, and any others).
     int Bodies() const {
         const btDiscreteDynamicsWorld& bullet = world->GetBulletWorld();

@@ -38,10 +38,8 @@ Pipe* SlotManager::GetCurrentPipe() const {
 
 void SlotManager::OnFirstFrame() {
     Pipes.clear();
-    for (const platform::Transform* root : GetObject().GetScene()->GetRoots()) {
-        for (Pipe* pipe : root->GetObject().FindAllInDescendants<Pipe>(false)) {
-            if (pipe->IsEnabled()) Pipes.emplace_back(pipe);
-        }
+    for (Pipe* pipe : GetObject().GetScene()->FindAllActive<Pipe>()) {
+        if (pipe->IsEnabled()) Pipes.emplace_back(pipe);
     }
     std::stable_sort(Pipes.begin(), Pipes.end(),
                      [](const platform::Ref<Pipe>& a, const platform::Ref<Pipe>& b) {

@@ -159,7 +159,7 @@ void PrintTo(const FrameCase& c, std::ostream* os) {
 class DragFrameRateTest : public ::testing::TestWithParam<FrameCase> {
 protected:
     static platform::EngineOptions Options(std::filesystem::path assets, double frameSeconds) {
-        platform::EngineOptions options = PuzzleEngineOptions(std::move(assets));
+        platform::EngineOptions options = ShellEngineOptions(std::move(assets));
         options.clock = std::make_unique<platform::FixedClock>(frameSeconds);
         return options;
     }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../shell/ShellFixture.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -108,18 +109,9 @@ struct LevelSpec {
     }
 };
 
-inline platform::EngineOptions PuzzleEngineOptions(std::filesystem::path assets) {
-    static const bool registered = (RegisterPuzzleComponents(), true);
-    (void)registered;
-    platform::EngineOptions options;
-    options.assetRoot = std::move(assets);
-    options.clock = std::make_unique<platform::FixedClock>(0.02);
-    return options;
-}
-
 class PuzzleTest : public ::testing::Test {
 protected:
-    PuzzleTest() : engine(PuzzleEngineOptions(folder.Root())) {
+    PuzzleTest() : engine(ShellEngineOptions(folder.Root())) {
         scripted = &platform::InputOf(engine).SetSource(std::make_unique<platform::ScriptedInput>());
         // The input service was added by InputOf above; the worlds step after it, in this order.
         world = &engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
@@ -151,12 +143,7 @@ protected:
 
     SlotManager& Slots() { return SlotManager::Require(); }
     GameManager& Game() { return GameManager::Require(); }
-    std::vector<Jelly*> Jellies() {
-        std::vector<Jelly*> all;
-        for (const platform::Transform* root : engine.GetScene().GetRoots())
-            for (Jelly* j : root->GetObject().FindAllInDescendants<Jelly>(false)) all.push_back(j);
-        return all;
-    }
+    std::vector<Jelly*> Jellies() { return engine.GetScene().FindAllActive<Jelly>(); }
     /// The first jelly of `color` not yet placed, in hierarchy order.
     Jelly& FirstJelly(JellyColor color) {
         for (Jelly* j : Jellies())

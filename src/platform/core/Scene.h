@@ -43,6 +43,9 @@ public:
     /// The first component of class T on a switched-on object, in hierarchy order, or null.
     template <class T>
     T* FindFirstActive() const;
+    /// Every component of class T on a switched-on object, in hierarchy order.
+    template <class T>
+    std::vector<T*> FindAllActive() const;
     /// The first switched-on object carrying `tag`, in hierarchy order, or null.
     SceneObject* FindWithTag(std::string_view tag) const;
     /// Every switched-on object carrying `tag`, in hierarchy order.
@@ -122,6 +125,16 @@ void Scene::ForEachObject(F&& visit) const {
         }
     };
     for (const Transform* root : roots_) Walk::Down(*root, visit);
+}
+
+template <class T>
+std::vector<T*> Scene::FindAllActive() const {
+    std::vector<T*> found;
+    for (const Transform* root : roots_) {
+        std::vector<T*> below = root->GetObject().FindAllInDescendants<T>(false);
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
 }
 
 template <class T>

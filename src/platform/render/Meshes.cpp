@@ -92,6 +92,17 @@ void DropDegenerate(MeshData& mesh) {
     mesh.indices.swap(kept);
 }
 
+/// A surface of revolution closed at both ends: the first and last rings shrink to exact poles (so the
+/// mesh touches its box), and the triangles that collapse there are dropped.
+void AddClosedRevolution(MeshData& mesh, int segments, std::vector<Ring> bands) {
+    bands.front().radius = 0;
+    bands.front().normalRadial = 0;
+    bands.back().radius = 0;
+    bands.back().normalRadial = 0;
+    AddRevolution(mesh, segments, bands);
+    DropDegenerate(mesh);
+}
+
 }  // namespace
 
 MeshData MakeSphereMesh(int segments, int rings) {
@@ -105,13 +116,7 @@ MeshData MakeSphereMesh(int segments, int rings) {
         const float y = std::cos(polar);
         bands.push_back({0.5f * radial, 0.5f * y, radial, y, 1 - float(r) / float(rings)});
     }
-    // Exact poles, so the mesh touches the unit box.
-    bands.front().radius = 0;
-    bands.front().normalRadial = 0;
-    bands.back().radius = 0;
-    bands.back().normalRadial = 0;
-    AddRevolution(mesh, segments, bands);
-    DropDegenerate(mesh);
+    AddClosedRevolution(mesh, segments, bands);
     return mesh;
 }
 
@@ -169,12 +174,7 @@ MeshData MakeCapsuleMesh(int segments, int capRings) {
     for (int r = 0; r <= capRings; ++r) {
         add(0.5f * std::numbers::pi_v<float> * (1 + float(r) / float(capRings)), kHalfBody);
     }
-    bands.front().radius = 0;
-    bands.front().normalRadial = 0;
-    bands.back().radius = 0;
-    bands.back().normalRadial = 0;
-    AddRevolution(mesh, segments, bands);
-    DropDegenerate(mesh);
+    AddClosedRevolution(mesh, segments, bands);
     return mesh;
 }
 

@@ -1,11 +1,23 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
 namespace platform {
 
 bool Button::Press() {
     if (!IsLive() || !Interactable) return false;
     OnClick.Raise();
     return true;
+}
+
+Button* Button::FindLive(const Scene& scene, std::string_view name) {
+    Button* button = nullptr;
+    scene.ForEachObject([&](SceneObject& object) {
+        if (button == nullptr && object.GetName() == name && object.IsActiveInHierarchy())
+            button = object.Find<Button>();
+    });
+    return button != nullptr && button->IsLive() ? button : nullptr;
 }
 
 }  // namespace platform

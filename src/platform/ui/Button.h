@@ -1,11 +1,15 @@
 #pragma once
 /// A control that raises its click event when pressed.
 
+#include <string_view>
+
 #include "platform/core/Component.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/data/ClassRegistry.h"
 
 namespace platform {
+
+class Scene;
 
 class Button : public Component {
 public:
@@ -24,6 +28,10 @@ public:
     bool Press();
     /// The same, for scene data.
     void Click() { Press(); }
+
+    /// The button on the first switched-on object named `name` in `scene`, in hierarchy order, when it
+    /// is live; null otherwise.
+    static Button* FindLive(const Scene& scene, std::string_view name);
 };
 
 }  // namespace platform

@@ -28,12 +28,8 @@ constexpr double kPauseAfterMiss = 0.3;
 constexpr double kRestAfterFailedDrag = 4.0;
 
 std::vector<Jelly*> FieldJellies(const platform::Scene& scene) {
-    std::vector<Jelly*> found;
-    for (const platform::Transform* root : scene.GetRoots()) {
-        for (Jelly* j : root->GetObject().FindAllInDescendants<Jelly>(false)) {
-            if (j->IsLive() && !j->Disabled() && !j->Selected()) found.push_back(j);
-        }
-    }
+    std::vector<Jelly*> found = scene.FindAllActive<Jelly>();
+    std::erase_if(found, [](const Jelly* j) { return !j->IsLive() || j->Disabled() || j->Selected(); });
     return found;
 }
 
@@ -57,14 +53,8 @@ platform::Vec2 AutoPlayer::ScreenPoint(Vec3 world) const {
 }
 
 bool AutoPlayer::PressButton(const std::string& name) {
-    platform::Button* button = nullptr;
-    engine_.GetScene().ForEachObject([&](platform::SceneObject& object) {
-        if (button == nullptr && object.GetName() == name && object.IsActiveInHierarchy())
-            button = object.Find<platform::Button>();
-    });
-    if (button == nullptr || !button->IsLive()) return false;
-    button->Press();
-    return true;
+    platform::Button* button = platform::Button::FindLive(engine_.GetScene(), name);
+    return button != nullptr && button->Press();
 }
 
 void AutoPlayer::Release(double pause) {
