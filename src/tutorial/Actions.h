@@ -11,8 +11,12 @@
 ///     StandardAction onDone;
 ///     onDone.Add(*this, &Stage::Finish);
 ///     onDone.Invoke();
+///
+/// A target that is not itself an engine object (a record inside a component) is added with the engine
+/// object that owns it, which decides how long the callback lives: `Add(stage, record, &Record::Check)`.
 
 #include <array>
+#include <concepts>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -20,8 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/EngineObject.h"
 #include "platform/core/Handle.h"
-#include "platform/core/Ref.h"
 
 namespace platform {
 class SceneObject;
@@ -34,26 +38,40 @@ class Action {
 public:
     /// `method` of `target`, called while the target exists.
     template <class T>
+    requires std::derived_from<T, platform::EngineObject>
     void Add(T& target, void (T::*method)(Args...)) {
-        entries_.push_back(MakeEntry(target, method));
+        entries_.push_back(MakeEntry(target, &target, method));
+    }
+    /// `method` of `target`, a part of `owner`, called while `owner` exists.
+    template <class T>
+    void Add(const platform::EngineObject& owner, T& target, void (T::*method)(Args...)) {
+        entries_.push_back(MakeEntry(owner, &target, method));
     }
     /// A plain function, with no target.
     void Add(void (*function)(Args...)) { entries_.push_back(MakeEntry(function)); }
+    /// A callback of its own making, called while `owner` exists. No other callback equals it, so it
+    /// is never removed.
+    void AddBound(const platform::EngineObject& owner, std::function<void(Args...)> call) {
+        Entry e;
+        e.owner = owner.GetHandle();
+        e.type = typeid(Entry);  // a type no removal names
+        e.call = std::move(call);
+        entries_.push_back(std::move(e));
+    }
 
     /// Takes out the last entry that is `method` of `target`; nothing when there is none.
     template <class T>
     void Remove(T& target, void (T::*method)(Args...)) {
-        RemoveLast(MakeEntry(target, method));
+        RemoveLast(&target, typeid(T), KeyOf(method));
     }
-    void Remove(void (*function)(Args...)) { RemoveLast(MakeEntry(function)); }
+    void Remove(void (*function)(Args...)) { RemoveLast(nullptr, typeid(void (*)(Args...)), KeyOf(function)); }
 
     /// Calls every entry, in order, with `args`, over the list as it stood when the call began.
     void Invoke(Args... args) const {
         if (entries_.empty()) return;
         const std::vector<Entry> pass = entries_;
         for (const Entry& e : pass) {
-            if (e.target.IsSet() && platform::HandleTable::Lookup(e.target) == nullptr) continue;
-            e.call(args...);
+            if (e.IsAlive()) e.call(args...);
         }
     }
 
@@ -66,13 +84,13 @@ private:
     using Key = std::array<unsigned char, 2 * sizeof(void*)>;
 
     struct Entry {
-        platform::Handle target;
+        /// The engine object whose life bounds the callback; empty for plain functions.
+        platform::Handle owner;
+        const void* target = nullptr;
         std::type_index type = typeid(void);
         Key key{};
         std::function<void(Args...)> call;
-        bool SameAs(const Entry& other) const {
-            return target == other.target && type == other.type && key == other.key;
-        }
+        bool IsAlive() const { return !owner.IsSet() || platform::HandleTable::Lookup(owner) != nullptr; }
     };
 
     template <class P>
@@ -83,18 +101,20 @@ private:
         return key;
     }
     template <class T>
-    static Entry MakeEntry(T& target, void (T::*method)(Args...)) {
-        platform::Ref<T> ref(target);
-        return {ref.GetHandle(), typeid(T), KeyOf(method), [ref, method](Args... args) {
-                    if (T* t = ref.Get()) (t->*method)(args...);
+    static Entry MakeEntry(const platform::EngineObject& owner, T* target, void (T::*method)(Args...)) {
+        const platform::Handle handle = owner.GetHandle();
+        return {handle, target, typeid(T), KeyOf(method), [handle, target, method](Args... args) {
+                    if (platform::HandleTable::Lookup(handle) != nullptr) (target->*method)(args...);
                 }};
     }
     static Entry MakeEntry(void (*function)(Args...)) {
-        return {platform::Handle{}, typeid(void (*)(Args...)), KeyOf(function), function};
+        return {platform::Handle{}, nullptr, typeid(void (*)(Args...)), KeyOf(function), function};
     }
-    void RemoveLast(const Entry& wanted) {
+    /// Entries of targets that are gone never match: their address may have been taken by another.
+    void RemoveLast(const void* target, std::type_index type, const Key& key) {
         for (size_t i = entries_.size(); i-- > 0;) {
-            if (entries_[i].SameAs(wanted)) {
+            const Entry& e = entries_[i];
+            if (e.target == target && e.type == type && e.key == key && e.IsAlive()) {
                 entries_.erase(entries_.begin() + std::ptrdiff_t(i));
                 return;
             }

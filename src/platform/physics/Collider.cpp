@@ -27,6 +27,12 @@ void Collider::OnSwitchedOff() {
     if (world_ != nullptr && joined_) world_->DetachCollider(*this);
 }
 
+void Collider::ApplySettings() {
+    if (world_ == nullptr || !joined_) return;
+    world_->DetachCollider(*this);
+    world_->AttachCollider(*this);
+}
+
 void Collider::OnDestroyed() {
     OnSwitchedOff();
 }

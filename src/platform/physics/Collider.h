@@ -35,6 +35,10 @@ public:
         c.Field("Center", &Collider::Center).Field("IsTrigger", &Collider::IsTrigger);
     }
 
+    /// Puts the collider into the world again from its current fields, after changing them on a live
+    /// collider (for example `IsTrigger`); it takes its new place at the next step or query.
+    void ApplySettings();
+
     /// The rigid body this collider is part of now, or null when it is static or a trigger.
     RigidBody* GetAttachedBody() const { return body_; }
 

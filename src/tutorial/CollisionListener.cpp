@@ -1,0 +1,33 @@
+#include "tutorial/CollisionListener.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+namespace {
+
+void Forward(const StringAction& list, const platform::Ref<platform::SceneObject>& other) {
+    if (list.IsEmpty()) return;
+    const platform::SceneObject* object = other.Get();
+    list.Invoke(object != nullptr ? object->GetTag() : std::string());
+}
+
+}  // namespace
+
+void CollisionListener::OnContactBegin(const platform::ContactInfo& contact) {
+    Forward(OnCollision, contact.otherObject);
+}
+
+void CollisionListener::OnTriggerEnter(const platform::TriggerInfo& trigger) {
+    Forward(OnTrigger, trigger.otherObject);
+}
+
+void CollisionListener::OnContactBegin2D(const platform::ContactInfo& contact) {
+    Forward(OnCollision2D, contact.otherObject);
+}
+
+void CollisionListener::OnTriggerEnter2D(const platform::TriggerInfo& trigger) {
+    Forward(OnTrigger2D, trigger.otherObject);
+}
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM

@@ -1,0 +1,41 @@
+#pragma once
+/// What starts a tutorial stage, and what completes it.
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "platform/data/FieldCodec.h"
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+enum class TriggerType : int32_t {
+    /// Not a trigger: a stage with it reports a configuration error.
+    None = 0,
+    /// Start: at once when the stage is wired. End: `endDelay` + 0.05 s after the stage was wired.
+    AutomaticRun = 1,
+    /// An object with the configured tag touching or entering the configured collider.
+    Collision = 2,
+    /// A click on the configured button.
+    ButtonClick = 3,
+    /// The configured event trigger firing.
+    Event = 4,
+    /// Two configured objects coming closer than a configured distance.
+    Distance = 5,
+    /// Nothing automatic: outside code calls the stage or the manager.
+    ManualCall = 6,
+};
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM
+
+template <>
+struct platform::EnumNames<QUORVANT::TUTORIAL_SYSTEM::TriggerType> {
+    using E = QUORVANT::TUTORIAL_SYSTEM::TriggerType;
+    static constexpr std::array<std::pair<E, const char*>, 7> values = {{{E::None, "None"},
+                                                                         {E::AutomaticRun, "AutomaticRun"},
+                                                                         {E::Collision, "Collision"},
+                                                                         {E::ButtonClick, "ButtonClick"},
+                                                                         {E::Event, "Event"},
+                                                                         {E::Distance, "Distance"},
+                                                                         {E::ManualCall, "ManualCall"}}};
+};

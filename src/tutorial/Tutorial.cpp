@@ -1,0 +1,71 @@
+#include "tutorial/Tutorial.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/settings/StoredSettings.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialStage.h"
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+void Tutorial::Init(int tutorialIndex) {
+    Stages.clear();
+    for (TutorialStage* stage : GetObject().FindAllInDescendants<TutorialStage>()) Stages.emplace_back(*stage);
+    TutorialIndex = tutorialIndex;
+    for (size_t i = 0; i < Stages.size(); ++i) Stages[i]->Init(TutorialIndex, int(i));
+}
+
+void Tutorial::StartTheTutorial() {
+    if (TutorialIsCompleted) {
+        if (TutorialManager* manager = TutorialManager::Instance.Get()) manager->ShowNextTutorial();
+        return;
+    }
+    OnThisTutorialStarted.Raise();
+    CurrentStageIndex = 0;
+    NextStage();
+}
+
+void Tutorial::NextStage() {
+    if (CurrentStageIndex > int(Stages.size()) - 1) {
+        FinishTheTutorial();
+        return;
+    }
+    const int s = CurrentStageIndex;
+    ++CurrentStageIndex;
+    if (TutorialStage* stage = Stages[size_t(s)].Get()) stage->StartTheStage();
+    // Read after the stage is wired: a completed stage that starts by itself hands on to the next from
+    // inside it, so the index stored last is that of the stage that waits.
+    const TutorialManager* manager = TutorialManager::Instance.Get();
+    if (manager != nullptr && manager->SaveTutorialProgress && manager->SaveStageProgress) {
+        GetEngine().GetSettings().SetInt(TutorialManager::SavedStageIndexKey(TutorialIndex, manager->SaveKey),
+                                         std::max(0, CurrentStageIndex - 1));
+    }
+}
+
+void Tutorial::FinishTheTutorial() {
+    if (TutorialIsCompleted) return;
+    TutorialIsCompleted = true;
+    OnThisTutorialCompleted.Raise();
+    TutorialManager::Report("Tutorial: " + TutorialName + " completed", &GetObject(), DebugType::Successful);
+    if (TutorialManager* manager = TutorialManager::Instance.Get()) manager->ShowNextTutorial();
+}
+
+void Tutorial::SkipTutorial() {
+    if (TutorialIsCompleted) return;
+    OnThisTutorialStarted.Raise();
+    for (const platform::Ref<TutorialStage>& ref : std::vector(Stages)) {
+        TutorialStage* stage = ref.Get();
+        if (stage == nullptr) continue;
+        stage->OnStageStart.Raise();
+        stage->StageIsCompleted = true;
+        stage->OnStageEnd.Raise();
+        stage->ModulesActiveStatus(false);
+    }
+    TutorialIsCompleted = true;
+    OnThisTutorialCompleted.Raise();
+    TutorialManager::Report("Tutorial: " + TutorialName + " skipped", &GetObject(), DebugType::Successful);
+}
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM

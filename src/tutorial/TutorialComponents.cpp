@@ -1,0 +1,29 @@
+#include "tutorial/TutorialComponents.h"
+
+#include "platform/EngineComponents.h"
+#include "platform/data/ClassRegistry.h"
+#include "tutorial/CollisionListener.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialEventTrigger.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialStage.h"
+#include "tutorial/modules/TutorialModule.h"
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+void RegisterTutorialComponents() {
+    static const bool registered = [] {
+        platform::RegisterEngineComponents();
+        auto& registry = platform::ClassRegistry::Global();
+        registry.Register<TutorialManager>();
+        registry.Register<Tutorial>();
+        registry.Register<TutorialStage>();
+        registry.Register<TutorialEventTrigger>();
+        registry.Register<CollisionListener>();
+        registry.Register<TutorialModule>();
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM

@@ -1,0 +1,43 @@
+#pragma once
+/// A distance trigger of a tutorial stage: fires once, when its two objects come closer than
+/// `MinDistance`. The tutorial manager tests it every frame while a stage has it wired.
+
+#include "platform/core/Ref.h"
+#include "platform/data/FieldCodec.h"
+#include "tutorial/Actions.h"
+
+namespace platform {
+class SceneObject;
+}
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+struct TutorialDistanceTrigger {
+    /// The two objects whose world positions are compared.
+    platform::Ref<platform::SceneObject> A;
+    platform::Ref<platform::SceneObject> B;
+    /// The trigger fires when the distance is below this (world units).
+    float MinDistance = 1;
+    /// Invoked once, when the trigger fires.
+    StandardAction OnApproached;
+
+    static void Describe(platform::RecordBuilder<TutorialDistanceTrigger>& r) {
+        r.Field("A", &TutorialDistanceTrigger::A)
+            .Field("B", &TutorialDistanceTrigger::B)
+            .Field("MinDistance", &TutorialDistanceTrigger::MinDistance);
+    }
+
+    /// Whether the trigger has fired; it never fires again.
+    bool IsCompleted() const { return _isCompleted; }
+    /// Whether scene data names either object: a record left as it was made is no trigger at all.
+    bool IsConfigured() const { return A.GetHandle().IsSet() || B.GetHandle().IsSet(); }
+
+    /// Tests the distance: below `MinDistance` it invokes `OnApproached`, marks itself fired and takes
+    /// itself out of the manager's per-frame list. A missing object is reported on every test.
+    void CheckDistance();
+
+private:
+    bool _isCompleted = false;
+};
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM

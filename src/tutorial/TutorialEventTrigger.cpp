@@ -1,0 +1,56 @@
+#include "tutorial/TutorialEventTrigger.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "tutorial/TutorialManager.h"
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+void TutorialEventTrigger::CallMyEvent() {
+    if (!MyStandardEvent.IsEmpty()) MyStandardEvent.Invoke();
+}
+
+void TutorialEventTrigger::OnSetUp() {
+    switch (EventType) {
+        case TUTORIAL_SYSTEM::EventType::OnEnable:
+            onEnable.Add(*this, &TutorialEventTrigger::CallMyEvent);
+            break;
+        case TUTORIAL_SYSTEM::EventType::OnDisable:
+            onDisable.Add(*this, &TutorialEventTrigger::CallMyEvent);
+            break;
+        case TUTORIAL_SYSTEM::EventType::OnDestroy:
+            onDestroy.Add(*this, &TutorialEventTrigger::CallMyEvent);
+            break;
+        case TUTORIAL_SYSTEM::EventType::OnClick:
+            if (GetObject().Find<platform::Collider>() != nullptr) {
+                onClick.Add(*this, &TutorialEventTrigger::CallMyEvent);
+            } else {
+                TutorialManager::Report("Please add a collider! Event Trigger:" + GetObject().GetName(),
+                                        &GetObject(), DebugType::Normal);
+            }
+            break;
+        case TUTORIAL_SYSTEM::EventType::None:
+            EventType = TUTORIAL_SYSTEM::EventType::ManualCall;
+            break;
+        case TUTORIAL_SYSTEM::EventType::ManualCall:
+            break;
+    }
+}
+
+void TutorialEventTrigger::OnSwitchedOn() {
+    if (!onEnable.IsEmpty()) onEnable.Invoke();
+}
+
+void TutorialEventTrigger::OnSwitchedOff() {
+    if (!onDisable.IsEmpty()) onDisable.Invoke();
+}
+
+void TutorialEventTrigger::OnDestroyed() {
+    if (!onDestroy.IsEmpty()) onDestroy.Invoke();
+}
+
+void TutorialEventTrigger::OnPointerPress() {
+    if (!onClick.IsEmpty()) onClick.Invoke();
+}
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM

@@ -1,0 +1,231 @@
+#include "tutorial/TutorialManager.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/settings/StoredSettings.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialStage.h"
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+platform::Ref<TutorialManager> TutorialManager::Instance;
+
+void TutorialManager::Describe(platform::ClassBuilder<TutorialManager>& c) {
+    c.Field("DebugMode", &TutorialManager::DebugMode)
+        .Field("DoNotShowAgainOnceTheTutorialsAreComplete",
+               &TutorialManager::DoNotShowAgainOnceTheTutorialsAreComplete)
+        .Field("SaveTutorialProgress", &TutorialManager::SaveTutorialProgress)
+        .Field("SaveStageProgress", &TutorialManager::SaveStageProgress)
+        .Field("SaveKey", &TutorialManager::SaveKey)
+        .Field("OnAllTutorialsCompleted", &TutorialManager::OnAllTutorialsCompleted);
+    c.Operation("ShowNextTutorial", &TutorialManager::ShowNextTutorial)
+        .Operation("SkipAllTutorials", &TutorialManager::SkipAllTutorials)
+        .Operation("SkipCurrentTutorial", &TutorialManager::SkipCurrentTutorial);
+}
+
+std::string TutorialManager::SavedTutorialIndexKey(std::string_view saveKey) {
+    return "qv_savedTutorialIndex_" + std::string(saveKey);
+}
+
+std::string TutorialManager::SavedStageIndexKey(int tutorialIndex, std::string_view saveKey) {
+    return "qv_savedStageIndex_" + std::to_string(tutorialIndex) + "_" + std::string(saveKey);
+}
+
+std::string TutorialManager::CompletedKey(std::string_view saveKey) {
+    return "qv_tutorialManagerCompleted_" + std::string(saveKey);
+}
+
+bool TutorialManager::AllTutorialsCompleted() const {
+    return GetEngine().GetSettings().GetInt(CompletedKey(SaveKey), 0) == 1;
+}
+
+void TutorialManager::SetAllTutorialsCompleted(bool completed) {
+    GetEngine().GetSettings().SetInt(CompletedKey(SaveKey), completed ? 1 : 0);
+}
+
+int TutorialManager::StoredIndex(const std::string& key) const {
+    // The system never stores a negative index; one found there counts as the first.
+    return std::max(0, GetEngine().GetSettings().GetInt(key, 0));
+}
+
+void TutorialManager::DebugLog(std::string_view message, const platform::SceneObject* context,
+                               DebugType type) const {
+    WriteDebugLine(DebugMode, message, context, type);
+}
+
+void TutorialManager::Report(std::string_view message, const platform::SceneObject* context, DebugType type) {
+    const TutorialManager* manager = Instance.Get();
+    if (manager == nullptr) {
+        if (platform::Engine* engine = platform::Engine::TryCurrent()) {
+            manager = engine->FindFirstActive<TutorialManager>();
+        }
+    }
+    if (manager != nullptr) manager->DebugLog(message, context, type);
+}
+
+// --- Frame callbacks -----------------------------------------------------------------------------
+
+void TutorialManager::OnSetUp() {
+    if (!Instance) Instance = *this;
+    if (Instance.Get() != this) {
+        // One manager per scene: a second one takes itself out and leaves its tutorials alone.
+        SetEnabled(false);
+        GetEngine().Destroy(*this);
+    }
+}
+
+void TutorialManager::OnFirstFrame() {
+    InitializeTutorials();
+    if (DoNotShowAgainOnceTheTutorialsAreComplete) {
+        if (AllTutorialsCompleted()) {
+            GetObject().SetActive(false);
+            return;
+        }
+        OnAllTutorialsCompleted.AddListener([self = platform::Ref<TutorialManager>(*this)] {
+            if (TutorialManager* manager = self.Get()) {
+                manager->SetAllTutorialsCompleted(true);
+                manager->GetObject().SetActive(false);
+            }
+        });
+    }
+    ShowNextTutorial();
+}
+
+void TutorialManager::OnEveryFrame() {
+    if (!OnUpdate.IsEmpty()) OnUpdate.Invoke();
+}
+
+// --- Progress ------------------------------------------------------------------------------------
+
+void TutorialManager::InitializeTutorials() {
+    Tutorials.clear();
+    for (Tutorial* tutorial : GetObject().FindAllInDescendants<Tutorial>()) Tutorials.emplace_back(*tutorial);
+    currentTutorialIndex = 0;
+    const int count = int(Tutorials.size());
+    for (int i = 0; i < count; ++i) Tutorials[size_t(i)]->Init(i);
+    if (!SaveTutorialProgress) return;
+
+    // Replay the events of the tutorials before the stored one. Stored values that do not fit the
+    // scene end the replay where they stop fitting: what was raised stays raised, and the tutorials
+    // start again from the first.
+    const int saved = StoredIndex(SavedTutorialIndexKey(SaveKey));
+    for (int t = 0; t < saved; ++t) {
+        if (t >= count) return;
+        Tutorial& tutorial = *Tutorials[size_t(t)];
+        tutorial.OnThisTutorialStarted.Raise();
+        if (SaveStageProgress) {
+            const int lastStage = StoredIndex(SavedStageIndexKey(t, SaveKey));
+            for (int s = 0; s <= lastStage; ++s) {
+                if (s >= int(tutorial.Stages.size())) return;
+                TutorialStage& stage = *tutorial.Stages[size_t(s)];
+                stage.OnStageStart.Raise();
+                stage.OnStageEnd.Raise();
+            }
+            tutorial.CurrentStageIndex = lastStage;
+        }
+        tutorial.OnThisTutorialCompleted.Raise();
+    }
+    currentTutorialIndex = saved;
+}
+
+void TutorialManager::ShowNextTutorial() {
+    if (currentTutorialIndex > int(Tutorials.size()) - 1) {
+        OnAllTutorialsCompleted.Raise();
+        DebugLog("All tutorials completed!", &GetObject(), DebugType::Successful);
+        return;
+    }
+    StartNextTutorial();
+}
+
+void TutorialManager::StartNextTutorial() {
+    const int t = currentTutorialIndex;
+    ++currentTutorialIndex;
+    if (Tutorial* tutorial = Tutorials[size_t(t)].Get()) tutorial->StartTheTutorial();
+    // Read after the start returns: a tutorial completed already hands on to the next from inside it,
+    // so the index stored last is that of the tutorial that runs.
+    if (SaveTutorialProgress) {
+        GetEngine().GetSettings().SetInt(SavedTutorialIndexKey(SaveKey), std::max(0, currentTutorialIndex - 1));
+    }
+}
+
+// --- Index lookups -------------------------------------------------------------------------------
+
+TutorialStage* TutorialManager::FindStageForLookup(int tutorialIndex, int stageIndex) {
+    if (tutorialIndex < 0 || tutorialIndex > int(Tutorials.size()) - 1) {
+        DebugLog("Tutorial not found! tutorial index: " + std::to_string(tutorialIndex), &GetObject(),
+                 DebugType::Error);
+        return nullptr;
+    }
+    Tutorial* tutorial = Tutorials[size_t(tutorialIndex)].Get();
+    if (tutorial == nullptr || stageIndex < 0 || stageIndex > int(tutorial->Stages.size()) - 1) {
+        DebugLog("Stage not found! tutorial index: " + std::to_string(tutorialIndex) +
+                     ", stage index: " + std::to_string(stageIndex),
+                 &GetObject(), DebugType::Error);
+        return nullptr;
+    }
+    if (tutorialIndex != currentTutorialIndex - 1) return nullptr;
+    if (stageIndex != tutorial->CurrentStageIndex - 1) return nullptr;
+    return tutorial->Stages[size_t(stageIndex)].Get();
+}
+
+bool TutorialManager::StageStarted(int tutorialIndex, int stageIndex) {
+    TutorialStage* stage = FindStageForLookup(tutorialIndex, stageIndex);
+    if (stage == nullptr) return false;
+    stage->StageStarted();
+    return true;
+}
+
+bool TutorialManager::StageCompleted(int tutorialIndex, int stageIndex) {
+    TutorialStage* stage = FindStageForLookup(tutorialIndex, stageIndex);
+    if (stage == nullptr) return false;
+    stage->StageCompleted();
+    return true;
+}
+
+// --- Skipping and completing ---------------------------------------------------------------------
+
+bool TutorialManager::CompleteTheTutorial(int tutorialIndex) {
+    if (tutorialIndex < 0 || tutorialIndex > int(Tutorials.size()) - 1) return false;
+    if (Tutorial* tutorial = Tutorials[size_t(tutorialIndex)].Get()) tutorial->FinishTheTutorial();
+    return true;
+}
+
+bool TutorialManager::CompleteTheTutorialStage(int tutorialIndex, int stageIndex) {
+    if (tutorialIndex < 0 || tutorialIndex > int(Tutorials.size()) - 1) return false;
+    Tutorial* tutorial = Tutorials[size_t(tutorialIndex)].Get();
+    if (tutorial == nullptr || stageIndex < 0 || stageIndex > int(tutorial->Stages.size()) - 1) return false;
+    if (TutorialStage* stage = tutorial->Stages[size_t(stageIndex)].Get()) stage->StageCompleted();
+    return true;
+}
+
+void TutorialManager::SkipAllTutorials() {
+    if (AllTutorialsCompleted()) return;
+    for (const platform::Ref<Tutorial>& tutorial : std::vector(Tutorials)) {
+        if (tutorial) tutorial->SkipTutorial();
+    }
+    OnAllTutorialsCompleted.Raise();
+    SetAllTutorialsCompleted(true);
+    DebugLog("Skipped All Tutorials!", &GetObject(), DebugType::Successful);
+    GetObject().SetActive(false);
+}
+
+void TutorialManager::SkipCurrentTutorial() {
+    const int running = currentTutorialIndex - 1;
+    const int count = int(Tutorials.size());
+    if (running < 0) {
+        DebugLog("SkipCurrentTutorial: no tutorial has started yet, so there is none to skip", &GetObject(),
+                 DebugType::Error);
+        return;
+    }
+    if (running > count - 1) {
+        SkipAllTutorials();
+        return;
+    }
+    if (Tutorial* tutorial = Tutorials[size_t(running)].Get()) tutorial->SkipTutorial();
+    if (currentTutorialIndex > count - 1) return;
+    StartNextTutorial();
+}
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM

@@ -1,0 +1,176 @@
+#include "tutorial/TutorialStage.h"
+
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialEventTrigger.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/modules/TutorialModule.h"
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+void TutorialStage::Describe(platform::ClassBuilder<TutorialStage>& c) {
+    c.Field("TutorialStageName", &TutorialStage::TutorialStageName)
+        .Field("startDelay", &TutorialStage::startDelay)
+        .AtLeast(0)
+        .Field("endDelay", &TutorialStage::endDelay)
+        .AtLeast(0)
+        .Field("StageStartTrigger", &TutorialStage::StageStartTrigger)
+        .Field("StartCollisionTarget", &TutorialStage::StartCollisionTarget)
+        .Field("StartButtonTarget", &TutorialStage::StartButtonTarget)
+        .Field("StartEventTriggerTarget", &TutorialStage::StartEventTriggerTarget)
+        .Field("StartDistanceTriggerTarget", &TutorialStage::StartDistanceTriggerTarget)
+        .Field("StageEndTrigger", &TutorialStage::StageEndTrigger)
+        .Field("EndCollisionTarget", &TutorialStage::EndCollisionTarget)
+        .Field("EndButtonTarget", &TutorialStage::EndButtonTarget)
+        .Field("EndEventTriggerTarget", &TutorialStage::EndEventTriggerTarget)
+        .Field("EndDistanceTriggerTarget", &TutorialStage::EndDistanceTriggerTarget)
+        .Field("OnStageStart", &TutorialStage::OnStageStart)
+        .Field("OnStageEnd", &TutorialStage::OnStageEnd)
+        .Field("MyModules", &TutorialStage::MyModules);
+    c.Operation("StartTheStage", &TutorialStage::StartTheStage)
+        .Operation("StageStarted", &TutorialStage::StageStarted)
+        .Operation("StageCompleted", &TutorialStage::StageCompleted)
+        .Operation("ModulesActiveStatus", &TutorialStage::ModulesActiveStatus);
+}
+
+void TutorialStage::Init(int tutorialIndex, int stageIndex) {
+    TutorialIndex = tutorialIndex;
+    StageIndex = stageIndex;
+    ModulesActiveStatus(false);
+}
+
+Tutorial* TutorialStage::OwnTutorial() const {
+    const TutorialManager* manager = TutorialManager::Instance.Get();
+    if (manager == nullptr || TutorialIndex < 0 || TutorialIndex >= int(manager->Tutorials.size())) return nullptr;
+    return manager->Tutorials[size_t(TutorialIndex)].Get();
+}
+
+// --- Wiring --------------------------------------------------------------------------------------
+
+void TutorialStage::StartTheStage() {
+    Wire(true);
+    Wire(false);
+}
+
+void TutorialStage::Wire(bool start) {
+    const TriggerType kind = start ? StageStartTrigger : StageEndTrigger;
+    const std::string which = start ? "Start" : "End";
+    // A kind whose target is missing is a configuration error: it is reported and nothing is wired.
+    auto missing = [&](const std::string& field) {
+        TutorialManager::Report("Stage: " + TutorialStageName + ", Stage" + which + "Trigger is " +
+                                    std::string(platform::EnumNames<TriggerType>::values[size_t(kind)].second) +
+                                    " but " + field + " is not set; nothing is wired",
+                                &GetObject(), DebugType::Error);
+    };
+    switch (kind) {
+        case TriggerType::None:
+            TutorialManager::Report("Stage: " + TutorialStageName + ", Please select a Trigger Type for Stage" +
+                                        which + "Trigger. ('None' is invalid for " + which + "Trigger)",
+                                    &GetObject(), DebugType::Error);
+            return;
+        case TriggerType::AutomaticRun:
+            if (start) {
+                StageStarted();
+            } else if (TutorialManager* manager = TutorialManager::Instance.Get()) {
+                manager->StartRoutine(EndRoutine(*this));
+            }
+            return;
+        case TriggerType::Collision: {
+            TutorialColliderTrigger& record = start ? StartCollisionTarget : EndCollisionTarget;
+            if (!record.HasCollider()) {
+                missing(which + "CollisionTarget." + (record.Collider2D ? "YourCollider2D" : "YourCollider"));
+                return;
+            }
+            record.Initialize(TutorialIndex, StageIndex, start);
+            return;
+        }
+        case TriggerType::ButtonClick: {
+            platform::Button* button = (start ? StartButtonTarget : EndButtonTarget).Get();
+            if (button == nullptr) {
+                missing(which + "ButtonTarget");
+                return;
+            }
+            button->OnClick.AddListener([self = platform::Ref<TutorialStage>(*this), start] {
+                if (TutorialStage* stage = self.Get()) start ? stage->StageStarted() : stage->StageCompleted();
+            });
+            return;
+        }
+        case TriggerType::Event: {
+            TutorialEventTrigger* trigger = (start ? StartEventTriggerTarget : EndEventTriggerTarget).Get();
+            if (trigger == nullptr) {
+                missing(which + "EventTriggerTarget");
+                return;
+            }
+            trigger->MyStandardEvent.Add(*this, start ? &TutorialStage::StageStarted : &TutorialStage::StageCompleted);
+            return;
+        }
+        case TriggerType::Distance: {
+            TutorialDistanceTrigger& record = start ? StartDistanceTriggerTarget : EndDistanceTriggerTarget;
+            TutorialManager* manager = TutorialManager::Instance.Get();
+            if (!record.IsConfigured() || manager == nullptr) {
+                missing(which + "DistanceTriggerTarget");
+                return;
+            }
+            // Tested once per frame however often the stage is wired.
+            manager->OnUpdate.Remove(record, &TutorialDistanceTrigger::CheckDistance);
+            manager->OnUpdate.Add(*this, record, &TutorialDistanceTrigger::CheckDistance);
+            record.OnApproached.Add(*this, start ? &TutorialStage::StageStarted : &TutorialStage::StageCompleted);
+            return;
+        }
+        case TriggerType::ManualCall:
+            return;
+    }
+    TutorialManager::Report("Stage: " + TutorialStageName + ", unknown Stage" + which + "Trigger " +
+                                std::to_string(int(kind)),
+                            &GetObject(), DebugType::Error);
+}
+
+// --- Starting and completing ---------------------------------------------------------------------
+
+void TutorialStage::StageStarted() {
+    if (TutorialManager* manager = TutorialManager::Instance.Get()) manager->StartRoutine(StartRoutine(*this));
+}
+
+platform::Routine TutorialStage::StartRoutine(platform::Ref<TutorialStage> self) {
+    TutorialStage* stage = self.Get();
+    if (stage == nullptr) co_return;
+    if (stage->StageIsCompleted) {
+        // Completed before it started: pass it over.
+        if (Tutorial* tutorial = stage->OwnTutorial()) tutorial->NextStage();
+        co_return;
+    }
+    co_await platform::WaitSeconds(stage->startDelay);
+    stage = self.Get();
+    if (stage == nullptr) co_return;
+    TutorialManager::Report("Stage: " + stage->TutorialStageName + " started", &stage->GetObject(), DebugType::Info);
+    stage->OnStageStart.Raise();
+    std::erase_if(stage->MyModules, [](const platform::Ref<TutorialModule>& module) { return !module; });
+    stage->ModulesActiveStatus(true);
+}
+
+platform::Routine TutorialStage::EndRoutine(platform::Ref<TutorialStage> self) {
+    const TutorialStage* stage = self.Get();
+    if (stage == nullptr) co_return;
+    co_await platform::WaitSeconds(stage->endDelay + 0.05f);
+    if (TutorialStage* current = self.Get()) current->StageCompleted();
+}
+
+void TutorialStage::StageCompleted() {
+    if (StageIsCompleted) return;
+    StageIsCompleted = true;
+    TutorialManager::Report("Stage: " + TutorialStageName + " completed", &GetObject(), DebugType::Successful);
+    OnStageEnd.Raise();
+    ModulesActiveStatus(false);
+    if (Tutorial* tutorial = OwnTutorial()) tutorial->NextStage();
+}
+
+void TutorialStage::ModulesActiveStatus(bool active) {
+    for (const platform::Ref<TutorialModule>& ref : std::vector(MyModules)) {
+        if (TutorialModule* module = ref.Get()) module->GetObject().SetActive(active);
+    }
+}
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM

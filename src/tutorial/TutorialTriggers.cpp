@@ -1,0 +1,119 @@
+// The collision and distance records of tutorial stages.
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "tutorial/CollisionListener.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialColliderTrigger.h"
+#include "tutorial/TutorialDistanceTrigger.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialStage.h"
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+namespace {
+
+/// The name of stage `stageIndex` of tutorial `tutorialIndex`, for messages; empty when there is none.
+std::string StageName(int tutorialIndex, int stageIndex) {
+    const TutorialManager* manager = TutorialManager::Instance.Get();
+    if (manager == nullptr || tutorialIndex < 0 || tutorialIndex >= int(manager->Tutorials.size())) return {};
+    const Tutorial* tutorial = manager->Tutorials[size_t(tutorialIndex)].Get();
+    if (tutorial == nullptr || stageIndex < 0 || stageIndex >= int(tutorial->Stages.size())) return {};
+    const TutorialStage* stage = tutorial->Stages[size_t(stageIndex)].Get();
+    return stage != nullptr ? stage->TutorialStageName : std::string();
+}
+
+}  // namespace
+
+bool TutorialColliderTrigger::HasCollider() const {
+    return Collider2D ? YourCollider2D.Get() != nullptr : YourCollider.Get() != nullptr;
+}
+
+void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool startTheStage) {
+    platform::Component* collider = Collider2D ? static_cast<platform::Component*>(YourCollider2D.Get())
+                                               : static_cast<platform::Component*>(YourCollider.Get());
+    if (collider == nullptr) {
+        TutorialManager::Report("Stage: " + StageName(tutorialIndex, stageIndex) + ", the collision trigger has no " +
+                                    (Collider2D ? "YourCollider2D" : "YourCollider") + "; nothing is wired",
+                                nullptr, DebugType::Error);
+        return;
+    }
+    platform::SceneObject& object = collider->GetObject();
+
+    // The tag callback. It keeps the tag as it is now and goes through the manager's lookups, which act
+    // only while the stage is the current one.
+    auto onTag = [tag = CollisionTag, tutorialIndex, stageIndex, startTheStage](std::string other) {
+        if (other != tag) return;
+        TutorialManager* manager = TutorialManager::Instance.Get();
+        if (manager == nullptr) return;
+        if (startTheStage) {
+            manager->StageStarted(tutorialIndex, stageIndex);
+        } else {
+            manager->StageCompleted(tutorialIndex, stageIndex);
+        }
+    };
+
+    // Contacts are reported only for colliders on a body: one is added where there is none. It is
+    // kinematic, so the watched object stays where the scene put it.
+    if (Collider2D) {
+        if (object.Find<platform::Rigidbody2D>() == nullptr) {
+            auto* body = object.AddComponent<platform::Rigidbody2D>();
+            body->BodyType = platform::BodyType2D::Kinematic;
+            body->ApplySettings();
+            TutorialManager::Report("Added rigidbody2D to Target Collider(name:" + object.GetName() + ") 2D in stage '" +
+                                        StageName(tutorialIndex, stageIndex) + "'",
+                                    &object, DebugType::Info);
+        }
+    } else if (object.Find<platform::RigidBody>() == nullptr) {
+        object.AddComponent<platform::RigidBody>()->SetIsKinematic(true);
+        TutorialManager::Report("Added rigidbody to Target Collider(name:" + object.GetName() + ") in stage '" +
+                                    StageName(tutorialIndex, stageIndex) + "'",
+                                &object, DebugType::Info);
+    }
+
+    CollisionListener* listener = object.Find<CollisionListener>();
+    if (listener == nullptr) listener = object.AddComponent<CollisionListener>();
+
+    if (Collider2D) {
+        auto* box = YourCollider2D.Get();
+        if (box->IsTrigger != IsTrigger) {
+            box->IsTrigger = IsTrigger;
+            box->ApplySettings();
+        }
+        (IsTrigger ? listener->OnTrigger2D : listener->OnCollision2D).AddBound(*listener, onTag);
+    } else {
+        auto* shape = YourCollider.Get();
+        if (shape->IsTrigger != IsTrigger) {
+            shape->IsTrigger = IsTrigger;
+            shape->ApplySettings();
+        }
+        (IsTrigger ? listener->OnTrigger : listener->OnCollision).AddBound(*listener, onTag);
+    }
+}
+
+void TutorialDistanceTrigger::CheckDistance() {
+    if (_isCompleted) return;
+    const platform::SceneObject* a = A.Get();
+    const platform::SceneObject* b = B.Get();
+    if (a == nullptr || b == nullptr) {
+        TutorialManager::Report(std::string("Tutorial Distance Trigger Error: ") + (a == nullptr ? "A" : "B") +
+                                    " is null !!",
+                                a != nullptr ? a : b, DebugType::Error);
+        return;
+    }
+    const float distance = glm::distance(a->GetTransform().GetPosition(), b->GetTransform().GetPosition());
+    if (distance < MinDistance) {
+        OnApproached.Invoke();
+        _isCompleted = true;
+        if (TutorialManager* manager = TutorialManager::Instance.Get()) {
+            manager->OnUpdate.Remove(*this, &TutorialDistanceTrigger::CheckDistance);
+        }
+    }
+}
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM
