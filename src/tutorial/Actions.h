@@ -64,7 +64,9 @@ public:
     void Remove(T& target, void (T::*method)(Args...)) {
         RemoveLast(&target, typeid(T), KeyOf(method));
     }
-    void Remove(void (*function)(Args...)) { RemoveLast(nullptr, typeid(void (*)(Args...)), KeyOf(function)); }
+    void Remove(void (*function)(Args...)) {
+        RemoveLast(nullptr, typeid(void (*)(Args...)), KeyOf(function));
+    }
 
     /// Calls every entry, in order, with `args`, over the list as it stood when the call began.
     void Invoke(Args... args) const {

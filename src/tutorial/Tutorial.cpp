@@ -12,7 +12,8 @@ namespace QUORVANT::TUTORIAL_SYSTEM {
 
 void Tutorial::Init(int tutorialIndex) {
     Stages.clear();
-    for (TutorialStage* stage : GetObject().FindAllInDescendants<TutorialStage>()) Stages.emplace_back(*stage);
+    for (TutorialStage* stage : GetObject().FindAllInDescendants<TutorialStage>())
+        Stages.emplace_back(*stage);
     TutorialIndex = tutorialIndex;
     for (size_t i = 0; i < Stages.size(); ++i) Stages[i]->Init(TutorialIndex, int(i));
 }

@@ -146,7 +146,8 @@ void TutorialManager::StartNextTutorial() {
     // Read after the start returns: a tutorial completed already hands on to the next from inside it,
     // so the index stored last is that of the tutorial that runs.
     if (SaveTutorialProgress) {
-        GetEngine().GetSettings().SetInt(SavedTutorialIndexKey(SaveKey), std::max(0, currentTutorialIndex - 1));
+        GetEngine().GetSettings().SetInt(SavedTutorialIndexKey(SaveKey),
+                                         std::max(0, currentTutorialIndex - 1));
     }
 }
 

@@ -44,7 +44,8 @@ void TutorialStage::Init(int tutorialIndex, int stageIndex) {
 
 Tutorial* TutorialStage::OwnTutorial() const {
     const TutorialManager* manager = TutorialManager::Instance.Get();
-    if (manager == nullptr || TutorialIndex < 0 || TutorialIndex >= int(manager->Tutorials.size())) return nullptr;
+    if (manager == nullptr || TutorialIndex < 0 || TutorialIndex >= int(manager->Tutorials.size()))
+        return nullptr;
     return manager->Tutorials[size_t(TutorialIndex)].Get();
 }
 
@@ -60,15 +61,17 @@ void TutorialStage::Wire(bool start) {
     const std::string which = start ? "Start" : "End";
     // A kind whose target is missing is a configuration error: it is reported and nothing is wired.
     auto missing = [&](const std::string& field) {
-        TutorialManager::Report("Stage: " + TutorialStageName + ", Stage" + which + "Trigger is " +
-                                    std::string(platform::EnumNames<TriggerType>::values[size_t(kind)].second) +
-                                    " but " + field + " is not set; nothing is wired",
-                                &GetObject(), DebugType::Error);
+        TutorialManager::Report(
+            "Stage: " + TutorialStageName + ", Stage" + which + "Trigger is " +
+                std::string(platform::EnumNames<TriggerType>::values[size_t(kind)].second) + " but " + field +
+                " is not set; nothing is wired",
+            &GetObject(), DebugType::Error);
     };
     switch (kind) {
         case TriggerType::None:
-            TutorialManager::Report("Stage: " + TutorialStageName + ", Please select a Trigger Type for Stage" +
-                                        which + "Trigger. ('None' is invalid for " + which + "Trigger)",
+            TutorialManager::Report("Stage: " + TutorialStageName +
+                                        ", Please select a Trigger Type for Stage" + which +
+                                        "Trigger. ('None' is invalid for " + which + "Trigger)",
                                     &GetObject(), DebugType::Error);
             return;
         case TriggerType::AutomaticRun:
@@ -94,7 +97,8 @@ void TutorialStage::Wire(bool start) {
                 return;
             }
             button->OnClick.AddListener([self = platform::Ref<TutorialStage>(*this), start] {
-                if (TutorialStage* stage = self.Get()) start ? stage->StageStarted() : stage->StageCompleted();
+                if (TutorialStage* stage = self.Get())
+                    start ? stage->StageStarted() : stage->StageCompleted();
             });
             return;
         }
@@ -104,7 +108,8 @@ void TutorialStage::Wire(bool start) {
                 missing(which + "EventTriggerTarget");
                 return;
             }
-            trigger->MyStandardEvent.Add(*this, start ? &TutorialStage::StageStarted : &TutorialStage::StageCompleted);
+            trigger->MyStandardEvent.Add(
+                *this, start ? &TutorialStage::StageStarted : &TutorialStage::StageCompleted);
             return;
         }
         case TriggerType::Distance: {
@@ -117,21 +122,23 @@ void TutorialStage::Wire(bool start) {
             // Tested once per frame however often the stage is wired.
             manager->OnUpdate.Remove(record, &TutorialDistanceTrigger::CheckDistance);
             manager->OnUpdate.Add(*this, record, &TutorialDistanceTrigger::CheckDistance);
-            record.OnApproached.Add(*this, start ? &TutorialStage::StageStarted : &TutorialStage::StageCompleted);
+            record.OnApproached.Add(*this,
+                                    start ? &TutorialStage::StageStarted : &TutorialStage::StageCompleted);
             return;
         }
         case TriggerType::ManualCall:
             return;
     }
-    TutorialManager::Report("Stage: " + TutorialStageName + ", unknown Stage" + which + "Trigger " +
-                                std::to_string(int(kind)),
-                            &GetObject(), DebugType::Error);
+    TutorialManager::Report(
+        "Stage: " + TutorialStageName + ", unknown Stage" + which + "Trigger " + std::to_string(int(kind)),
+        &GetObject(), DebugType::Error);
 }
 
 // --- Starting and completing ---------------------------------------------------------------------
 
 void TutorialStage::StageStarted() {
-    if (TutorialManager* manager = TutorialManager::Instance.Get()) manager->StartRoutine(StartRoutine(*this));
+    if (TutorialManager* manager = TutorialManager::Instance.Get())
+        manager->StartRoutine(StartRoutine(*this));
 }
 
 platform::Routine TutorialStage::StartRoutine(platform::Ref<TutorialStage> self) {
@@ -145,7 +152,8 @@ platform::Routine TutorialStage::StartRoutine(platform::Ref<TutorialStage> self)
     co_await platform::WaitSeconds(stage->startDelay);
     stage = self.Get();
     if (stage == nullptr) co_return;
-    TutorialManager::Report("Stage: " + stage->TutorialStageName + " started", &stage->GetObject(), DebugType::Info);
+    TutorialManager::Report("Stage: " + stage->TutorialStageName + " started", &stage->GetObject(),
+                            DebugType::Info);
     stage->OnStageStart.Raise();
     std::erase_if(stage->MyModules, [](const platform::Ref<TutorialModule>& module) { return !module; });
     stage->ModulesActiveStatus(true);
@@ -161,7 +169,8 @@ platform::Routine TutorialStage::EndRoutine(platform::Ref<TutorialStage> self) {
 void TutorialStage::StageCompleted() {
     if (StageIsCompleted) return;
     StageIsCompleted = true;
-    TutorialManager::Report("Stage: " + TutorialStageName + " completed", &GetObject(), DebugType::Successful);
+    TutorialManager::Report("Stage: " + TutorialStageName + " completed", &GetObject(),
+                            DebugType::Successful);
     OnStageEnd.Raise();
     ModulesActiveStatus(false);
     if (Tutorial* tutorial = OwnTutorial()) tutorial->NextStage();

@@ -38,7 +38,8 @@ void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool
     platform::Component* collider = Collider2D ? static_cast<platform::Component*>(YourCollider2D.Get())
                                                : static_cast<platform::Component*>(YourCollider.Get());
     if (collider == nullptr) {
-        TutorialManager::Report("Stage: " + StageName(tutorialIndex, stageIndex) + ", the collision trigger has no " +
+        TutorialManager::Report("Stage: " + StageName(tutorialIndex, stageIndex) +
+                                    ", the collision trigger has no " +
                                     (Collider2D ? "YourCollider2D" : "YourCollider") + "; nothing is wired",
                                 nullptr, DebugType::Error);
         return;
@@ -65,14 +66,14 @@ void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool
             auto* body = object.AddComponent<platform::Rigidbody2D>();
             body->BodyType = platform::BodyType2D::Kinematic;
             body->ApplySettings();
-            TutorialManager::Report("Added rigidbody2D to Target Collider(name:" + object.GetName() + ") 2D in stage '" +
-                                        StageName(tutorialIndex, stageIndex) + "'",
+            TutorialManager::Report("Added rigidbody2D to Target Collider(name:" + object.GetName() +
+                                        ") 2D in stage '" + StageName(tutorialIndex, stageIndex) + "'",
                                     &object, DebugType::Info);
         }
     } else if (object.Find<platform::RigidBody>() == nullptr) {
         object.AddComponent<platform::RigidBody>()->SetIsKinematic(true);
-        TutorialManager::Report("Added rigidbody to Target Collider(name:" + object.GetName() + ") in stage '" +
-                                    StageName(tutorialIndex, stageIndex) + "'",
+        TutorialManager::Report("Added rigidbody to Target Collider(name:" + object.GetName() +
+                                    ") in stage '" + StageName(tutorialIndex, stageIndex) + "'",
                                 &object, DebugType::Info);
     }
 
@@ -101,9 +102,9 @@ void TutorialDistanceTrigger::CheckDistance() {
     const platform::SceneObject* a = A.Get();
     const platform::SceneObject* b = B.Get();
     if (a == nullptr || b == nullptr) {
-        TutorialManager::Report(std::string("Tutorial Distance Trigger Error: ") + (a == nullptr ? "A" : "B") +
-                                    " is null !!",
-                                a != nullptr ? a : b, DebugType::Error);
+        TutorialManager::Report(
+            std::string("Tutorial Distance Trigger Error: ") + (a == nullptr ? "A" : "B") + " is null !!",
+            a != nullptr ? a : b, DebugType::Error);
         return;
     }
     const float distance = glm::distance(a->GetTransform().GetPosition(), b->GetTransform().GetPosition());
