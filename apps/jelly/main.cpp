@@ -37,6 +37,7 @@
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 #include "shell/SceneManagement.h"
+#include "tutorial/TutorialComponents.h"
 
 namespace fs = std::filesystem;
 
@@ -206,6 +207,8 @@ int main(int argc, char** argv) {
                        : automatic              ? fs::path()
                                                 : platform::DefaultDataDirectory();
     jelly::RegisterPuzzleComponents();
+    // The tutorial system's scenes (its demonstration, the samples) open with --scene.
+    QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();
     std::signal(SIGINT, [](int) { quitSignal = 1; });
     std::signal(SIGTERM, [](int) { quitSignal = 1; });
 

@@ -1,6 +1,7 @@
 #include "platform/EngineComponents.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Application.h"
 #include "platform/data/ClassRegistry.h"
 #include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/physics2d/Physics2DComponents.h"
@@ -26,6 +27,7 @@ void RegisterEngineComponents() {
         registry.Register<RectTransform>();
         registry.Register<Canvas>();
         registry.Register<AudioSource>();
+        registry.Register<Application>();
         RegisterRenderComponents();
         RegisterPhysicsComponents();
         RegisterPhysics2DComponents();

@@ -1,5 +1,6 @@
 #include "tutorial/TutorialEventTrigger.h"
 
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "tutorial/TutorialManager.h"
@@ -41,12 +42,14 @@ void TutorialEventTrigger::OnSwitchedOn() {
     if (!onEnable.IsEmpty()) onEnable.Invoke();
 }
 
+// The scene closing (another scene loading, the program ending) switches off and destroys everything;
+// that is no event of play, and a stage completed by it would store progress the player never made.
 void TutorialEventTrigger::OnSwitchedOff() {
-    if (!onDisable.IsEmpty()) onDisable.Invoke();
+    if (!onDisable.IsEmpty() && !GetObject().GetScene()->IsClosing()) onDisable.Invoke();
 }
 
 void TutorialEventTrigger::OnDestroyed() {
-    if (!onDestroy.IsEmpty()) onDestroy.Invoke();
+    if (!onDestroy.IsEmpty() && !GetObject().GetScene()->IsClosing()) onDestroy.Invoke();
 }
 
 void TutorialEventTrigger::OnPointerPress() {

@@ -495,6 +495,7 @@ void Scene::FreeObjects(const std::vector<Handle>& doomed) {
 }
 
 void Scene::DestroyAll() {
+    closing_ = true;
     timedDestroys_.clear();
     // Callbacks of objects being destroyed may create new ones; those go in later rounds.
     for (int round = 0; round < 8 && !objects_.empty(); ++round) {
@@ -518,6 +519,7 @@ void Scene::DestroyAll() {
         objects_.clear();
     }
     firstFrameQueue_.clear();
+    closing_ = false;
 }
 
 }  // namespace platform

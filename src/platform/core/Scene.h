@@ -27,6 +27,10 @@ public:
     /// The engine running this scene, or null for a dormant scene.
     Engine* GetEngine() const { return engine_; }
     bool IsLive() const { return engine_ != nullptr; }
+    /// Whether the whole scene is being destroyed now (a scene load replacing it, or the engine
+    /// ending): the switched-off and destroyed callbacks that run then are the scene closing, not
+    /// anything that happened in play.
+    bool IsClosing() const { return closing_; }
     /// For an asset template's scene, the asset path it was loaded from.
     const std::string& GetAssetPath() const { return assetPath_; }
     void SetAssetPath(std::string path) { assetPath_ = std::move(path); }
@@ -95,6 +99,7 @@ private:
     SceneObject& Insert(std::unique_ptr<SceneObject> object);
 
     Engine* engine_;
+    bool closing_ = false;
     std::string name_;
     std::string assetPath_;
     std::vector<std::unique_ptr<SceneObject>> objects_;

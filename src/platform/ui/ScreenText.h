@@ -37,6 +37,7 @@ public:
             .Field("FontSize", &ScreenText::FontSize)
             .Field("Color", &ScreenText::TextColor)
             .Field("Alignment", &ScreenText::Alignment);
+        c.Operation("SetText", &ScreenText::SetText);
     }
 
     const std::string& GetText() const { return Text; }
