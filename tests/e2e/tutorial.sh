@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs the tutorial demonstration scene headless, as a newcomer would, and checks its log: both
+# tutorials run their stages in order on automatic, button, collision, distance and event triggers, and
+# the scene ends the program itself once all are done.
+# Arguments: the jelly executable, the asset folder.
+set -uo pipefail
+jelly="$1"
+assets="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# shellcheck source=tools/expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/tools/expect.sh"
+
+demo=("$jelly" --headless --fixed-dt 0.02 --frames 3000 --assets "$assets" --data-dir "$work/data"
+    --scene TutorialDemo)
+
+out="$("${demo[@]}" --press OkButton --press LampSwitch 2>&1)"
+rc=$?
+order="$(grep -E '^(Stage|Tutorial|All|Added|press)' <<<"$out" | sed 's/  \[.*\]$//')"
+wanted="Stage: Welcome started
+Stage: Welcome completed
+Stage: Press OK started
+press OkButton
+Stage: Press OK completed
+Added rigidbody to Target Collider(name:Floor) in stage 'Drop the ball'
+Stage: Drop the ball started
+Stage: Drop the ball completed
+Tutorial: Basics completed
+Stage: Crate on the pad started
+Stage: Crate on the pad completed
+Stage: Switch off the lamp started
+press LampSwitch
+Stage: Switch off the lamp completed
+Tutorial: Explore completed
+All tutorials completed!"
+if [[ "$rc" -eq 0 && "$order" == "$wanted" ]]; then
+    echo "ok   demo-log-order"
+    passes=$((passes + 1))
+else
+    echo "FAIL demo-log-order (exit $rc)"; diff <(echo "$wanted") <(echo "$order"); failures=$((failures + 1))
+fi
+# Every tutorial line carries the system's banner.
+if [[ "$(grep -c '^QUORVANT TUTORIAL SYSTEM:$' <<<"$out")" -eq "$(wc -l <<<"$(grep -E '^(Stage|Tutorial|All|Added)' <<<"$out")")" ]]; then
+    echo "ok   demo-banner"
+    passes=$((passes + 1))
+else
+    echo "FAIL demo-banner"; echo "$out"; failures=$((failures + 1))
+fi
+
+# Without the second press the demonstration waits at the lamp; the program ending there completes
+# nothing.
+out="$("$jelly" --headless --fixed-dt 0.02 --frames 600 --assets "$assets" --data-dir "$work/data" \
+    --scene TutorialDemo --press OkButton 2>&1)"
+if grep -q "text Hint: Press Lamp off" <<<"$out" && ! grep -qE "lamp completed|Explore completed|All tutorials" <<<"$out"; then
+    echo "ok   demo-exit-completes-nothing"
+    passes=$((passes + 1))
+else
+    echo "FAIL demo-exit-completes-nothing"; echo "$out"; failures=$((failures + 1))
+fi
+
+echo "$passes passed, $failures failed"
+[[ "$failures" -eq 0 ]]
