@@ -11,7 +11,8 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=tools/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/tools/expect.sh"
 
-demo=("$jelly" --headless --fixed-dt 0.02 --frames 3000 --assets "$assets" --data-dir "$work/data"
+# No frame limit: the scene ends the program itself (the time limit only keeps a broken run from hanging).
+demo=(timeout 300 "$jelly" --headless --fixed-dt 0.02 --assets "$assets" --data-dir "$work/data"
     --scene TutorialDemo)
 
 out="$("${demo[@]}" --press OkButton --press LampSwitch 2>&1)"

@@ -134,5 +134,39 @@ TEST_F(StageFlow, IndexLookupsReportUnknownIndexesAndIgnoreStagesThatAreNotCurre
     EXPECT_TRUE(StageNamed("A").StageIsCompleted);
 }
 
+TEST_F(StageFlow, TheSceneClosingFiresNoEventTriggerAndStoresNoProgress) {
+    for (const char* kind : {"OnDisable", "OnDestroy"}) {
+        SCOPED_TRACE(kind);
+        engine.GetSettings().DeleteAll();
+        json lamp = {{"id", "lamp"},
+                     {"name", "Lamp"},
+                     {"components", {{{"type", "TutorialEventTrigger"}, {"EventType", kind}}}}};
+        Start(SceneWith(
+            {{"SaveTutorialProgress", true}, {"SaveStageProgress", true}},
+            {TutorialObject("T0", {StageObject("Lamp off", {{"StageEndTrigger", "Event"},
+                                                            {"EndEventTriggerTarget", {{"ref", "lamp"}}}}),
+                                   StageObject("Next", {{"StageStartTrigger", "ManualCall"}})})},
+            {lamp}));
+        engine.RunFrame();
+        ASSERT_EQ(engine.GetSettings().GetInt("qv_savedStageIndex_0_"), 0);
+        log.Clear();
+        engine.GetScene().DestroyAll();
+        EXPECT_THAT(Messages(), IsEmpty()) << "closing the scene is not the player switching the lamp off";
+        EXPECT_EQ(engine.GetSettings().GetInt("qv_savedStageIndex_0_"), 0);
+    }
+
+    // In play, the same trigger completes its stage.
+    json lamp = {{"id", "lamp"},
+                 {"name", "Lamp"},
+                 {"components", {{{"type", "TutorialEventTrigger"}, {"EventType", "OnDisable"}}}}};
+    Start(SceneWith(
+        {},
+        {TutorialObject("T0", {StageObject("Lamp off", {{"StageEndTrigger", "Event"},
+                                                        {"EndEventTriggerTarget", {{"ref", "lamp"}}}})})},
+        {lamp}));
+    Named("Lamp").SetActive(false);
+    EXPECT_TRUE(StageNamed("Lamp off").StageIsCompleted);
+}
+
 }  // namespace
 }  // namespace QUORVANT::TUTORIAL_SYSTEM::test
