@@ -19,6 +19,7 @@
 #include <concepts>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -39,16 +40,14 @@ public:
     /// `method` of `target`, called while the target exists.
     template <class T>
     requires std::derived_from<T, platform::EngineObject>
-    void Add(T& target, void (T::*method)(Args...)) {
-        entries_.push_back(MakeEntry(target, &target, method));
-    }
+    void Add(T& target, void (T::*method)(Args...)) { Edit().push_back(MakeEntry(target, &target, method)); }
     /// `method` of `target`, a part of `owner`, called while `owner` exists.
     template <class T>
     void Add(const platform::EngineObject& owner, T& target, void (T::*method)(Args...)) {
-        entries_.push_back(MakeEntry(owner, &target, method));
+        Edit().push_back(MakeEntry(owner, &target, method));
     }
     /// A plain function, with no target.
-    void Add(void (*function)(Args...)) { entries_.push_back(MakeEntry(function)); }
+    void Add(void (*function)(Args...)) { Edit().push_back(MakeEntry(function)); }
     /// A callback of its own making, called while `owner` exists. No other callback equals it, so it
     /// is never removed.
     void AddBound(const platform::EngineObject& owner, std::function<void(Args...)> call) {
@@ -56,7 +55,7 @@ public:
         e.owner = owner.GetHandle();
         e.type = typeid(Entry);  // a type no removal names
         e.call = std::move(call);
-        entries_.push_back(std::move(e));
+        Edit().push_back(std::move(e));
     }
 
     /// Takes out the last entry that is `method` of `target`; nothing when there is none.
@@ -70,16 +69,17 @@ public:
 
     /// Calls every entry, in order, with `args`, over the list as it stood when the call began.
     void Invoke(Args... args) const {
-        if (entries_.empty()) return;
-        const std::vector<Entry> pass = entries_;
-        for (const Entry& e : pass) {
+        if (IsEmpty()) return;
+        // The pass holds the list as it is now; a change during the pass copies it first (see Edit).
+        const std::shared_ptr<const std::vector<Entry>> pass = entries_;
+        for (const Entry& e : *pass) {
             if (e.IsAlive()) e.call(args...);
         }
     }
 
-    size_t Count() const { return entries_.size(); }
-    bool IsEmpty() const { return entries_.empty(); }
-    void Clear() { entries_.clear(); }
+    size_t Count() const { return entries_ ? entries_->size() : 0; }
+    bool IsEmpty() const { return Count() == 0; }
+    void Clear() { entries_.reset(); }
 
 private:
     /// Room for any pointer to a member function (two words on the usual ABIs).
@@ -105,25 +105,36 @@ private:
     template <class T>
     static Entry MakeEntry(const platform::EngineObject& owner, T* target, void (T::*method)(Args...)) {
         const platform::Handle handle = owner.GetHandle();
-        return {handle, target, typeid(T), KeyOf(method), [handle, target, method](Args... args) {
-                    if (platform::HandleTable::Lookup(handle) != nullptr) (target->*method)(args...);
-                }};
+        // Invoke calls an entry only while its owner exists.
+        return {handle, target, typeid(T), KeyOf(method),
+                [target, method](Args... args) { (target->*method)(args...); }};
     }
     static Entry MakeEntry(void (*function)(Args...)) {
         return {platform::Handle{}, nullptr, typeid(void (*)(Args...)), KeyOf(function), function};
     }
     /// Entries of targets that are gone never match: their address may have been taken by another.
     void RemoveLast(const void* target, std::type_index type, const Key& key) {
-        for (size_t i = entries_.size(); i-- > 0;) {
-            const Entry& e = entries_[i];
+        for (size_t i = Count(); i-- > 0;) {
+            const Entry& e = (*entries_)[i];
             if (e.target == target && e.type == type && e.key == key && e.IsAlive()) {
-                entries_.erase(entries_.begin() + std::ptrdiff_t(i));
+                std::vector<Entry>& list = Edit();
+                list.erase(list.begin() + std::ptrdiff_t(i));
                 return;
             }
         }
     }
+    /// The list to change: copied first while an invocation (or a copy of this list) still holds it,
+    /// so that passes under way keep the list they began with and invoking costs no copy.
+    std::vector<Entry>& Edit() {
+        if (!entries_) {
+            entries_ = std::make_shared<std::vector<Entry>>();
+        } else if (entries_.use_count() > 1) {
+            entries_ = std::make_shared<std::vector<Entry>>(*entries_);
+        }
+        return *entries_;
+    }
 
-    std::vector<Entry> entries_;
+    std::shared_ptr<std::vector<Entry>> entries_;
 };
 
 using StandardAction = Action<>;

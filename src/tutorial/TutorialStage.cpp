@@ -78,7 +78,7 @@ void TutorialStage::Wire(bool start) {
             if (start) {
                 StageStarted();
             } else if (TutorialManager* manager = TutorialManager::Instance.Get()) {
-                manager->StartRoutine(EndRoutine(*this));
+                manager->StartRoutine(RunAutomaticEnd(*this));
             }
             return;
         case TriggerType::Collision: {
@@ -114,11 +114,13 @@ void TutorialStage::Wire(bool start) {
         }
         case TriggerType::Distance: {
             TutorialDistanceTrigger& record = start ? StartDistanceTriggerTarget : EndDistanceTriggerTarget;
-            TutorialManager* manager = TutorialManager::Instance.Get();
-            if (!record.IsConfigured() || manager == nullptr) {
+            if (!record.IsConfigured()) {
                 missing(which + "DistanceTriggerTarget");
                 return;
             }
+            // Without a manager nothing would test the record.
+            TutorialManager* manager = TutorialManager::Instance.Get();
+            if (manager == nullptr) return;
             // Tested once per frame however often the stage is wired.
             manager->OnUpdate.Remove(record, &TutorialDistanceTrigger::CheckDistance);
             manager->OnUpdate.Add(*this, record, &TutorialDistanceTrigger::CheckDistance);
@@ -137,11 +139,10 @@ void TutorialStage::Wire(bool start) {
 // --- Starting and completing ---------------------------------------------------------------------
 
 void TutorialStage::StageStarted() {
-    if (TutorialManager* manager = TutorialManager::Instance.Get())
-        manager->StartRoutine(StartRoutine(*this));
+    if (TutorialManager* manager = TutorialManager::Instance.Get()) manager->StartRoutine(RunStart(*this));
 }
 
-platform::Routine TutorialStage::StartRoutine(platform::Ref<TutorialStage> self) {
+platform::Routine TutorialStage::RunStart(platform::Ref<TutorialStage> self) {
     TutorialStage* stage = self.Get();
     if (stage == nullptr) co_return;
     if (stage->StageIsCompleted) {
@@ -159,7 +160,7 @@ platform::Routine TutorialStage::StartRoutine(platform::Ref<TutorialStage> self)
     stage->ModulesActiveStatus(true);
 }
 
-platform::Routine TutorialStage::EndRoutine(platform::Ref<TutorialStage> self) {
+platform::Routine TutorialStage::RunAutomaticEnd(platform::Ref<TutorialStage> self) {
     const TutorialStage* stage = self.Get();
     if (stage == nullptr) co_return;
     co_await platform::WaitSeconds(stage->endDelay + 0.05f);

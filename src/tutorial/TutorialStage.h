@@ -82,8 +82,9 @@ private:
     /// This stage's tutorial in the manager's list, or null.
     Tutorial* OwnTutorial() const;
     void Wire(bool start);
-    static platform::Routine StartRoutine(platform::Ref<TutorialStage> stage);
-    static platform::Routine EndRoutine(platform::Ref<TutorialStage> stage);
+    /// The start routine and the automatic end's routine, both run by the manager.
+    static platform::Routine RunStart(platform::Ref<TutorialStage> stage);
+    static platform::Routine RunAutomaticEnd(platform::Ref<TutorialStage> stage);
 };
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM
