@@ -15,25 +15,17 @@ export XDG_DATA_HOME="$work/home-data"
 out="$("$jelly" --autoplay --assets "$assets" 2>&1)"
 rc=$?
 won="$(grep -cE '^autoplay: level [1-5]: won in [0-9]+ frames' <<<"$out")"
-if [[ "$rc" -eq 0 && "$won" -eq 5 ]] && grep -q "^autoplay: 5 of 5 levels won" <<<"$out" &&
-    grep -qx "win" <<<"$out" && [[ ! -e "$XDG_DATA_HOME" ]]; then
-    echo "ok   autoplay-wins-every-level"
-    passes=$((passes + 1))
-else
-    echo "FAIL autoplay-wins-every-level: exit $rc, $won levels won"; echo "$out"; failures=$((failures + 1))
-fi
+[[ "$rc" -eq 0 && "$won" -eq 5 ]] && grep -q "^autoplay: 5 of 5 levels won" <<<"$out" &&
+    grep -qx "win" <<<"$out" && [[ ! -e "$XDG_DATA_HOME" ]]
+verdict autoplay-wins-every-level $? "exit $rc, $won levels won; $out"
 
 expect careless-player-loses 1 "^autoplay: level 1: lost in [0-9]+ frames" -- \
     "$jelly" --autoplay --careless --assets "$assets"
 # The loss is reported to the outside services, kept on disk with a data directory.
 expect careless-loss-reported 1 "" -- "$jelly" --autoplay --careless --assets "$assets" --data-dir "$work/data"
-if grep -q '"event":"fail","progression":"Level_1"' "$work/data/events.jsonl" &&
-    grep -q '"event":"level failed","level":1' "$work/data/events.jsonl"; then
-    echo "ok   careless-loss-in-journal"
-    passes=$((passes + 1))
-else
-    echo "FAIL careless-loss-in-journal"; cat "$work/data/events.jsonl"; failures=$((failures + 1))
-fi
+grep -q '"event":"fail","progression":"Level_1"' "$work/data/events.jsonl" &&
+    grep -q '"event":"level failed","level":1' "$work/data/events.jsonl"
+verdict careless-loss-in-journal $? "$(cat "$work/data/events.jsonl")"
 expect careless-needs-autoplay 2 "requires --autoplay" -- "$jelly" --careless
 
 expect check-levels 0 "^check: every level is sound" -- "$jelly" --check-levels --assets "$assets"

@@ -20,13 +20,9 @@ expect boot-and-dump 0 "" -- "$jelly" --headless --frames 3 --fixed-dt 0.02 --se
 
 # The dump is scene data: by then the boot scene has handed over to the game scene, whose objects are
 # written with their switches, placements and fields, texts included.
-if grep -q '"name": "Managers"' "$work/dump.json" && grep -q '"worldTransform"' "$work/dump.json" &&
-    grep -q '"active": false' "$work/dump.json" && grep -q '"Text": "Level 1"' "$work/dump.json"; then
-    echo "ok   dump-content"
-    passes=$((passes + 1))
-else
-    echo "FAIL dump-content"; cat "$work/dump.json"; failures=$((failures + 1))
-fi
+grep -q '"name": "Managers"' "$work/dump.json" && grep -q '"worldTransform"' "$work/dump.json" &&
+    grep -q '"active": false' "$work/dump.json" && grep -q '"Text": "Level 1"' "$work/dump.json"
+verdict dump-content $? "$(cat "$work/dump.json")"
 
 # A scene of a level designer's own asset folder, and a broken one reported with file and place.
 cp -r "$assets" "$work/wip"
@@ -46,12 +42,8 @@ expect headless-walk-reports 0 'report .*"level started","level":1' -- "$jelly" 
     --data-dir "$walk" --press Play
 expect unpressable-button 0 'button "Nowhere" was never pressed' -- "$jelly" --headless --frames 3 --fixed-dt 0.02 \
     --data-dir "$walk" --press Nowhere
-if [[ "$(grep -c '"level started"' "$walk/events.jsonl")" == 2 ]]; then
-    echo "ok   reports-kept-on-disk"
-    passes=$((passes + 1))
-else
-    echo "FAIL reports-kept-on-disk"; cat "$walk/events.jsonl"; failures=$((failures + 1))
-fi
+[[ "$(grep -c '"level started"' "$walk/events.jsonl")" == 2 ]]
+verdict reports-kept-on-disk $? "$(cat "$walk/events.jsonl")"
 
 echo "$passes passed, $failures failed"
 [[ "$failures" -eq 0 ]]

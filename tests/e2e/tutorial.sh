@@ -34,30 +34,19 @@ press LampSwitch
 Stage: Switch off the lamp completed
 Tutorial: Explore completed
 All tutorials completed!"
-if [[ "$rc" -eq 0 && "$order" == "$wanted" ]]; then
-    echo "ok   demo-log-order"
-    passes=$((passes + 1))
-else
-    echo "FAIL demo-log-order (exit $rc)"; diff <(echo "$wanted") <(echo "$order"); failures=$((failures + 1))
-fi
+[[ "$rc" -eq 0 && "$order" == "$wanted" ]]
+verdict demo-log-order $? "exit $rc; $(diff <(echo "$wanted") <(echo "$order"))"
 # Every tutorial line carries the system's banner.
-if [[ "$(grep -c '^QUORVANT TUTORIAL SYSTEM:$' <<<"$out")" -eq "$(wc -l <<<"$(grep -E '^(Stage|Tutorial|All|Added)' <<<"$out")")" ]]; then
-    echo "ok   demo-banner"
-    passes=$((passes + 1))
-else
-    echo "FAIL demo-banner"; echo "$out"; failures=$((failures + 1))
-fi
+lines="$(grep -cE '^(Stage|Tutorial|All|Added)' <<<"$out")"
+[[ "$(grep -c '^QUORVANT TUTORIAL SYSTEM:$' <<<"$out")" -eq "$lines" && "$lines" -gt 0 ]]
+verdict demo-banner $? "$out"
 
 # Without the second press the demonstration waits at the lamp; the program ending there completes
 # nothing.
 out="$("$jelly" --headless --fixed-dt 0.02 --frames 600 --assets "$assets" --data-dir "$work/data" \
     --scene TutorialDemo --press OkButton 2>&1)"
-if grep -q "text Hint: Press Lamp off" <<<"$out" && ! grep -qE "lamp completed|Explore completed|All tutorials" <<<"$out"; then
-    echo "ok   demo-exit-completes-nothing"
-    passes=$((passes + 1))
-else
-    echo "FAIL demo-exit-completes-nothing"; echo "$out"; failures=$((failures + 1))
-fi
+grep -q "text Hint: Press Lamp off" <<<"$out" && ! grep -qE "lamp completed|Explore completed|All tutorials" <<<"$out"
+verdict demo-exit-completes-nothing $? "$out"
 
 echo "$passes passed, $failures failed"
 [[ "$failures" -eq 0 ]]

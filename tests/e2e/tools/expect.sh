@@ -19,3 +19,15 @@ expect() {
     echo "ok   $name"
     passes=$((passes + 1))
 }
+
+# `verdict NAME STATUS DETAIL` counts a check the script made itself: STATUS 0 passes; any other fails
+# and prints DETAIL.
+verdict() {
+    local name="$1" status="$2" detail="${3:-}"
+    if [[ "$status" -eq 0 ]]; then
+        echo "ok   $name"
+        passes=$((passes + 1))
+    else
+        echo "FAIL $name"; [[ -n "$detail" ]] && echo "$detail"; failures=$((failures + 1))
+    fi
+}
