@@ -18,13 +18,19 @@ namespace QUORVANT::TUTORIAL_SYSTEM {
 
 namespace {
 
-/// The name of stage `stageIndex` of tutorial `tutorialIndex`, for messages; empty when there is none.
-std::string StageName(int tutorialIndex, int stageIndex) {
+/// Stage `stageIndex` of the manager's tutorial `tutorialIndex`, or null.
+TutorialStage* StageAt(int tutorialIndex, int stageIndex) {
     const TutorialManager* manager = TutorialManager::Instance.Get();
-    if (manager == nullptr || tutorialIndex < 0 || tutorialIndex >= int(manager->Tutorials.size())) return {};
+    if (manager == nullptr || tutorialIndex < 0 || tutorialIndex >= int(manager->Tutorials.size()))
+        return nullptr;
     const Tutorial* tutorial = manager->Tutorials[size_t(tutorialIndex)].Get();
-    if (tutorial == nullptr || stageIndex < 0 || stageIndex >= int(tutorial->Stages.size())) return {};
-    const TutorialStage* stage = tutorial->Stages[size_t(stageIndex)].Get();
+    if (tutorial == nullptr || stageIndex < 0 || stageIndex >= int(tutorial->Stages.size())) return nullptr;
+    return tutorial->Stages[size_t(stageIndex)].Get();
+}
+
+/// The name of that stage, for messages; empty when there is none.
+std::string StageName(int tutorialIndex, int stageIndex) {
+    const TutorialStage* stage = StageAt(tutorialIndex, stageIndex);
     return stage != nullptr ? stage->TutorialStageName : std::string();
 }
 
@@ -46,10 +52,20 @@ void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool
     }
     platform::SceneObject& object = collider->GetObject();
 
-    // The tag callback. It keeps the tag as it is now and goes through the manager's lookups, which act
-    // only while the stage is the current one.
-    auto onTag = [tag = CollisionTag, tutorialIndex, stageIndex, startTheStage](std::string other) {
-        if (other != tag) return;
+    // The tag callback goes through the manager's lookups, which act only while the stage is the
+    // current one. It compares with this record's tag as it is at the contact; the record lives in its
+    // stage, so the callback lives while the stage does. A record outside any stage keeps its tag as it
+    // is now.
+    TutorialStage* owner = StageAt(tutorialIndex, stageIndex);
+    if (owner != nullptr && &owner->StartCollisionTarget != this && &owner->EndCollisionTarget != this) {
+        owner = nullptr;
+    }
+    const platform::Ref<TutorialStage> stage(owner);
+    auto onTag = [record = this, stage, tag = CollisionTag, tutorialIndex, stageIndex,
+                  startTheStage](std::string other) {
+        const bool inStage = stage.GetHandle().IsSet();
+        if (inStage && !stage) return;
+        if (other != (inStage ? record->CollisionTag : tag)) return;
         TutorialManager* manager = TutorialManager::Instance.Get();
         if (manager == nullptr) return;
         if (startTheStage) {

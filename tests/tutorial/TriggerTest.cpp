@@ -162,6 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 using TriggerStage = TutorialTest;
 
+// The record's tag is read at the contact, not when the stage was wired.
+TEST_F(TriggerStage, ACollisionRecordComparesWithItsTagAsItIsAtTheContact) {
+    Start(
+        SceneWith({},
+                  {TutorialObject(
+                      "T0", {StageObject("Touch", {{"StageEndTrigger", "Collision"},
+                                                   {"EndCollisionTarget", WatchPad("Player", false, false)}}),
+                             ManualStage("Next")})},
+                  {Pad(false, false), Ball("Hero", "Hero", false, {0, 3, 0})}));
+    StageNamed("Touch").EndCollisionTarget.CollisionTag = "Hero";
+    RunUntil(2.0);
+    EXPECT_TRUE(StageNamed("Touch").StageIsCompleted);
+}
+
 // Both stages leave a start callback on the same pad. When the second ball lands, the first stage's
 // callback names a stage that is no longer current: the manager ignores it without a word, and only
 // the second stage starts.
