@@ -53,19 +53,16 @@ void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool
     platform::SceneObject& object = collider->GetObject();
 
     // The tag callback goes through the manager's lookups, which act only while the stage is the
-    // current one. It compares with this record's tag as it is at the contact; the record lives in its
-    // stage, so the callback lives while the stage does. A record outside any stage keeps its tag as it
-    // is now.
-    TutorialStage* owner = StageAt(tutorialIndex, stageIndex);
-    if (owner != nullptr && &owner->StartCollisionTarget != this && &owner->EndCollisionTarget != this) {
-        owner = nullptr;
+    // current one. It compares with this record's tag as it is at the contact, and lives as long as the
+    // stage that holds the record; a record outside any stage keeps its tag as it is now.
+    TutorialStage* stage = StageAt(tutorialIndex, stageIndex);
+    if (stage != nullptr && &stage->StartCollisionTarget != this && &stage->EndCollisionTarget != this) {
+        stage = nullptr;
     }
-    const platform::Ref<TutorialStage> stage(owner);
-    auto onTag = [record = this, stage, tag = CollisionTag, tutorialIndex, stageIndex,
+    const std::string* liveTag = stage != nullptr ? &CollisionTag : nullptr;
+    auto onTag = [liveTag, keptTag = CollisionTag, tutorialIndex, stageIndex,
                   startTheStage](std::string other) {
-        const bool inStage = stage.GetHandle().IsSet();
-        if (inStage && !stage) return;
-        if (other != (inStage ? record->CollisionTag : tag)) return;
+        if (other != (liveTag != nullptr ? *liveTag : keptTag)) return;
         TutorialManager* manager = TutorialManager::Instance.Get();
         if (manager == nullptr) return;
         if (startTheStage) {
@@ -95,6 +92,9 @@ void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool
 
     CollisionListener* listener = object.Find<CollisionListener>();
     if (listener == nullptr) listener = object.AddComponent<CollisionListener>();
+    const platform::EngineObject& owner = stage != nullptr
+                                              ? static_cast<const platform::EngineObject&>(*stage)
+                                              : static_cast<const platform::EngineObject&>(*listener);
 
     if (Collider2D) {
         auto* box = YourCollider2D.Get();
@@ -102,14 +102,14 @@ void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool
             box->IsTrigger = IsTrigger;
             box->ApplySettings();
         }
-        (IsTrigger ? listener->OnTrigger2D : listener->OnCollision2D).AddBound(*listener, onTag);
+        (IsTrigger ? listener->OnTrigger2D : listener->OnCollision2D).AddBound(owner, onTag);
     } else {
         auto* shape = YourCollider.Get();
         if (shape->IsTrigger != IsTrigger) {
             shape->IsTrigger = IsTrigger;
             shape->ApplySettings();
         }
-        (IsTrigger ? listener->OnTrigger : listener->OnCollision).AddBound(*listener, onTag);
+        (IsTrigger ? listener->OnTrigger : listener->OnCollision).AddBound(owner, onTag);
     }
 }
 
