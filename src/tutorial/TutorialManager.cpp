@@ -153,6 +153,17 @@ void TutorialManager::StartNextTutorial() {
 
 // --- Index lookups -------------------------------------------------------------------------------
 
+Tutorial* TutorialManager::TutorialAt(int tutorialIndex) const {
+    if (tutorialIndex < 0 || tutorialIndex >= int(Tutorials.size())) return nullptr;
+    return Tutorials[size_t(tutorialIndex)].Get();
+}
+
+TutorialStage* TutorialManager::StageAt(int tutorialIndex, int stageIndex) const {
+    const Tutorial* tutorial = TutorialAt(tutorialIndex);
+    if (tutorial == nullptr || stageIndex < 0 || stageIndex >= int(tutorial->Stages.size())) return nullptr;
+    return tutorial->Stages[size_t(stageIndex)].Get();
+}
+
 TutorialStage* TutorialManager::FindStageForLookup(int tutorialIndex, int stageIndex) {
     if (tutorialIndex < 0 || tutorialIndex > int(Tutorials.size()) - 1) {
         DebugLog("Tutorial not found! tutorial index: " + std::to_string(tutorialIndex), &GetObject(),

@@ -79,6 +79,11 @@ public:
     /// manager; nothing without a manager.
     static void Report(std::string_view message, const platform::SceneObject* context, DebugType type);
 
+    /// Tutorial `tutorialIndex` of `Tutorials`, or null when there is none there (or it is gone).
+    Tutorial* TutorialAt(int tutorialIndex) const;
+    /// Stage `stageIndex` of that tutorial, or null.
+    TutorialStage* StageAt(int tutorialIndex, int stageIndex) const;
+
     bool GetDebugMode() const { return DebugMode; }
     /// Tutorials started so far: the running one is `GetCurrentTutorialIndex()` − 1.
     int GetCurrentTutorialIndex() const { return currentTutorialIndex; }

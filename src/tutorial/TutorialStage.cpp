@@ -44,9 +44,7 @@ void TutorialStage::Init(int tutorialIndex, int stageIndex) {
 
 Tutorial* TutorialStage::OwnTutorial() const {
     const TutorialManager* manager = TutorialManager::Instance.Get();
-    if (manager == nullptr || TutorialIndex < 0 || TutorialIndex >= int(manager->Tutorials.size()))
-        return nullptr;
-    return manager->Tutorials[size_t(TutorialIndex)].Get();
+    return manager != nullptr ? manager->TutorialAt(TutorialIndex) : nullptr;
 }
 
 // --- Wiring --------------------------------------------------------------------------------------

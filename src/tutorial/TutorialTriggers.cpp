@@ -21,11 +21,7 @@ namespace {
 /// Stage `stageIndex` of the manager's tutorial `tutorialIndex`, or null.
 TutorialStage* StageAt(int tutorialIndex, int stageIndex) {
     const TutorialManager* manager = TutorialManager::Instance.Get();
-    if (manager == nullptr || tutorialIndex < 0 || tutorialIndex >= int(manager->Tutorials.size()))
-        return nullptr;
-    const Tutorial* tutorial = manager->Tutorials[size_t(tutorialIndex)].Get();
-    if (tutorial == nullptr || stageIndex < 0 || stageIndex >= int(tutorial->Stages.size())) return nullptr;
-    return tutorial->Stages[size_t(stageIndex)].Get();
+    return manager != nullptr ? manager->StageAt(tutorialIndex, stageIndex) : nullptr;
 }
 
 /// The name of that stage, for messages; empty when there is none.
