@@ -447,22 +447,33 @@ INSTANTIATE_TEST_SUITE_P(Queue, QueueNoRoomTest,
                                            NoRoomCase{"SlotFreedAfterTheFirstLook", 1.6, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class QueueFailTest : public QueueFixture {};
+class QueueFailTest : public QueueFixture {
+protected:
+    /// The red pipe in front with two reds seated and the third red, J(0), at spot 1; the pipe of
+    /// `second` behind it (and one of `third` behind that, when given) with its jelly, J(1), at spot 3;
+    /// the waiting row full, its third and fourth slots holding `waitingPair` and the rest yellow.
+    void StartBehindANearlyFullRedPipe(const char* second, const char* waitingPair = "Yellow",
+                                       const char* third = nullptr) {
+        LevelSpec level{.pipes = {{{3, 5.5f, 0}, "Red"}, {{0, 5.5f, 0}, second}},
+                        .jellies = {{Spot(1), "Red"},
+                                    {Spot(3), second},
+                                    {Spare(0), "Red"},
+                                    {Spare(1), "Red"},
+                                    {Spare(2), waitingPair},
+                                    {Spare(3), waitingPair},
+                                    {Spare(4), "Yellow"},
+                                    {{-3, -4, 0}, "Yellow"},
+                                    {{0, -4, 0}, "Yellow"}}};
+        if (third != nullptr) level.pipes.push_back({{-3, 5.5f, 0}, third});
+        Start(level);
+        Wait({&J(4), &J(5), &J(6), &J(7), &J(8)});
+        Current().SetTheSlot(J(2));
+        Current().SetTheSlot(J(3));
+    }
+};
 
 TEST_F(QueueFailTest, CheckPutsTheJellyOnceIntoAPipeOfItsColourThatCameForward) {
-    Start({.pipes = {{{3, 5.5f, 0}, "Red"}, {{0, 5.5f, 0}, "Blue"}},
-           .jellies = {{Spot(1), "Red"},
-                       {Spot(3), "Blue"},
-                       {Spare(0), "Red"},
-                       {Spare(1), "Red"},
-                       {Spare(2), "Yellow"},
-                       {Spare(3), "Yellow"},
-                       {Spare(4), "Yellow"},
-                       {{-3, -4, 0}, "Yellow"},
-                       {{0, -4, 0}, "Yellow"}}});
-    Wait({&J(4), &J(5), &J(6), &J(7), &J(8)});
-    Current().SetTheSlot(J(2));
-    Current().SetTheSlot(J(3));
+    StartBehindANearlyFullRedPipe("Blue");
     const double filled = DropIn(J(0));
     Jelly& blue = J(1);
     // Held on so that several of its points enter, each starting a check of its own.
@@ -481,19 +492,7 @@ TEST_F(QueueFailTest, CheckPutsTheJellyOnceIntoAPipeOfItsColourThatCameForward) 
 }
 
 TEST_F(QueueFailTest, CheckThatFillsAPipeAdvancesTheQueue) {
-    Start({.pipes = {{{3, 5.5f, 0}, "Red"}, {{0, 5.5f, 0}, "Blue"}, {{-3, 5.5f, 0}, "Green"}},
-           .jellies = {{Spot(1), "Red"},
-                       {Spot(3), "Blue"},
-                       {Spare(0), "Red"},
-                       {Spare(1), "Red"},
-                       {Spare(2), "Blue"},
-                       {Spare(3), "Blue"},
-                       {Spare(4), "Yellow"},
-                       {{-3, -4, 0}, "Yellow"},
-                       {{0, -4, 0}, "Yellow"}}});
-    Wait({&J(4), &J(5), &J(6), &J(7), &J(8)});
-    Current().SetTheSlot(J(2));
-    Current().SetTheSlot(J(3));
+    StartBehindANearlyFullRedPipe("Blue", "Blue", "Green");
     Jelly& blue = J(1);
     const double dropped = DropIn(blue);
     // The red pipe fills after the drop, so the row is still full at the first look and the blue pipe,
@@ -532,19 +531,7 @@ TEST_F(QueueFailTest, CheckLeavesAJellyThatWasDroppedAgainIntoAFreedWaitingSlot)
 }
 
 TEST_F(QueueFailTest, CheckLeavesAJellyThatWasDroppedAgainIntoItsPipe) {
-    Start({.pipes = {{{3, 5.5f, 0}, "Red"}, {{0, 5.5f, 0}, "Green"}},
-           .jellies = {{Spot(1), "Red"},
-                       {Spot(3), "Green"},
-                       {Spare(0), "Red"},
-                       {Spare(1), "Red"},
-                       {Spare(2), "Yellow"},
-                       {Spare(3), "Yellow"},
-                       {Spare(4), "Yellow"},
-                       {{-3, -4, 0}, "Yellow"},
-                       {{0, -4, 0}, "Yellow"}}});
-    Wait({&J(4), &J(5), &J(6), &J(7), &J(8)});
-    Current().SetTheSlot(J(2));
-    Current().SetTheSlot(J(3));
+    StartBehindANearlyFullRedPipe("Green");
     const double filled = DropIn(J(0));
     Jelly& green = J(1);
     const double dropped = DropIn(green);
