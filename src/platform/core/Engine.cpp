@@ -12,6 +12,10 @@
 
 namespace platform {
 
+MissingSystemError::MissingSystemError(const std::type_info& type)
+    : std::logic_error("the engine has no " + detail::ReadableTypeName(type) +
+                       ": the program adds each service with Engine::AddSystem, in the order its hooks run") {}
+
 Engine* Engine::current_ = nullptr;
 std::vector<Engine*> Engine::live_;
 

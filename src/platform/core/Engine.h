@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/DelayedCalls.h"
@@ -21,6 +23,12 @@
 #include "platform/settings/StoredSettings.h"
 
 namespace platform {
+
+/// A service was looked up that the program never added to the engine.
+class MissingSystemError : public std::logic_error {
+public:
+    explicit MissingSystemError(const std::type_info& type);
+};
 
 struct EngineOptions {
     /// The folder scenes and asset templates are read from.
@@ -109,6 +117,13 @@ public:
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         }
         return nullptr;
+    }
+    /// The service T, which the program must have added; throws `MissingSystemError` naming T when it
+    /// has not (services never add themselves behind the program's back: their order is the hooks' order).
+    template <class T>
+    T& RequireSystem() const {
+        if (T* t = GetSystem<T>()) return *t;
+        throw MissingSystemError(typeid(T));
     }
 
 private:
