@@ -23,14 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/FrameClock.h"
 #include "platform/core/Phases.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/AssetStore.h"
-#include "platform/data/ClassRegistry.h"
 #include "platform/data/SceneLoader.h"
 
 // --- Heap accounting -------------------------------------------------------------------------------
@@ -176,7 +177,8 @@ void RegisterBenchClasses() {
 /// An engine whose frames last 1/60 s and never wait, reading assets from `assetRoot`.
 std::unique_ptr<Engine> MakeEngine(std::filesystem::path assetRoot = "assets") {
     return std::make_unique<Engine>(
-        EngineOptions{.assetRoot = std::move(assetRoot), .clock = std::make_unique<FixedClock>(1.0 / 60)});
+        EngineOptions{.assets = std::make_unique<platform::AssetStore>(std::move(assetRoot)),
+                      .clock = std::make_unique<FixedClock>(1.0 / 60)});
 }
 
 /// `count` top-level objects each carrying one component of class T, in creation order.

@@ -35,6 +35,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/AssetStore.h"
 #include "platform/input/Input.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/physics/PhysicsWorld3D.h"
@@ -76,7 +77,7 @@ public:
         auto settings = std::make_unique<platform::MemorySettings>();
         settings->SetInt("SceneSaved", level);
         platform::EngineOptions options;
-        options.assetRoot = std::move(assets);
+        options.assets = std::make_unique<platform::AssetStore>(std::move(assets));
         options.settings = std::move(settings);
         options.clock = std::make_unique<platform::FixedClock>(kFrameSeconds);
         engine = std::make_unique<platform::Engine>(std::move(options));

@@ -15,6 +15,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
+#include "platform/data/AssetStore.h"
 #include "platform/input/Input.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/physics/PhysicsWorld3D.h"
@@ -61,7 +62,7 @@ struct DrawnLevel {
         auto settings = std::make_unique<platform::MemorySettings>();
         settings->SetInt("SceneSaved", 5);
         platform::EngineOptions options;
-        options.assetRoot = JELLY_ASSETS_DIR;
+        options.assets = std::make_unique<platform::AssetStore>(JELLY_ASSETS_DIR);
         options.settings = std::move(settings);
         options.clock = std::make_unique<platform::FixedClock>(0.02);
         engine = std::make_unique<platform::Engine>(std::move(options));

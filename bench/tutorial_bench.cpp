@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/FrameClock.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"

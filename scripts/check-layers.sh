@@ -1,10 +1,30 @@
 #!/usr/bin/env bash
-# Checks that the layers include only downwards: src/platform includes no game or tutorial code, the
-# tutorial system includes neither the shell nor the puzzle, and the game includes no tutorial code.
+# Checks that the layers include only downwards.
+#
+# Between the parts of the program: src/platform includes no game or tutorial code, the tutorial
+# system includes neither the shell nor the puzzle, and the game includes no tutorial code.
+#
+# Inside the engine (src/platform), each folder stands on the folders below it in this list and on
+# nothing above it; folders on one line know nothing of each other:
+#
+#     log
+#     settings
+#     core                              scene objects, components, class descriptions, the frame
+#     data                              files: scenes, asset templates, the asset store, dumping
+#     graphics                          pictures and fonts, under both the renderer and the interface
+#     physics  physics2d  audio  services
+#     render                            cameras, materials, meshes and the other things drawn
+#     input  tween
+#     ui
+#     render/gl                         the GL renderer draws the world and the interface
+#     window
+#     (files in src/platform itself)    the registration of every engine component
+#
 # Argument: the src folder (default: the one beside this script).
 set -uo pipefail
 src="${1:-$(dirname "${BASH_SOURCE[0]}")/../src}"
 status=0
+
 forbid() {  # forbid FOLDER PATTERN WHAT
     local found
     found="$(grep -rnE "^\s*#\s*include\s+\"($2)/" "$src/$1" 2>/dev/null)"
@@ -18,5 +38,42 @@ forbid platform "shell|puzzle|tutorial" "game or tutorial code"
 forbid tutorial "shell|puzzle" "the game (shell, puzzle)"
 forbid shell "tutorial|puzzle" "the tutorial system or the puzzle"
 forbid puzzle "tutorial" "the tutorial system"
-[[ "$status" -eq 0 ]] && echo "ok   every layer includes only downwards"
+
+declare -A rank=(
+    [log]=0 [settings]=1 [core]=2 [data]=3 [graphics]=4
+    [physics]=5 [physics2d]=5 [audio]=5 [services]=5
+    [render]=6 [input]=7 [tween]=7 [ui]=8 [render/gl]=9 [window]=10 [.]=11
+)
+
+layer_of() {  # layer_of PATH-INSIDE-PLATFORM: the layer a file or an include target belongs to
+    case "$1" in
+        render/gl/*) echo "render/gl" ;;
+        */*) echo "${1%%/*}" ;;
+        *) echo "." ;;
+    esac
+}
+
+platform="$src/platform"
+while IFS= read -r file; do
+    inside="${file#"$platform"/}"
+    own="$(layer_of "$inside")"
+    if [[ -z "${rank[$own]+set}" ]]; then
+        echo "src/platform/$inside: the folder \"$own\" has no place in the engine's layers (scripts/check-layers.sh)"
+        status=1
+        continue
+    fi
+    while IFS=: read -r line target; do
+        other="$(layer_of "$target")"
+        [[ "$other" == "$own" ]] && continue
+        if [[ -z "${rank[$other]+set}" ]]; then
+            echo "src/platform/$inside:$line includes platform/$target, from a folder with no place in the layers"
+            status=1
+        elif (( rank[$other] >= rank[$own] )); then
+            echo "src/platform/$inside:$line: $own must not include $other (platform/$target)"
+            status=1
+        fi
+    done < <(grep -nE '^\s*#\s*include\s+"platform/' "$file" | sed -E 's|^([0-9]+):\s*#\s*include\s+"platform/([^"]+)".*|\1:\2|')
+done < <(find "$platform" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+
+[[ "$status" -eq 0 ]] && echo "ok   every layer includes only downwards, inside the engine too"
 exit "$status"

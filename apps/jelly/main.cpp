@@ -14,6 +14,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioOutput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneWriter.h"
@@ -214,7 +215,7 @@ int main(int argc, char** argv) {
 
     auto makeOptions = [&](std::unique_ptr<platform::StoredSettings> settings) {
         platform::EngineOptions engineOptions;
-        engineOptions.assetRoot = assets;
+        engineOptions.assets = std::make_unique<platform::AssetStore>(assets);
         engineOptions.settings = std::move(settings);
         // Automatic runs step a fixed 1/50 s unless told otherwise: the same run every time.
         if (options.fixedDt || automatic) {

@@ -2,7 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
-#include "platform/data/ClassRegistry.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/physics2d/Physics2DComponents.h"
 #include "platform/render/Camera.h"

@@ -1,5 +1,6 @@
 #include "puzzle/InputManager.h"
 
+#include "platform/core/FieldCodec.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld3D.h"

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/FieldContext.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/data/FieldContext.h"
+#include "platform/data/AssetRefCodec.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld3D.h"

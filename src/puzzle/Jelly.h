@@ -6,12 +6,12 @@
 
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/data/AssetRef.h"
-#include "platform/data/ClassRegistry.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"

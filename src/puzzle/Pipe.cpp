@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "platform/core/FieldCodec.h"
+#include "platform/core/FieldContext.h"
 #include "platform/core/SceneObject.h"
-#include "platform/data/FieldContext.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/VisualManager.h"
 #include "shell/AudioManager.h"

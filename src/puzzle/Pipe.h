@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
-#include "platform/data/ClassRegistry.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WorldText.h"
 #include "puzzle/JellyColor.h"

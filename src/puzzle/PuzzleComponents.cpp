@@ -1,6 +1,6 @@
 #include "puzzle/PuzzleComponents.h"
 
-#include "platform/data/ClassRegistry.h"
+#include "platform/core/ClassRegistry.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/Pipe.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace jelly {
 
@@ -17,7 +17,7 @@ public:
     /// The jelly that occupies the slot; none while it is free.
     platform::Ref<Jelly> MyObject;
 
-    static void Describe(platform::ClassBuilder<Slot>&) {}
+    static void Describe(platform::ClassBuilder<Slot>&);
 
     /// Whether a jelly occupies the slot; a jelly that has left the scene leaves it free.
     bool IsFull() const { return static_cast<bool>(MyObject); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/Log.h"
 #include "platform/tween/Tweens.h"

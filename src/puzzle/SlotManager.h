@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/core/CallbackList.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
-#include "platform/data/ClassRegistry.h"
 #include "puzzle/Pipe.h"
 #include "puzzle/Slot.h"
 #include "shell/managers/Manager.h"

@@ -1,6 +1,8 @@
 #include "puzzle/VisualManager.h"
 
-#include "platform/data/FieldContext.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/FieldContext.h"
+#include "platform/data/AssetRefCodec.h"
 #include "puzzle/JellyColor.h"
 
 namespace jelly {

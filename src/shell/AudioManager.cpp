@@ -1,6 +1,8 @@
 #include "shell/AudioManager.h"
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/AssetRefCodec.h"
 #include "platform/services/Haptics.h"
 
 namespace jelly {
@@ -17,6 +19,15 @@ void AudioManager::PlayBlobSound() {
 
 void AudioManager::PlaySound(const platform::AudioClip* clip) {
     source->PlayOneShot(clip);
+}
+
+}  // namespace jelly
+
+namespace jelly {
+
+void AudioManager::Describe(platform::ClassBuilder<AudioManager>& c) {
+    c.Field("blobSound", &AudioManager::blobSound);
+    c.Operation("PlayBlobSound", &AudioManager::PlayBlobSound);
 }
 
 }  // namespace jelly

@@ -10,10 +10,7 @@ namespace jelly {
 
 class AudioManager : public Manager<AudioManager> {
 public:
-    static void Describe(platform::ClassBuilder<AudioManager>& c) {
-        c.Field("blobSound", &AudioManager::blobSound);
-        c.Operation("PlayBlobSound", &AudioManager::PlayBlobSound);
-    }
+    static void Describe(platform::ClassBuilder<AudioManager>& c);
 
     /// Registers, then finds the audio source of its own object.
     void OnSetUp() override;

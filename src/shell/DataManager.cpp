@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/core/FieldCodec.h"
+#include "platform/data/AssetRefCodec.h"
 #include "platform/settings/StoredSettings.h"
 #include "shell/UIManager.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/CallbackList.h"
 #include "platform/data/AssetRef.h"
-#include "platform/ui/Sprite.h"
+#include "platform/graphics/Sprite.h"
 #include "shell/managers/Manager.h"
 
 namespace jelly {

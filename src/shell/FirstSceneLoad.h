@@ -1,8 +1,8 @@
 #pragma once
 /// In the boot scene: moves on to the game scene at the first frame.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace jelly {
 

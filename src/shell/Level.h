@@ -1,9 +1,9 @@
 #pragma once
 /// Marks the level object that a level template creates in the game scene.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace jelly {
 
@@ -12,10 +12,7 @@ public:
     /// The level's centre, set in the template.
     platform::Ref<platform::Transform> CenterPoint;
 
-    static void Describe(platform::ClassBuilder<Level>& c) {
-        c.Field("CenterPoint", &Level::CenterPoint)
-            .Operation("GenerateRandomLevel", &Level::GenerateRandomLevel);
-    }
+    static void Describe(platform::ClassBuilder<Level>& c);
     /// Levels come only from templates; this does nothing.
     void GenerateRandomLevel() {}
 };

@@ -1,6 +1,7 @@
 #include "shell/PoolManager.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/log/Log.h"
 
 namespace jelly {
@@ -80,6 +81,16 @@ platform::Routine PoolManager::DeactiveObject(float lifeTime, platform::Ref<plat
     if (copy == nullptr) co_return;
     if (auto* listener = copy->Find<IPoolObject>()) listener->OnObjectDeactive();
     copy->SetActive(false);
+}
+
+}  // namespace jelly
+
+namespace jelly {
+
+void Pool::Describe(platform::RecordBuilder<Pool>& r) {
+    r.Field("Tag", &Pool::Tag)
+        .Field("ObjectPrefab", &Pool::ObjectPrefab)
+        .Field("ObjectCount", &Pool::ObjectCount);
 }
 
 }  // namespace jelly

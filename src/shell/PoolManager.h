@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/data/ClassRegistry.h"
 #include "shell/managers/Manager.h"
 
 namespace jelly {
@@ -34,11 +34,7 @@ struct Pool {
     platform::Ref<platform::SceneObject> ObjectPrefab;
     int ObjectCount = 0;
 
-    static void Describe(platform::RecordBuilder<Pool>& r) {
-        r.Field("Tag", &Pool::Tag)
-            .Field("ObjectPrefab", &Pool::ObjectPrefab)
-            .Field("ObjectCount", &Pool::ObjectCount);
-    }
+    static void Describe(platform::RecordBuilder<Pool>& r);
 };
 
 class PoolManager : public Manager<PoolManager> {

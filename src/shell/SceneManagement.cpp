@@ -1,6 +1,7 @@
 #include "shell/SceneManagement.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/log/Log.h"
 #include "platform/settings/StoredSettings.h"
 

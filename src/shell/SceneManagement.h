@@ -2,8 +2,8 @@
 /// Level progression: the persistent level counter, the choice of level template, and reloading the
 /// game scene for the next level or a retry.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/data/ClassRegistry.h"
 #include "shell/managers/Manager.h"
 
 namespace jelly {

@@ -2,6 +2,8 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/data/AssetRefCodec.h"
 #include "platform/services/Haptics.h"
 #include "platform/settings/StoredSettings.h"
 

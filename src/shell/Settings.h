@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/data/AssetRef.h"
-#include "platform/data/ClassRegistry.h"
 #include "platform/ui/ScreenImage.h"
 
 namespace jelly {

@@ -1,6 +1,7 @@
 #include "shell/StartupServices.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/log/Log.h"
 #include "platform/services/AnalyticsServices.h"
 
@@ -32,6 +33,14 @@ void Social_Initialize::InitCallback() {
 void Analytics_Initialize::OnFirstFrame() {
     if (auto* progression = GetEngine().GetSystem<platform::ProgressionAnalytics>())
         progression->Initialize();
+}
+
+}  // namespace jelly
+
+namespace jelly {
+
+void Social_Initialize::Describe(platform::ClassBuilder<Social_Initialize>& c) {
+    c.Operation("InitCallback", &Social_Initialize::InitCallback);
 }
 
 }  // namespace jelly

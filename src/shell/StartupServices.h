@@ -1,8 +1,8 @@
 #pragma once
 /// Components that start the outside services when the application starts.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace jelly {
 
@@ -10,9 +10,7 @@ namespace jelly {
 /// active.
 class Social_Initialize : public platform::Component {
 public:
-    static void Describe(platform::ClassBuilder<Social_Initialize>& c) {
-        c.Operation("InitCallback", &Social_Initialize::InitCallback);
-    }
+    static void Describe(platform::ClassBuilder<Social_Initialize>& c);
     void OnSetUp() override;
     /// The social service has finished initialising.
     void InitCallback();

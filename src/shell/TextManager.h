@@ -1,7 +1,7 @@
 #pragma once
 /// Writes the level label ("Level " + the level counter) at the first frame.
 
-#include "platform/data/ClassRegistry.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/ui/ScreenText.h"
 #include "shell/SceneManagement.h"
 
@@ -11,9 +11,7 @@ class TextManager : public platform::Component {
 public:
     platform::Ref<platform::ScreenText> levelText;
 
-    static void Describe(platform::ClassBuilder<TextManager>& c) {
-        c.Field("levelText", &TextManager::levelText);
-    }
+    static void Describe(platform::ClassBuilder<TextManager>& c);
     void OnFirstFrame() override {
         levelText->SetText("Level " + std::to_string(SceneManagement::loadLastIndex()));
     }

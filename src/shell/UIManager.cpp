@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/FieldCodec.h"
 #include "shell/managers/GameManager.h"
 
 namespace jelly {

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/data/ClassRegistry.h"
 #include "platform/ui/ScreenText.h"
 #include "shell/managers/Manager.h"
 

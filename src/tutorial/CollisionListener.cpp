@@ -1,5 +1,6 @@
 #include "tutorial/CollisionListener.h"
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
@@ -29,5 +30,11 @@ void CollisionListener::OnContactBegin2D(const platform::ContactInfo& contact) {
 void CollisionListener::OnTriggerEnter2D(const platform::TriggerInfo& trigger) {
     Forward(OnTrigger2D, trigger.otherObject);
 }
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+void CollisionListener::Describe(platform::ClassBuilder<CollisionListener>&) {}
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM

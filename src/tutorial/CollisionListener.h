@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
-#include "platform/data/ClassRegistry.h"
 #include "tutorial/Actions.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
@@ -22,7 +22,7 @@ public:
     /// A 2D overlap of the object with a trigger volume begins.
     StringAction OnTrigger2D;
 
-    static void Describe(platform::ClassBuilder<CollisionListener>&) {}
+    static void Describe(platform::ClassBuilder<CollisionListener>&);
 
     void OnContactBegin(const platform::ContactInfo& contact) override;
     void OnTriggerEnter(const platform::TriggerInfo& trigger) override;

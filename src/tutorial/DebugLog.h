@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/data/FieldCodec.h"
+#include "platform/core/ClassRegistry.h"
 
 namespace platform {
 class SceneObject;

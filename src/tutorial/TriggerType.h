@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/data/FieldCodec.h"
+#include "platform/core/ClassRegistry.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 

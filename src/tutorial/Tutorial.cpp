@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/settings/StoredSettings.h"
 #include "tutorial/TutorialManager.h"
@@ -67,6 +68,20 @@ void Tutorial::SkipTutorial() {
     TutorialIsCompleted = true;
     OnThisTutorialCompleted.Raise();
     TutorialManager::Report("Tutorial: " + TutorialName + " skipped", &GetObject(), DebugType::Successful);
+}
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+void Tutorial::Describe(platform::ClassBuilder<Tutorial>& c) {
+    c.Field("TutorialName", &Tutorial::TutorialName)
+        .Field("OnThisTutorialStarted", &Tutorial::OnThisTutorialStarted)
+        .Field("OnThisTutorialCompleted", &Tutorial::OnThisTutorialCompleted);
+    c.Operation("StartTheTutorial", &Tutorial::StartTheTutorial)
+        .Operation("NextStage", &Tutorial::NextStage)
+        .Operation("FinishTheTutorial", &Tutorial::FinishTheTutorial)
+        .Operation("SkipTutorial", &Tutorial::SkipTutorial);
 }
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneEvent.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
@@ -32,15 +32,7 @@ public:
     /// Raised when the tutorial finishes or is skipped, and when the manager replays it.
     platform::SceneEvent OnThisTutorialCompleted;
 
-    static void Describe(platform::ClassBuilder<Tutorial>& c) {
-        c.Field("TutorialName", &Tutorial::TutorialName)
-            .Field("OnThisTutorialStarted", &Tutorial::OnThisTutorialStarted)
-            .Field("OnThisTutorialCompleted", &Tutorial::OnThisTutorialCompleted);
-        c.Operation("StartTheTutorial", &Tutorial::StartTheTutorial)
-            .Operation("NextStage", &Tutorial::NextStage)
-            .Operation("FinishTheTutorial", &Tutorial::FinishTheTutorial)
-            .Operation("SkipTutorial", &Tutorial::SkipTutorial);
-    }
+    static void Describe(platform::ClassBuilder<Tutorial>& c);
 
     /// Collects and numbers the stages (which switch their modules off).
     void Init(int tutorialIndex);

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Ref.h"
-#include "platform/data/FieldCodec.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics2d/BoxCollider2D.h"
 
@@ -23,13 +23,7 @@ struct TutorialColliderTrigger {
     platform::Ref<platform::Collider> YourCollider;
     platform::Ref<platform::BoxCollider2D> YourCollider2D;
 
-    static void Describe(platform::RecordBuilder<TutorialColliderTrigger>& r) {
-        r.Field("CollisionTag", &TutorialColliderTrigger::CollisionTag)
-            .Field("IsTrigger", &TutorialColliderTrigger::IsTrigger)
-            .Field("Collider2D", &TutorialColliderTrigger::Collider2D)
-            .Field("YourCollider", &TutorialColliderTrigger::YourCollider)
-            .Field("YourCollider2D", &TutorialColliderTrigger::YourCollider2D);
-    }
+    static void Describe(platform::RecordBuilder<TutorialColliderTrigger>& r);
 
     /// Whether the collider of the chosen dimension is set and exists.
     bool HasCollider() const;

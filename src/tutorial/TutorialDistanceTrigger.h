@@ -2,8 +2,8 @@
 /// A distance trigger of a tutorial stage: fires once, when its two objects come closer than
 /// `MinDistance`. The tutorial manager tests it every frame while a stage has it wired.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Ref.h"
-#include "platform/data/FieldCodec.h"
 #include "tutorial/Actions.h"
 
 namespace platform {
@@ -21,11 +21,7 @@ struct TutorialDistanceTrigger {
     /// Invoked once, when the trigger fires.
     StandardAction OnApproached;
 
-    static void Describe(platform::RecordBuilder<TutorialDistanceTrigger>& r) {
-        r.Field("A", &TutorialDistanceTrigger::A)
-            .Field("B", &TutorialDistanceTrigger::B)
-            .Field("MinDistance", &TutorialDistanceTrigger::MinDistance);
-    }
+    static void Describe(platform::RecordBuilder<TutorialDistanceTrigger>& r);
 
     /// Whether the trigger has fired; it never fires again.
     bool IsCompleted() const { return _isCompleted; }

@@ -1,5 +1,6 @@
 #include "tutorial/TutorialEventTrigger.h"
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -54,6 +55,15 @@ void TutorialEventTrigger::OnDestroyed() {
 
 void TutorialEventTrigger::OnPointerPress() {
     if (!onClick.IsEmpty()) onClick.Invoke();
+}
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+void TutorialEventTrigger::Describe(platform::ClassBuilder<TutorialEventTrigger>& c) {
+    c.Field("EventType", &TutorialEventTrigger::EventType);
+    c.Operation("CallMyEvent", &TutorialEventTrigger::CallMyEvent);
 }
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
-#include "platform/data/ClassRegistry.h"
 #include "tutorial/Actions.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
@@ -35,10 +35,7 @@ public:
     /// Invoked whenever the trigger fires.
     StandardAction MyStandardEvent;
 
-    static void Describe(platform::ClassBuilder<TutorialEventTrigger>& c) {
-        c.Field("EventType", &TutorialEventTrigger::EventType);
-        c.Operation("CallMyEvent", &TutorialEventTrigger::CallMyEvent);
-    }
+    static void Describe(platform::ClassBuilder<TutorialEventTrigger>& c);
 
     /// Fires the trigger.
     void CallMyEvent();

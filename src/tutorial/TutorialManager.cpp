@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/settings/StoredSettings.h"
 #include "tutorial/Tutorial.h"

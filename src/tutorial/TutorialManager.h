@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneEvent.h"
-#include "platform/data/ClassRegistry.h"
 #include "tutorial/Actions.h"
 #include "tutorial/DebugLog.h"
 

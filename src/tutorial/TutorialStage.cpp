@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "tutorial/Tutorial.h"

@@ -192,11 +192,10 @@ TEST_F(GameFlowTest, RegistrationsOfAReplacedSceneReadEmpty) {
 
 TEST_F(GameFlowTest, PlayModeInStartStartsPlayAtTheFirstFrame) {
     // The same scene, with play starting by itself.
-    auto document = engine.GetAssets().ReadJson("Scenes/Game");
+    auto document = assets().ReadJson("Scenes/Game");
     ASSERT_TRUE(document);
     (*document)["objects"][0]["components"][0]["PlayModeInStart"] = true;
-    auto staging =
-        platform::SceneLoader::FromJson(*document, "Game (auto play)", &engine.GetAssets(), "Game");
+    auto staging = platform::SceneLoader::FromJson(*document, "Game (auto play)", &assets(), "Game");
     ASSERT_TRUE(staging) << staging.error();
     engine.GetScene().Adopt(**staging);
     engine.RunFrame();

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "ShellFixture.h"
-#include "platform/data/ClassRegistry.h"
+#include "platform/core/ClassRegistry.h"
 #include "shell/PoolManager.h"
 
 namespace jelly::test {
@@ -47,11 +47,11 @@ protected:
         return root;
     }
     PoolTest() : ShellTest(MakeAssets()) { PoolProbe::Heard().clear(); }
-    ~PoolTest() override { std::filesystem::remove_all(engine.GetAssets().GetRoot()); }
+    ~PoolTest() override { std::filesystem::remove_all(assets().GetRoot()); }
 
     /// A scene with one pool manager configured by `pools` (JSON), after its first frame.
     PoolManager& StartPools(const std::string& pools) {
-        std::ofstream(engine.GetAssets().GetRoot() / "Scenes" / "Pools.json")
+        std::ofstream(assets().GetRoot() / "Scenes" / "Pools.json")
             << R"({"objects": [{"name": "Pools", "components": [{"type": "PoolManager", "Pools": )" << pools
             << "}]}]}";
         EXPECT_TRUE(engine.OpenScene("Pools"));

@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
+#include "platform/data/AssetStore.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/services/CapturingServices.h"
 #include "platform/services/Haptics.h"
@@ -20,7 +21,7 @@ inline platform::EngineOptions ShellEngineOptions(std::filesystem::path assets =
     static const bool registered = (RegisterPuzzleComponents(), true);
     (void)registered;
     platform::EngineOptions options;
-    options.assetRoot = std::move(assets);
+    options.assets = std::make_unique<platform::AssetStore>(std::move(assets));
     options.clock = std::make_unique<platform::FixedClock>(0.02);
     return options;
 }
@@ -37,6 +38,8 @@ protected:
     }
 
     platform::StoredSettings& settings() { return engine.GetSettings(); }
+    /// The asset store the fixture gave the engine.
+    platform::AssetStore& assets() { return static_cast<platform::AssetStore&>(engine.GetAssets()); }
     platform::SceneObject& Named(std::string_view name) {
         platform::SceneObject* found = engine.GetScene().FindByName(name);
         if (found == nullptr) throw std::runtime_error("no object named " + std::string(name));

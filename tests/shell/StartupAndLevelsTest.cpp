@@ -54,7 +54,7 @@ protected:
     ~LevelDataTest() override { std::filesystem::remove_all(Folder()); }
     /// The game scene with SceneManagement's MaxLevel set to `maxLevel`.
     void WriteGameScene(const nlohmann::json& maxLevel) {
-        auto document = engine.GetAssets().ReadJson("Scenes/Game");
+        auto document = assets().ReadJson("Scenes/Game");
         ASSERT_TRUE(document);
         for (auto& component : (*document)["objects"][0]["components"]) {
             if (component["type"] == "SceneManagement") component["MaxLevel"] = maxLevel;
@@ -63,17 +63,18 @@ protected:
     }
 };
 
-TEST_F(LevelDataTest, AMaxLevelBelowOneIsADataErrorAndOneIsUsed) {
-    WriteGameScene(0);
-    settings().SetInt("SceneSaved", 3);
-    StartGame();
-    ASSERT_GE(log.Count(platform::LogLevel::Error), 1u);
-    EXPECT_THAT(log.Lines()[0].text,
-                HasSubstr("Game.json: at /objects/0/components/2/MaxLevel: expected at least 1, "
-                          "got 0; using 1"));
-    // With one template, counter 3 asks for template 2 (the cycle starts at 2), which this folder has.
-    ASSERT_NE(SceneManagement::Instance()->GetLevel(), nullptr);
-    EXPECT_EQ(SceneManagement::Instance()->GetLevel()->GetName(), "Level2");
+TEST_F(LevelDataTest, AMaxLevelBelowOneIsRefusedWithTheScene) {
+    for (int maxLevel : {0, -5}) {
+        WriteGameScene(maxLevel);
+        log.Clear();
+        EXPECT_FALSE(engine.OpenScene("Game")) << "MaxLevel " << maxLevel;
+        ASSERT_EQ(log.Count(platform::LogLevel::Error), 1u);
+        EXPECT_THAT(log.Lines()[0].text,
+                    HasSubstr("Game.json: at /objects/0/components/2/MaxLevel: expected at "
+                              "least 1, got " +
+                              std::to_string(maxLevel)));
+        EXPECT_EQ(SceneManagement::Instance(), nullptr);
+    }
 }
 
 TEST_F(LevelDataTest, AMissingTemplateLeavesTheSceneWithoutALevel) {

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
-#include "platform/data/ClassRegistry.h"
 #include "platform/log/CaptureSink.h"
 #include "tutorial/Actions.h"
 #include "tutorial/DebugLog.h"

@@ -7,6 +7,7 @@
 
 #include "TutorialFixture.h"
 #include "platform/core/ColliderEvents.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"

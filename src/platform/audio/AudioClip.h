@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Result.h"
-#include "platform/data/AssetStore.h"
+#include "platform/data/AssetKind.h"
 
 namespace platform {
 

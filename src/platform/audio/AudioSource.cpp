@@ -2,12 +2,23 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/data/AssetRefCodec.h"
 
 namespace platform {
 
 void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
     if (clip == nullptr) return;
     if (auto* output = GetEngine().GetSystem<AudioOutput>()) output->PlayOnce(*clip, Volume * volumeScale);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void AudioSource::Describe(ClassBuilder<AudioSource>& c) {
+    c.Field("Clip", &AudioSource::Clip).Field("Volume", &AudioSource::Volume);
+    c.Operation("Play", &AudioSource::Play);
 }
 
 }  // namespace platform

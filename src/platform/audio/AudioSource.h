@@ -2,9 +2,9 @@
 /// A component that plays sounds from its scene object.
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/data/AssetRef.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace platform {
 
@@ -15,10 +15,7 @@ public:
     AssetRef<AudioClip> Clip;
     float Volume = 1;
 
-    static void Describe(ClassBuilder<AudioSource>& c) {
-        c.Field("Clip", &AudioSource::Clip).Field("Volume", &AudioSource::Volume);
-        c.Operation("Play", &AudioSource::Play);
-    }
+    static void Describe(ClassBuilder<AudioSource>& c);
 
     /// Plays `clip` once, over whatever this source plays, leaving the source's own clip as it is.
     void PlayOneShot(const AudioClip* clip, float volumeScale = 1);

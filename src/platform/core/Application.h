@@ -2,14 +2,14 @@
 /// The running program as scene data can address it: a scene event can end the program, for example
 /// when a demonstration has played through.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace platform {
 
 class Application : public Component {
 public:
-    static void Describe(ClassBuilder<Application>& c) { c.Operation("Quit", &Application::Quit); }
+    static void Describe(ClassBuilder<Application>& c);
 
     /// Asks the engine to stop at the end of this frame. The stored settings are written as they change,
     /// so nothing is lost.

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/ClassInfo.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/Engine.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/data/ClassInfo.h"
 #include "platform/log/Log.h"
 
 namespace platform {

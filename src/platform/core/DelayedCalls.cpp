@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/CallbackGuard.h"
+#include "platform/core/ClassInfo.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameTime.h"
-#include "platform/data/ClassInfo.h"
 
 namespace platform {
 

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/data/AssetStore.h"
-#include "platform/data/FieldCodec.h"
-#include "platform/data/ObjectCopier.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/ObjectCopier.h"
 #include "platform/log/Log.h"
 #include "platform/settings/MemorySettings.h"
 
@@ -14,7 +12,22 @@ namespace platform {
 
 MissingSystemError::MissingSystemError(const std::type_info& type)
     : std::logic_error("the engine has no " + detail::ReadableTypeName(type) +
-                       ": the program adds each service with Engine::AddSystem, in the order its hooks run") {}
+                       ": the program adds each service with Engine::AddSystem, in the order its hooks run") {
+}
+
+namespace {
+/// The assets of an engine given none: every scene and template is refused.
+class NoAssets final : public AssetSource {
+public:
+    Result<std::unique_ptr<Scene>> LoadScene(std::string_view name) override {
+        return Failure{"cannot open the scene \"" + std::string(name) + "\": the engine was given no assets"};
+    }
+    Result<SceneObject*> LoadTemplate(std::string_view path) override {
+        return Failure{"cannot load the asset template \"" + std::string(path) +
+                       "\": the engine was given no assets"};
+    }
+};
+}  // namespace
 
 Engine* Engine::current_ = nullptr;
 std::vector<Engine*> Engine::live_;
@@ -34,7 +47,7 @@ void Engine::ForEachSystem(const char* hook, F&& call) {
 
 Engine::Engine(EngineOptions options)
     : clock_(options.clock ? std::move(options.clock) : std::make_unique<RealClock>()),
-      assets_(std::make_unique<AssetStore>(options.assetRoot)),
+      assets_(options.assets ? std::move(options.assets) : std::make_unique<NoAssets>()),
       settings_(options.settings ? std::move(options.settings) : std::make_unique<MemorySettings>()),
       random_(options.seed),
       scene_(std::make_unique<Scene>(this, "Empty")) {
@@ -70,7 +83,7 @@ bool Engine::OpenScene(std::string_view name) {
         LoadScene(std::string(name));
         return true;
     }
-    auto staging = SceneLoader::LoadScene(*assets_, name);
+    auto staging = assets_->LoadScene(name);
     if (!staging) {
         Log::Error(staging.error());
         return false;

@@ -3,7 +3,6 @@
 /// and random numbers, and runs the frame loop. One engine is current at a time.
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/core/AssetSource.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/FrameClock.h"
@@ -19,7 +19,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
-#include "platform/data/AssetStore.h"
 #include "platform/settings/StoredSettings.h"
 
 namespace platform {
@@ -31,8 +30,9 @@ public:
 };
 
 struct EngineOptions {
-    /// The folder scenes and asset templates are read from.
-    std::filesystem::path assetRoot = "assets";
+    /// Where scenes and asset templates come from (the data layer's `AssetStore` on the asset folder);
+    /// none when not given, so that every scene and template is refused.
+    std::unique_ptr<AssetSource> assets;
     /// The player's stored settings; in memory when not given.
     std::unique_ptr<StoredSettings> settings;
     /// Where frame durations come from; the wall clock when not given.
@@ -55,7 +55,7 @@ public:
     GameTime& GetTime() { return time_; }
     const GameTime& GetTime() const { return time_; }
     Scene& GetScene() { return *scene_; }
-    AssetStore& GetAssets() { return *assets_; }
+    AssetSource& GetAssets() { return *assets_; }
     StoredSettings& GetSettings() { return *settings_; }
     Random& GetRandom() { return random_; }
     RoutineScheduler& GetRoutines() { return routines_; }
@@ -136,7 +136,7 @@ private:
 
     GameTime time_;
     std::unique_ptr<FrameClock> clock_;
-    std::unique_ptr<AssetStore> assets_;
+    std::unique_ptr<AssetSource> assets_;
     std::unique_ptr<StoredSettings> settings_;
     Random random_;
     RoutineScheduler routines_{time_};

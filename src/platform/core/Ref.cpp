@@ -1,7 +1,7 @@
 #include "platform/core/Ref.h"
 
 #include "platform/core/Component.h"
-#include "platform/data/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 namespace platform::detail {
 

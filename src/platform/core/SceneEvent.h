@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/core/CallbackList.h"
+#include "platform/core/ClassInfo.h"
 #include "platform/core/Handle.h"
-#include "platform/data/ClassInfo.h"
 
 namespace platform {
 

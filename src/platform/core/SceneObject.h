@@ -156,7 +156,7 @@ std::vector<T*> SceneObject::FindAllInDescendants(bool includeSwitchedOff) const
 
 }  // namespace platform
 
-#include "platform/data/ClassRegistry.h"
+#include "platform/core/ClassRegistry.h"
 
 template <class T>
 T* platform::SceneObject::AddComponent() {

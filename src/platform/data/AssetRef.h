@@ -1,12 +1,10 @@
 #pragma once
 /// `AssetRef<T>`: a field that names an asset (a sprite, a sound) by its path. Scene data writes the path
-/// as a string, or null for none; loading reads the asset through the asset store.
+/// as a string, or null for none; loading reads the asset through the asset store
+/// (the field codec is in `AssetRefCodec.h`, for the .cpp file that describes the field).
 
 #include <memory>
 #include <string>
-
-#include "platform/data/AssetStore.h"
-#include "platform/data/FieldCodec.h"
 
 namespace platform {
 
@@ -27,27 +25,6 @@ public:
 private:
     std::string path_;
     std::shared_ptr<const T> asset_;
-};
-
-template <class T>
-struct FieldCodec<AssetRef<T>> : detail::PlainCopy<AssetRef<T>> {
-    static void Load(const nlohmann::json& j, AssetRef<T>& v, LoadContext& c) {
-        if (j.is_null()) {
-            v = {};
-            return;
-        }
-        if (!j.is_string()) {
-            detail::FailType(
-                c, (std::string("the asset path of a ") + AssetKind<T>::kName + ", or null").c_str(), j);
-        }
-        if (c.GetAssets() == nullptr) c.Fail("assets cannot be loaded here");
-        auto asset = c.GetAssets()->template Load<T>(j.get<std::string>());
-        if (!asset) c.Fail(asset.error());
-        v = AssetRef<T>(j.get<std::string>(), *asset);
-    }
-    static nlohmann::json Save(const AssetRef<T>& v, SaveContext&) {
-        return v.GetPath().empty() ? nlohmann::json(nullptr) : nlohmann::json(v.GetPath());
-    }
 };
 
 }  // namespace platform

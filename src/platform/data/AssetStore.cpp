@@ -128,6 +128,10 @@ Result<SceneObject*> AssetStore::LoadTemplate(std::string_view path) {
     return root;
 }
 
+Result<std::unique_ptr<Scene>> AssetStore::LoadScene(std::string_view name) {
+    return SceneLoader::LoadScene(*this, name);
+}
+
 void AssetStore::Clear() {
     templates_.clear();
 }

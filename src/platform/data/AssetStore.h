@@ -13,24 +13,19 @@
 #include <typeindex>
 #include <utility>
 
+#include "platform/core/AssetSource.h"
 #include "platform/core/Result.h"
+#include "platform/data/AssetKind.h"
 
 namespace platform {
 
 class Scene;
 class SceneObject;
 
-/// How one kind of asset is found and read. Specialise for each asset type T with
-///     static constexpr const char* kName = "sprite";                 // for messages
-///     static constexpr std::array<const char*, N> kExtensions = {".png"};
-///     static Result<std::shared_ptr<T>> Read(const std::filesystem::path& file, const std::string& display);
-template <class T>
-struct AssetKind;
-
-class AssetStore {
+class AssetStore final : public AssetSource {
 public:
     explicit AssetStore(std::filesystem::path root);
-    ~AssetStore();
+    ~AssetStore() override;
 
     const std::filesystem::path& GetRoot() const { return root_; }
 
@@ -41,7 +36,9 @@ public:
     /// error.
     Result<nlohmann::json> ReadJson(std::string_view path) const;
     /// The root object of the asset template at `path`, loaded on first use.
-    Result<SceneObject*> LoadTemplate(std::string_view path);
+    Result<SceneObject*> LoadTemplate(std::string_view path) override;
+    /// The scene `name`, from <root>/Scenes/<name>.json, as a dormant scene to adopt.
+    Result<std::unique_ptr<Scene>> LoadScene(std::string_view name) override;
     /// The asset of kind T at `path` (without extension), read on first use and shared afterwards.
     template <class T>
     Result<std::shared_ptr<const T>> Load(std::string_view path);

@@ -3,11 +3,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/ObjectCopier.h"
 #include "platform/core/Scene.h"
 #include "platform/data/AssetStore.h"
-#include "platform/data/ClassRegistry.h"
-#include "platform/data/FieldCodec.h"
-#include "platform/data/ObjectCopier.h"
 
 namespace platform {
 
@@ -113,8 +113,23 @@ Component* MakeComponent(const nlohmann::json& entry, SceneObject& object, bool 
     return component;
 }
 
+/// Names `object` in the errors raised while it is read, and the one read before it again afterwards.
+class ObjectScope {
+public:
+    ObjectScope(LoadContext& c, SceneObject* object) : c_(c), saved_(c.GetObject()) { c.SetObject(object); }
+    ~ObjectScope() { c_.SetObject(saved_); }
+    ObjectScope(const ObjectScope&) = delete;
+    ObjectScope& operator=(const ObjectScope&) = delete;
+
+private:
+    LoadContext& c_;
+    SceneObject* saved_;
+};
+
 SceneObject& BuildObject(const nlohmann::json& j, Scene& into, Transform* parent, LoadContext& c,
                          std::vector<PendingFields>& pending) {
+    // Until the object exists, errors name the object it goes under.
+    ObjectScope naming(c, parent != nullptr ? &parent->GetObject() : nullptr);
     if (!j.is_object()) detail::FailType(c, "a scene object {\"name\": ..., \"components\": [...]}", j);
     CheckKeys(j,
               {"id", "name", "tag", "layer", "active", "transform", "worldTransform", "components",
@@ -130,6 +145,7 @@ SceneObject& BuildObject(const nlohmann::json& j, Scene& into, Transform* parent
     } else {
         object = &into.CreateObject("Object", parent);
     }
+    c.SetObject(object);
     if (auto* name = Member(j, "name")) {
         auto scope = c.Enter("name");
         object->SetName(LoadString(*name, c));
@@ -226,6 +242,7 @@ void SceneLoader::Build(const nlohmann::json& document, Scene& into, LoadContext
     for (const PendingFields& p : pending) {
         std::vector<std::string> saved = c.GetPath();
         c.SetPath(p.path);
+        ObjectScope naming(c, &p.component->GetObject());
         detail::LoadFields(p.component->GetClass().GetFields(), *p.json, *p.component, c,
                            {"type", "enabled"});
         for (const auto& check : p.component->GetClass().GetChecks()) check(*p.component, c);

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Scene.h"
-#include "platform/data/ClassRegistry.h"
-#include "platform/data/FieldCodec.h"
 
 namespace platform {
 

@@ -10,10 +10,7 @@ public:
     /// Full edge lengths in the object's local units.
     Vec3 Size{1, 1, 1};
 
-    static void Describe(ClassBuilder<BoxCollider>& c) {
-        c.Inherit<Collider>();
-        c.Field("Size", &BoxCollider::Size);
-    }
+    static void Describe(ClassBuilder<BoxCollider>& c);
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(Vec3 scale) const override;

@@ -14,12 +14,7 @@ public:
     /// The local axis the capsule lies along: 0 = X, 1 = Y, 2 = Z.
     int Direction = 1;
 
-    static void Describe(ClassBuilder<CapsuleCollider>& c) {
-        c.Inherit<Collider>();
-        c.Field("Radius", &CapsuleCollider::Radius).AtLeast(0);
-        c.Field("Height", &CapsuleCollider::Height).AtLeast(0);
-        c.Field("Direction", &CapsuleCollider::Direction).AtLeast(0);
-    }
+    static void Describe(ClassBuilder<CapsuleCollider>& c);
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(Vec3 scale) const override;

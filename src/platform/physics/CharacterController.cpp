@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -96,6 +97,17 @@ CollisionFlags CharacterController::Move(Vec3 displacement) {
     transform.SetPosition(centre - offset);
     grounded_ = HasFlag(flags_, CollisionFlags::Below);
     return flags_;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void CharacterController::Describe(ClassBuilder<CharacterController>& c) {
+    c.Field("Radius", &CharacterController::Radius).AtLeast(0);
+    c.Field("Height", &CharacterController::Height).AtLeast(0);
+    c.Field("Center", &CharacterController::Center);
+    c.Field("SkinWidth", &CharacterController::SkinWidth).AtLeast(0);
 }
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 /// The capsule is not a body of the world: other bodies do not collide with it, and nothing moves it
 /// except `Move`.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
-#include "platform/data/ClassRegistry.h"
 #include "platform/physics/CollisionFlags.h"
 
 namespace platform {
@@ -21,12 +21,7 @@ public:
     /// The gap kept between the capsule and what it stops at.
     float SkinWidth = 0.01f;
 
-    static void Describe(ClassBuilder<CharacterController>& c) {
-        c.Field("Radius", &CharacterController::Radius).AtLeast(0);
-        c.Field("Height", &CharacterController::Height).AtLeast(0);
-        c.Field("Center", &CharacterController::Center);
-        c.Field("SkinWidth", &CharacterController::SkinWidth).AtLeast(0);
-    }
+    static void Describe(ClassBuilder<CharacterController>& c);
 
     /// Moves the object by `displacement` as far as colliders let it, sliding along what it meets, and
     /// says which sides touched something. Trigger colliders and the object's own colliders are passed

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/FieldCodec.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -55,6 +56,14 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(Vec3 scale) const {
     if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, cylinder);
     if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
     return std::make_unique<btCapsuleShape>(radius, cylinder);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void Collider::Describe(ClassBuilder<Collider>& c) {
+    c.Field("Center", &Collider::Center).Field("IsTrigger", &Collider::IsTrigger);
 }
 
 }  // namespace platform

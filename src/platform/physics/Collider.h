@@ -10,8 +10,8 @@
 
 #include <memory>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
-#include "platform/data/ClassRegistry.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -31,9 +31,7 @@ public:
     /// Whether the collider only reports entries instead of pushing.
     bool IsTrigger = false;
 
-    static void Describe(ClassBuilder<Collider>& c) {
-        c.Field("Center", &Collider::Center).Field("IsTrigger", &Collider::IsTrigger);
-    }
+    static void Describe(ClassBuilder<Collider>& c);
 
     /// Puts the collider into the world again from its current fields, after changing them on a live
     /// collider (for example `IsTrigger`); it takes its new place at the next step or query.

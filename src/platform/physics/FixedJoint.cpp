@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/FieldCodec.h"
 #include "platform/physics/PhysicsWorld3D.h"
 
 namespace platform {
@@ -29,6 +30,16 @@ void FixedJoint::OnSwitchedOff() {
 
 void FixedJoint::OnDestroyed() {
     OnSwitchedOff();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void FixedJoint::Describe(ClassBuilder<FixedJoint>& c) {
+    c.Field("ConnectedBody", &FixedJoint::ConnectedBody);
+    c.Field("MassScale", &FixedJoint::MassScale).AtLeast(0);
+    c.Field("ConnectedMassScale", &FixedJoint::ConnectedMassScale).AtLeast(0);
 }
 
 }  // namespace platform

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/data/ClassRegistry.h"
 #include "platform/physics/RigidBody.h"
 
 class btTypedConstraint;
@@ -31,11 +31,7 @@ public:
     float MassScale = 1;
     float ConnectedMassScale = 1;
 
-    static void Describe(ClassBuilder<FixedJoint>& c) {
-        c.Field("ConnectedBody", &FixedJoint::ConnectedBody);
-        c.Field("MassScale", &FixedJoint::MassScale).AtLeast(0);
-        c.Field("ConnectedMassScale", &FixedJoint::ConnectedMassScale).AtLeast(0);
-    }
+    static void Describe(ClassBuilder<FixedJoint>& c);
 
     /// Holds to `body` from the next physics step, or to the world when none.
     void SetConnectedBody(Ref<RigidBody> body);

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld3D.h"
@@ -87,6 +88,23 @@ void RigidBody::SetIsKinematic(bool kinematic) {
 
 void RigidBody::AddForce(Vec3 force) {
     force_ += force;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void RigidBody::Describe(ClassBuilder<RigidBody>& c) {
+    c.Field("Mass", &RigidBody::Mass).AtLeast(0);
+    c.Field("IsKinematic", &RigidBody::IsKinematic).Field("UseGravity", &RigidBody::UseGravity);
+    c.Field("Drag", &RigidBody::Drag).AtLeast(0).Field("AngularDrag", &RigidBody::AngularDrag).AtLeast(0);
+    c.Field("FreezePositionX", &RigidBody::FreezePositionX)
+        .Field("FreezePositionY", &RigidBody::FreezePositionY)
+        .Field("FreezePositionZ", &RigidBody::FreezePositionZ);
+    c.Field("FreezeRotationX", &RigidBody::FreezeRotationX)
+        .Field("FreezeRotationY", &RigidBody::FreezeRotationY)
+        .Field("FreezeRotationZ", &RigidBody::FreezeRotationZ);
+    c.Operation("WakeUp", &RigidBody::WakeUp);
 }
 
 }  // namespace platform

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
-#include "platform/data/ClassRegistry.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -38,18 +38,7 @@ public:
     bool FreezePositionX = false, FreezePositionY = false, FreezePositionZ = false;
     bool FreezeRotationX = false, FreezeRotationY = false, FreezeRotationZ = false;
 
-    static void Describe(ClassBuilder<RigidBody>& c) {
-        c.Field("Mass", &RigidBody::Mass).AtLeast(0);
-        c.Field("IsKinematic", &RigidBody::IsKinematic).Field("UseGravity", &RigidBody::UseGravity);
-        c.Field("Drag", &RigidBody::Drag).AtLeast(0).Field("AngularDrag", &RigidBody::AngularDrag).AtLeast(0);
-        c.Field("FreezePositionX", &RigidBody::FreezePositionX)
-            .Field("FreezePositionY", &RigidBody::FreezePositionY)
-            .Field("FreezePositionZ", &RigidBody::FreezePositionZ);
-        c.Field("FreezeRotationX", &RigidBody::FreezeRotationX)
-            .Field("FreezeRotationY", &RigidBody::FreezeRotationY)
-            .Field("FreezeRotationZ", &RigidBody::FreezeRotationZ);
-        c.Operation("WakeUp", &RigidBody::WakeUp);
-    }
+    static void Describe(ClassBuilder<RigidBody>& c);
 
     /// Linear velocity in world units per second (zero while the body is not in the world).
     Vec3 GetVelocity() const;

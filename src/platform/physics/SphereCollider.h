@@ -10,10 +10,7 @@ public:
     /// Radius in the object's local units (scaled by its largest scale axis).
     float Radius = 0.5f;
 
-    static void Describe(ClassBuilder<SphereCollider>& c) {
-        c.Inherit<Collider>();
-        c.Field("Radius", &SphereCollider::Radius).AtLeast(0);
-    }
+    static void Describe(ClassBuilder<SphereCollider>& c);
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(Vec3 scale) const override;

@@ -1,5 +1,6 @@
 #include "platform/physics/SpringJoint.h"
 
+#include "platform/core/FieldCodec.h"
 #include "platform/physics/PhysicsWorld3D.h"
 
 namespace platform {
@@ -20,6 +21,18 @@ void SpringJoint::OnSwitchedOff() {
 
 void SpringJoint::OnDestroyed() {
     OnSwitchedOff();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void SpringJoint::Describe(ClassBuilder<SpringJoint>& c) {
+    c.Field("ConnectedBody", &SpringJoint::ConnectedBody);
+    c.Field("Spring", &SpringJoint::Spring).AtLeast(0).Field("Damper", &SpringJoint::Damper).AtLeast(0);
+    c.Field("MinDistance", &SpringJoint::MinDistance).AtLeast(0);
+    c.Field("MaxDistance", &SpringJoint::MaxDistance).AtLeast(0);
+    c.Field("Anchor", &SpringJoint::Anchor).Field("ConnectedAnchor", &SpringJoint::ConnectedAnchor);
 }
 
 }  // namespace platform

@@ -7,9 +7,9 @@
 /// their relative speed along the line between them. The force is applied by the world at every
 /// substep, which keeps stiff springs stable at the fixed step.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/data/ClassRegistry.h"
 #include "platform/physics/RigidBody.h"
 
 namespace platform {
@@ -35,13 +35,7 @@ public:
     /// The other end, in the connected body's local space, or in world space when there is none.
     Vec3 ConnectedAnchor{0, 0, 0};
 
-    static void Describe(ClassBuilder<SpringJoint>& c) {
-        c.Field("ConnectedBody", &SpringJoint::ConnectedBody);
-        c.Field("Spring", &SpringJoint::Spring).AtLeast(0).Field("Damper", &SpringJoint::Damper).AtLeast(0);
-        c.Field("MinDistance", &SpringJoint::MinDistance).AtLeast(0);
-        c.Field("MaxDistance", &SpringJoint::MaxDistance).AtLeast(0);
-        c.Field("Anchor", &SpringJoint::Anchor).Field("ConnectedAnchor", &SpringJoint::ConnectedAnchor);
-    }
+    static void Describe(ClassBuilder<SpringJoint>& c);
 
     /// Ties the spring to `body`, or to the world point `ConnectedAnchor` when none.
     void SetConnectedBody(Ref<RigidBody> body) {

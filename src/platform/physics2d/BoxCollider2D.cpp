@@ -1,6 +1,7 @@
 #include "platform/physics2d/BoxCollider2D.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/log/Log.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
 
@@ -32,6 +33,16 @@ void BoxCollider2D::OnSwitchedOn() {
 void BoxCollider2D::OnSwitchedOff() {
     if (world_ != nullptr) world_->RemoveCollider(*this);
     world_ = nullptr;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void BoxCollider2D::Describe(ClassBuilder<BoxCollider2D>& c) {
+    c.Field("Size", &BoxCollider2D::Size)
+        .Field("Offset", &BoxCollider2D::Offset)
+        .Field("IsTrigger", &BoxCollider2D::IsTrigger);
 }
 
 }  // namespace platform

@@ -2,9 +2,9 @@
 /// A rectangle that takes part in 2D physics: it collides, is found by ray casts and box queries, or,
 /// as a trigger, reports what enters it.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/data/ClassRegistry.h"
 
 class b2Body;
 class b2Fixture;
@@ -27,11 +27,7 @@ public:
     Vec2 Offset{0, 0};       ///< centre of the box in the object's local X–Y plane
     bool IsTrigger = false;  ///< reports entries instead of colliding
 
-    static void Describe(ClassBuilder<BoxCollider2D>& c) {
-        c.Field("Size", &BoxCollider2D::Size)
-            .Field("Offset", &BoxCollider2D::Offset)
-            .Field("IsTrigger", &BoxCollider2D::IsTrigger);
-    }
+    static void Describe(ClassBuilder<BoxCollider2D>& c);
 
     /// Rebuilds the box in the world from the current fields and placement.
     void ApplySettings();

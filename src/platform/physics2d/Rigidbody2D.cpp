@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/log/Log.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
 
@@ -62,6 +63,20 @@ void Rigidbody2D::OnSwitchedOn() {
 void Rigidbody2D::OnSwitchedOff() {
     if (world_ != nullptr) world_->RemoveRigidbody(*this);
     world_ = nullptr;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void Rigidbody2D::Describe(ClassBuilder<Rigidbody2D>& c) {
+    c.Field("BodyType", &Rigidbody2D::BodyType)
+        .Field("Mass", &Rigidbody2D::Mass)
+        .AtLeast(0.001)
+        .Field("GravityScale", &Rigidbody2D::GravityScale)
+        .Field("LinearDamping", &Rigidbody2D::LinearDamping)
+        .AtLeast(0)
+        .Field("FixedRotation", &Rigidbody2D::FixedRotation);
 }
 
 }  // namespace platform

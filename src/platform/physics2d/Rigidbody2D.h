@@ -5,9 +5,9 @@
 #include <array>
 #include <utility>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/data/ClassRegistry.h"
 
 class b2Body;
 
@@ -44,15 +44,7 @@ public:
     float LinearDamping = 0;                    ///< slows the body down in proportion to its speed
     bool FixedRotation = false;                 ///< the body never turns
 
-    static void Describe(ClassBuilder<Rigidbody2D>& c) {
-        c.Field("BodyType", &Rigidbody2D::BodyType)
-            .Field("Mass", &Rigidbody2D::Mass)
-            .AtLeast(0.001)
-            .Field("GravityScale", &Rigidbody2D::GravityScale)
-            .Field("LinearDamping", &Rigidbody2D::LinearDamping)
-            .AtLeast(0)
-            .Field("FixedRotation", &Rigidbody2D::FixedRotation);
-    }
+    static void Describe(ClassBuilder<Rigidbody2D>& c);
 
     /// The linear velocity in world units per second. Set before the body exists, it is the body's
     /// starting velocity.

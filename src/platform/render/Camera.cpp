@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
@@ -138,6 +139,18 @@ void RegisterRenderComponents() {
     registry.Register<WorldText>();
     registry.Register<ParticleEffect>();
     registry.Register<SpriteRenderer>();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void Camera::Describe(ClassBuilder<Camera>& c) {
+    c.Field("FieldOfView", &Camera::FieldOfView)
+        .Field("NearClip", &Camera::NearClip)
+        .Field("FarClip", &Camera::FarClip)
+        .Field("Orthographic", &Camera::Orthographic)
+        .Field("OrthographicSize", &Camera::OrthographicSize);
 }
 
 }  // namespace platform

@@ -6,9 +6,9 @@
 /// bottom-left corner of the screen (`Screen`); a screen point's z is the distance along the view
 /// direction.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/data/ClassRegistry.h"
 #include "platform/render/Ray.h"
 
 namespace platform {
@@ -26,13 +26,7 @@ public:
     /// Half the height of the view, in world units, for an orthographic camera.
     float OrthographicSize = 5;
 
-    static void Describe(ClassBuilder<Camera>& c) {
-        c.Field("FieldOfView", &Camera::FieldOfView)
-            .Field("NearClip", &Camera::NearClip)
-            .Field("FarClip", &Camera::FarClip)
-            .Field("Orthographic", &Camera::Orthographic)
-            .Field("OrthographicSize", &Camera::OrthographicSize);
-    }
+    static void Describe(ClassBuilder<Camera>& c);
 
     /// In the current engine's scene: the first switched-on camera on an object tagged "MainCamera", else
     /// the first switched-on camera, in hierarchy order; null when there is none.

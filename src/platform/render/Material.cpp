@@ -1,7 +1,8 @@
 #include "platform/render/Material.h"
 
-#include "platform/data/FieldCodec.h"
-#include "platform/data/FieldContext.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/FieldContext.h"
+#include "platform/data/AssetRefCodec.h"
 
 namespace platform {
 

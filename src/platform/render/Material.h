@@ -13,8 +13,8 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
+#include "platform/data/AssetKind.h"
 #include "platform/data/AssetRef.h"
-#include "platform/data/AssetStore.h"
 
 namespace platform {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/data/AssetRef.h"
-#include "platform/data/ClassRegistry.h"
 #include "platform/render/Material.h"
 
 namespace platform {
@@ -31,9 +31,7 @@ public:
     /// The material drawn with; none draws plain white.
     AssetRef<platform::Material> SharedMaterial;
 
-    static void Describe(ClassBuilder<MeshRenderer>& c) {
-        c.Field("Mesh", &MeshRenderer::Mesh).Field("Material", &MeshRenderer::SharedMaterial);
-    }
+    static void Describe(ClassBuilder<MeshRenderer>& c);
 
     const AssetRef<platform::Material>& GetMaterial() const { return SharedMaterial; }
     /// Draws with `material` from now on (shared with whoever else holds it).

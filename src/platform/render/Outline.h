@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace platform {
 
@@ -42,12 +42,7 @@ public:
     /// Width in screen pixels.
     float OutlineWidth = 2;
 
-    static void Describe(ClassBuilder<Outline>& c) {
-        c.Field("Mode", &Outline::Mode)
-            .Field("OutlineColor", &Outline::OutlineColor)
-            .Field("OutlineWidth", &Outline::OutlineWidth)
-            .AtLeast(0);
-    }
+    static void Describe(ClassBuilder<Outline>& c);
 };
 
 }  // namespace platform

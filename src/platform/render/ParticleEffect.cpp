@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
@@ -71,6 +72,24 @@ Color ParticleEffect::ColorOf(const Particle& p) const {
     Color c = ParticleColor;
     c.a *= 1 - t * t;
     return c;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void ParticleEffect::Describe(ClassBuilder<ParticleEffect>& c) {
+    c.Field("Color", &ParticleEffect::ParticleColor);
+    c.Field("StartSize", &ParticleEffect::StartSize).AtLeast(0);
+    c.Field("Lifetime", &ParticleEffect::Lifetime).AtLeast(0);
+    c.Field("Rate", &ParticleEffect::Rate).AtLeast(0);
+    c.Field("Speed", &ParticleEffect::Speed);
+    c.Field("Gravity", &ParticleEffect::Gravity);
+    c.Field("Emitting", &ParticleEffect::Emitting);
+    c.Field("Seed", &ParticleEffect::Seed);
+    c.Operation("Play", &ParticleEffect::Play);
+    c.Operation("Stop", &ParticleEffect::Stop);
+    c.Operation("Clear", &ParticleEffect::Clear);
 }
 
 }  // namespace platform

@@ -8,10 +8,10 @@
 
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace platform {
 
@@ -34,19 +34,7 @@ public:
     /// Starts the random sequence the directions are drawn from.
     int Seed = 1;
 
-    static void Describe(ClassBuilder<ParticleEffect>& c) {
-        c.Field("Color", &ParticleEffect::ParticleColor);
-        c.Field("StartSize", &ParticleEffect::StartSize).AtLeast(0);
-        c.Field("Lifetime", &ParticleEffect::Lifetime).AtLeast(0);
-        c.Field("Rate", &ParticleEffect::Rate).AtLeast(0);
-        c.Field("Speed", &ParticleEffect::Speed);
-        c.Field("Gravity", &ParticleEffect::Gravity);
-        c.Field("Emitting", &ParticleEffect::Emitting);
-        c.Field("Seed", &ParticleEffect::Seed);
-        c.Operation("Play", &ParticleEffect::Play);
-        c.Operation("Stop", &ParticleEffect::Stop);
-        c.Operation("Clear", &ParticleEffect::Clear);
-    }
+    static void Describe(ClassBuilder<ParticleEffect>& c);
 
     struct Particle {
         Vec3 position;

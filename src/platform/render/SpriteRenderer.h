@@ -5,11 +5,11 @@
 
 #include <utility>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/data/AssetRef.h"
-#include "platform/data/ClassRegistry.h"
-#include "platform/ui/Sprite.h"
+#include "platform/graphics/Sprite.h"
 
 namespace platform {
 
@@ -25,13 +25,7 @@ public:
     bool FlipX = false;
     bool FlipY = false;
 
-    static void Describe(ClassBuilder<SpriteRenderer>& c) {
-        c.Field("Sprite", &SpriteRenderer::Picture)
-            .Field("Color", &SpriteRenderer::Tint)
-            .Field("PixelsPerUnit", &SpriteRenderer::PixelsPerUnit)
-            .AtLeast(0);
-        c.Field("FlipX", &SpriteRenderer::FlipX).Field("FlipY", &SpriteRenderer::FlipY);
-    }
+    static void Describe(ClassBuilder<SpriteRenderer>& c);
 
     const AssetRef<platform::Sprite>& GetSprite() const { return Picture; }
     void SetSprite(AssetRef<platform::Sprite> sprite) { Picture = std::move(sprite); }

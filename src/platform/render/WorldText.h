@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace platform {
 
@@ -16,10 +16,7 @@ public:
     float Size = 0.5f;
     Color TextColor{1, 1, 1, 1};
 
-    static void Describe(ClassBuilder<WorldText>& c) {
-        c.Field("Text", &WorldText::Text).Field("Size", &WorldText::Size).AtLeast(0);
-        c.Field("Color", &WorldText::TextColor);
-    }
+    static void Describe(ClassBuilder<WorldText>& c);
 
     const std::string& GetText() const { return Text; }
     void SetText(std::string text) { Text = std::move(text); }

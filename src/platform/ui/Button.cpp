@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
@@ -18,6 +19,15 @@ Button* Button::FindLive(const Scene& scene, std::string_view name) {
             button = object.Find<Button>();
     });
     return button != nullptr && button->IsLive() ? button : nullptr;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void Button::Describe(ClassBuilder<Button>& c) {
+    c.Field("Interactable", &Button::Interactable).Field("OnClick", &Button::OnClick);
+    c.Operation("Click", &Button::Click);
 }
 
 }  // namespace platform

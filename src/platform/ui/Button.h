@@ -3,9 +3,9 @@
 
 #include <string_view>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneEvent.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace platform {
 
@@ -19,10 +19,7 @@ public:
     /// Raised by each press.
     SceneEvent OnClick;
 
-    static void Describe(ClassBuilder<Button>& c) {
-        c.Field("Interactable", &Button::Interactable).Field("OnClick", &Button::OnClick);
-        c.Operation("Click", &Button::Click);
-    }
+    static void Describe(ClassBuilder<Button>& c);
 
     /// A press: raises `OnClick` when the button is live and interactable. Returns whether it did.
     bool Press();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/FieldCodec.h"
+
 namespace platform {
 
 float Canvas::ScaleFor(Vec2 screenSize) const {
@@ -16,6 +18,16 @@ float Canvas::ScaleFor(Vec2 screenSize) const {
     const float byWidth = std::log2(screenSize.x / ReferenceResolution.x);
     const float byHeight = std::log2(screenSize.y / ReferenceResolution.y);
     return std::exp2(byWidth + (byHeight - byWidth) * match);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void Canvas::Describe(ClassBuilder<Canvas>& c) {
+    c.Field("ReferenceResolution", &Canvas::ReferenceResolution)
+        .Field("MatchWidthOrHeight", &Canvas::MatchWidthOrHeight)
+        .Field("SortOrder", &Canvas::SortOrder);
 }
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 /// of `ReferenceResolution`, scaled to the screen. The scale follows the screen's width
 /// (`MatchWidthOrHeight` 0), its height (1), or a blend (in between, on a logarithmic scale).
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace platform {
 
@@ -16,11 +16,7 @@ public:
     /// Canvases draw in this order, higher on top.
     int SortOrder = 0;
 
-    static void Describe(ClassBuilder<Canvas>& c) {
-        c.Field("ReferenceResolution", &Canvas::ReferenceResolution)
-            .Field("MatchWidthOrHeight", &Canvas::MatchWidthOrHeight)
-            .Field("SortOrder", &Canvas::SortOrder);
-    }
+    static void Describe(ClassBuilder<Canvas>& c);
 
     /// Screen pixels per interface pixel for a screen of `screenSize` pixels.
     float ScaleFor(Vec2 screenSize) const;

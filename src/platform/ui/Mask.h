@@ -3,8 +3,8 @@
 /// its own object. Inverted, the children show only outside the shape — a cut-out, as for a spotlight
 /// over the rest of the screen. Presses are clipped the same way.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace platform {
 
@@ -16,9 +16,7 @@ public:
     /// Whether the object's own picture is also drawn (otherwise it only shapes the mask).
     bool ShowMaskGraphic = true;
 
-    static void Describe(ClassBuilder<Mask>& c) {
-        c.Field("Inverted", &Mask::Inverted).Field("ShowMaskGraphic", &Mask::ShowMaskGraphic);
-    }
+    static void Describe(ClassBuilder<Mask>& c);
 };
 
 }  // namespace platform

@@ -2,11 +2,11 @@
 /// A texture on the screen interface, stretched over its object's rectangle and tinted: a sprite, or a
 /// picture the renderer makes itself (a camera's view drawn into a texture).
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/data/AssetRef.h"
-#include "platform/data/ClassRegistry.h"
-#include "platform/ui/Sprite.h"
+#include "platform/graphics/Sprite.h"
 
 namespace platform {
 
@@ -21,9 +21,7 @@ public:
     /// reads through it; what it points to is the renderer's business (its render target object).
     const void* Texture = nullptr;
 
-    static void Describe(ClassBuilder<RawImage>& c) {
-        c.Field("Sprite", &RawImage::Picture).Field("Color", &RawImage::Tint);
-    }
+    static void Describe(ClassBuilder<RawImage>& c);
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/core/FieldCodec.h"
+
 namespace platform {
 
 ScreenRect RectTransform::RectIn(const ScreenRect& parent) const {
@@ -14,6 +16,18 @@ ScreenRect RectTransform::RectIn(const ScreenRect& parent) const {
     rect.min = pivotAt - size * Pivot;
     rect.max = rect.min + size;
     return rect;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void RectTransform::Describe(ClassBuilder<RectTransform>& c) {
+    c.Field("AnchorMin", &RectTransform::AnchorMin)
+        .Field("AnchorMax", &RectTransform::AnchorMax)
+        .Field("Pivot", &RectTransform::Pivot)
+        .Field("SizeDelta", &RectTransform::SizeDelta)
+        .Field("AnchoredPosition", &RectTransform::AnchoredPosition);
 }
 
 }  // namespace platform

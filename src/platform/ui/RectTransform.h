@@ -8,9 +8,9 @@
 /// stands `AnchoredPosition` away from that point. With the anchors apart the rectangle stretches: its
 /// size is the anchors' span plus `SizeDelta`.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace platform {
 
@@ -31,13 +31,7 @@ public:
     Vec2 SizeDelta{100, 100};
     Vec2 AnchoredPosition{0, 0};
 
-    static void Describe(ClassBuilder<RectTransform>& c) {
-        c.Field("AnchorMin", &RectTransform::AnchorMin)
-            .Field("AnchorMax", &RectTransform::AnchorMax)
-            .Field("Pivot", &RectTransform::Pivot)
-            .Field("SizeDelta", &RectTransform::SizeDelta)
-            .Field("AnchoredPosition", &RectTransform::AnchoredPosition);
-    }
+    static void Describe(ClassBuilder<RectTransform>& c);
 
     /// The rectangle in interface pixels inside `parent` (also in interface pixels).
     ScreenRect RectIn(const ScreenRect& parent) const;

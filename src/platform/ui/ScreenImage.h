@@ -7,11 +7,11 @@
 #include <array>
 #include <utility>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/data/AssetRef.h"
-#include "platform/data/ClassRegistry.h"
-#include "platform/ui/Sprite.h"
+#include "platform/graphics/Sprite.h"
 
 namespace platform {
 
@@ -36,14 +36,7 @@ public:
     /// Sprite pixels per interface pixel, for sliced pictures: 2 draws the borders at half their size.
     float PixelsPerUnitMultiplier = 1;
 
-    static void Describe(ClassBuilder<ScreenImage>& c) {
-        c.Field("Sprite", &ScreenImage::Picture)
-            .Field("Color", &ScreenImage::Tint)
-            .Field("Type", &ScreenImage::Type)
-            .Field("FillAmount", &ScreenImage::FillAmount)
-            .Field("SliceBorder", &ScreenImage::SliceBorder)
-            .Field("PixelsPerUnitMultiplier", &ScreenImage::PixelsPerUnitMultiplier);
-    }
+    static void Describe(ClassBuilder<ScreenImage>& c);
 
     void SetSprite(AssetRef<Sprite> sprite) { Picture = std::move(sprite); }
     const AssetRef<Sprite>& GetSprite() const { return Picture; }

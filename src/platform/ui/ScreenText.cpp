@@ -1,5 +1,7 @@
 #include "platform/ui/ScreenText.h"
 
+#include "platform/core/FieldCodec.h"
+
 namespace platform {
 
 namespace {
@@ -16,6 +18,18 @@ void ScreenText::SetText(std::string text) {
 
 void ScreenText::SetWatcher(std::function<void(const ScreenText&)> watcher) {
     Watcher() = std::move(watcher);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void ScreenText::Describe(ClassBuilder<ScreenText>& c) {
+    c.Field("Text", &ScreenText::Text)
+        .Field("FontSize", &ScreenText::FontSize)
+        .Field("Color", &ScreenText::TextColor)
+        .Field("Alignment", &ScreenText::Alignment);
+    c.Operation("SetText", &ScreenText::SetText);
 }
 
 }  // namespace platform

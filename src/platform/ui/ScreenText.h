@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace platform {
 
@@ -32,13 +32,7 @@ public:
     Color TextColor{1, 1, 1, 1};
     TextAlignment Alignment = TextAlignment::Center;
 
-    static void Describe(ClassBuilder<ScreenText>& c) {
-        c.Field("Text", &ScreenText::Text)
-            .Field("FontSize", &ScreenText::FontSize)
-            .Field("Color", &ScreenText::TextColor)
-            .Field("Alignment", &ScreenText::Alignment);
-        c.Operation("SetText", &ScreenText::SetText);
-    }
+    static void Describe(ClassBuilder<ScreenText>& c);
 
     const std::string& GetText() const { return Text; }
     /// Changes the text; the program's text watcher, if any, hears of every write.

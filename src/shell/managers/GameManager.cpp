@@ -1,5 +1,6 @@
 #include "shell/managers/GameManager.h"
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/services/AnalyticsServices.h"
 #include "platform/settings/StoredSettings.h"

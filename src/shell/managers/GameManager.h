@@ -3,8 +3,8 @@
 /// outcome counts), reports progress to the analytics services and moves on to the next level.
 
 #include "platform/core/CallbackList.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Transform.h"
-#include "platform/data/ClassRegistry.h"
 #include "shell/managers/GameStatus.h"
 #include "shell/managers/Manager.h"
 

@@ -5,10 +5,10 @@
 /// The registration is static and outlives scene loads; a registration whose manager has been destroyed
 /// counts as empty. `Instance()` then looks for the manager in the loaded scene; it never creates one.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace jelly {
 

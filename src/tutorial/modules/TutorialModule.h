@@ -6,14 +6,14 @@
 /// For now the base carries no behaviour of its own: any scene object with a `TutorialModule` is a
 /// module that a stage can show and hide.
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
 class TutorialModule : public platform::Component {
 public:
-    static void Describe(platform::ClassBuilder<TutorialModule>&) {}
+    static void Describe(platform::ClassBuilder<TutorialModule>&);
 };
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM

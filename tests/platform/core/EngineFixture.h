@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
-#include "platform/data/ClassRegistry.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/data/AssetStore.h"
 #include "platform/log/CaptureSink.h"
 
 namespace platform::test {
@@ -43,7 +45,7 @@ public:
 
 inline EngineOptions FixedStepOptions(double dt = 0.02) {
     EngineOptions options;
-    options.assetRoot = JELLY_ASSETS_DIR;
+    options.assets = std::make_unique<platform::AssetStore>(JELLY_ASSETS_DIR);
     options.clock = std::make_unique<FixedClock>(dt);
     return options;
 }

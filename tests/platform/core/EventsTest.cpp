@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/ColliderEvents.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/SceneObject.h"
 

@@ -5,7 +5,9 @@
 #include <fstream>
 
 #include "EngineFixture.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/AssetStore.h"
 
 namespace platform::test {
 namespace {
@@ -214,7 +216,7 @@ protected:
     }
     Engine MakeEngine() {
         EngineOptions options = FixedStepOptions();
-        options.assetRoot = root;
+        options.assets = std::make_unique<platform::AssetStore>(root);
         return Engine(std::move(options));
     }
     std::filesystem::path root;
@@ -227,7 +229,7 @@ public:
 
 TEST_F(SceneLoadTest, LoadingReplacesTheSceneAtTheEndOfTheFrame) {
     EngineOptions options = FixedStepOptions();
-    options.assetRoot = root;
+    options.assets = std::make_unique<platform::AssetStore>(root);
     Engine e(std::move(options));
     ASSERT_TRUE(e.OpenScene("First"));
     e.CreateObject("switch").AddComponent<SceneSwitcher>();
@@ -247,7 +249,7 @@ TEST_F(SceneLoadTest, LoadingReplacesTheSceneAtTheEndOfTheFrame) {
 
 TEST_F(SceneLoadTest, ABrokenSceneIsReportedAndTheCurrentOneStays) {
     EngineOptions options = FixedStepOptions();
-    options.assetRoot = root;
+    options.assets = std::make_unique<platform::AssetStore>(root);
     Engine e(std::move(options));
     ASSERT_TRUE(e.OpenScene("First"));
     Take();
@@ -281,7 +283,7 @@ public:
 
 TEST_F(SceneLoadTest, OpeningASceneFromInsideAFrameWaitsForTheFrameToEnd) {
     EngineOptions options = FixedStepOptions();
-    options.assetRoot = root;
+    options.assets = std::make_unique<platform::AssetStore>(root);
     Engine e(std::move(options));
     ASSERT_TRUE(e.OpenScene("First"));
     SceneObject& opener = e.CreateObject("opener");

@@ -1,6 +1,7 @@
 // Timed routines and delayed calls: when they resume, how they end, and that their frames are freed.
 
 #include "EngineFixture.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform::test {

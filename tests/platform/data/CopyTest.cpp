@@ -3,7 +3,8 @@
 
 #include "DataFixtures.h"
 #include "platform/core/Engine.h"
-#include "platform/data/ObjectCopier.h"
+#include "platform/core/ObjectCopier.h"
+#include "platform/data/AssetStore.h"
 #include "platform/log/CaptureSink.h"
 
 namespace platform::datatest {
@@ -165,7 +166,8 @@ protected:
 
     AssetFolder folder;
     ScopedLogCapture log;
-    Engine engine{EngineOptions{.assetRoot = folder.Root(), .clock = std::make_unique<FixedClock>(0.02)}};
+    Engine engine{EngineOptions{.assets = std::make_unique<AssetStore>(folder.Root()),
+                                .clock = std::make_unique<FixedClock>(0.02)}};
 };
 
 TEST_F(DataInstantiate, TwoCopiesOfATemplateAreIndependentAndSetUp) {

@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "../settings/TempDirectory.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/AssetStore.h"
-#include "platform/data/ClassRegistry.h"
 #include "platform/data/SceneLoader.h"
 
 namespace platform::datatest {
@@ -54,7 +55,7 @@ struct DataWaypoint {
     float Wait = 0;
     Ref<SceneObject> Target;
     static void Describe(RecordBuilder<DataWaypoint>& r) {
-        r.Field("Label", &DataWaypoint::Label).Field("Wait", &DataWaypoint::Wait);
+        r.Field("Label", &DataWaypoint::Label).Field("Wait", &DataWaypoint::Wait).AtLeast(0);
         r.Field("Target", &DataWaypoint::Target);
     }
 };

@@ -58,7 +58,20 @@ const BadCase kBadCases[] = {
     {"ColourTooShort", ProbeWith(R"("Tint": "#FFF")"), kProbe + "/Tint: expected a colour \"#RRGGBB\""},
     {"ColourOfTwoNumbers", ProbeWith(R"("Tint": [1, 1])"), kProbe + "/Tint: expected a colour [r, g, b]"},
     {"UnknownEnumName", ProbeWith(R"("Mood": "Grumpy")"),
-     kProbe + "/Mood: expected one of Calm, Angry, Sleepy, or its number; got \"Grumpy\""},
+     kProbe + "/Mood: expected one of Calm (0), Angry (1), Sleepy (2), or its number; got \"Grumpy\""},
+    {"EnumNumberWithoutAName", ProbeWith(R"("Mood": 7)"),
+     kProbe + "/Mood: expected one of Calm (0), Angry (1), Sleepy (2), or its number; got 7"},
+    {"ValueBelowTheMinimum", ProbeWith(R"("Home": {"Wait": -1})"),
+     kProbe + "/Home/Wait: expected at least 0, got -1 (in the object \"A\")"},
+    {"ErrorNamesTheObjectByItsPathOfNames",
+     R"({"objects": [{"name": "A", "children": [{"name": "C", "components": [{"type": "DataProbe",
+                                                                              "Count": "x"}]}]}]})",
+     ": at /objects/0/children/0/components/0/Count: expected a whole number, got string \"x\" "
+     "(in the object \"A/C\")"},
+    {"ErrorBeforeAChildIsMadeNamesItsParent", R"({"objects": [{"name": "A", "children": [{"kids": []}]}]})",
+     ": at /objects/0/children/0/kids: unknown key \"kids\" in a scene object; expected one of: id, name, "
+     "tag, "
+     "layer, active, transform, worldTransform, components, children, template (in the object \"A\")"},
     {"NameForEnumWithoutNames", ProbeWith(R"("Level": "High")"), kProbe + "/Level: expected a whole number"},
     {"UnknownField", ProbeWith(R"("Sped": 3)"),
      kProbe + "/Sped: unknown field \"Sped\"; expected one of: Flag, Count, Speed"},
@@ -170,7 +183,8 @@ TEST(DataLoadErrorsInMemory, NameTheGivenFileName) {
     auto bad = LoadText(ProbeWith(R"("Speed": "fast")"));
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error(),
-              "data.json: at /objects/0/components/1/Speed: expected a number, got string \"fast\"");
+              "data.json: at /objects/0/components/1/Speed: expected a number, got string \"fast\" (in the "
+              "object \"A\")");
 
     auto noAssets = LoadText(R"({"objects": [{"template": "Templates/X"}]})");
     ASSERT_FALSE(noAssets);

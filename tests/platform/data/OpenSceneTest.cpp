@@ -3,6 +3,7 @@
 
 #include "DataFixtures.h"
 #include "platform/core/Engine.h"
+#include "platform/data/AssetStore.h"
 #include "platform/log/CaptureSink.h"
 
 namespace platform::datatest {
@@ -61,7 +62,8 @@ protected:
 
     AssetFolder folder;
     ScopedLogCapture log;
-    Engine engine{EngineOptions{.assetRoot = folder.Root(), .clock = std::make_unique<FixedClock>(0.02)}};
+    Engine engine{EngineOptions{.assets = std::make_unique<AssetStore>(folder.Root()),
+                                .clock = std::make_unique<FixedClock>(0.02)}};
 };
 
 TEST_P(DataOpenScene, FailedOpenLeavesTheLiveSceneAsItWas) {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Sprite.h"
+#include "platform/data/AssetStore.h"
+#include "platform/graphics/Sprite.h"
 
 namespace platform {
 namespace {

@@ -13,8 +13,9 @@
 #include "../core/EngineFixture.h"
 #include "platform/EngineComponents.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Sprite.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
@@ -26,7 +27,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenImage.h"
-#include "platform/ui/Sprite.h"
 
 namespace platform {
 namespace {

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/FieldCodec.h"
+#include "platform/core/FieldContext.h"
 #include "platform/core/LayerMask.h"
-#include "platform/data/FieldContext.h"
+#include "platform/data/AssetRefCodec.h"
 #include "platform/render/Material.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "UiTestScene.h"
-#include "platform/render/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/ScreenText.h"

@@ -10,10 +10,10 @@
 #include "platform/EngineComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graphics/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenImage.h"
-#include "platform/ui/Sprite.h"
 
 namespace platform::test {
 

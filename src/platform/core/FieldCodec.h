@@ -1,5 +1,6 @@
 #pragma once
-/// How each kind of field value is read from scene data, written back and copied. A field's type picks
+/// How each kind of field value is read from scene data, written back and copied. Include it in the .cpp
+/// file that defines a class's `Describe`. A field's type picks
 /// its codec: numbers, strings, bools, enums, vectors and rotations, colours, references to scene
 /// objects, transforms and components, lists of any of these, and records (plain structs with their
 /// own `Describe`).
@@ -15,10 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ClassInfo.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/FieldContext.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/data/ClassInfo.h"
-#include "platform/data/FieldContext.h"
 
 namespace platform {
 
@@ -32,26 +35,26 @@ class Transform;
 template <class T, class Enable = void>
 struct FieldCodec;
 
-/// Names for the values of an enum, so scene data can spell them. Specialise with
-///     static constexpr std::array<std::pair<E, const char*>, N> values = {...};
-template <class E>
-struct EnumNames;
+/// One configurable field of an owner type (a component class or a record), type-erased.
+template <class Owner>
+class FieldBase {
+public:
+    explicit FieldBase(std::string name) : name_(std::move(name)) {}
+    virtual ~FieldBase() = default;
+    const std::string& GetName() const { return name_; }
+    /// Sets the field from scene data; raises a `DataError` naming the place on bad data.
+    virtual void Load(Owner& owner, const nlohmann::json& value, LoadContext& context) const = 0;
+    /// The field as scene data.
+    virtual nlohmann::json Save(const Owner& owner, SaveContext& context) const = 0;
+    /// Copies the field from `from` to `to`, pointing references into a copied subtree at the copy.
+    virtual void Copy(const Owner& from, Owner& to, CopyContext& context) const = 0;
+    /// Makes loading report values below `minimum` as data errors and use `minimum` instead. Returns
+    /// false for fields that are not numbers.
+    virtual bool SetMinimum(double) { return false; }
 
-template <class Owner, class T>
-class FieldsBuilder;
-
-/// A record: a plain struct whose fields are described with `static void Describe(RecordBuilder<T>&)`.
-template <class T>
-using RecordBuilder = FieldsBuilder<T, T>;
-
-template <class T>
-concept DescribedRecord = requires(RecordBuilder<T>& b) {
-    T::Describe(b);
+private:
+    std::string name_;
 };
-
-/// The fields of record type T, described once.
-template <class T>
-const FieldList<T>& RecordFields();
 
 namespace detail {
 /// A number as scene data would write it (no trailing zeros).
@@ -69,9 +72,8 @@ public:
         FieldCodec<M>::Load(value, field, context);
         if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
             if (hasMinimum_ && double(field) < minimum_) {
-                context.Report("expected at least " + detail::NumberText(minimum_) + ", got " +
-                               detail::NumberText(double(field)) + "; using " + detail::NumberText(minimum_));
-                field = M(minimum_);
+                context.Fail("expected at least " + detail::NumberText(minimum_) + ", got " +
+                             detail::NumberText(double(field)));
             }
         }
     }
@@ -97,25 +99,18 @@ private:
 };
 
 template <class Owner, class T>
-class FieldsBuilder {
-public:
-    explicit FieldsBuilder(FieldList<Owner>& fields) : fields_(fields) {}
-    /// Declares `member` as the field `name`.
-    template <class M>
-    FieldsBuilder& Field(std::string name, M T::*member) {
-        fields_.push_back(std::make_unique<MemberField<Owner, T, M>>(std::move(name), member));
-        return *this;
-    }
-    /// Values of the field declared last that are below `minimum` are reported and raised to it.
-    FieldsBuilder& AtLeast(double minimum) {
-        [[maybe_unused]] bool numeric = !fields_.empty() && fields_.back()->SetMinimum(minimum);
-        assert(numeric && "AtLeast follows the declaration of a number field");
-        return *this;
-    }
+template <class M>
+FieldsBuilder<Owner, T>& FieldsBuilder<Owner, T>::Field(std::string name, M T::*member) {
+    fields_.push_back(std::make_unique<MemberField<Owner, T, M>>(std::move(name), member));
+    return *this;
+}
 
-private:
-    FieldList<Owner>& fields_;
-};
+template <class Owner, class T>
+FieldsBuilder<Owner, T>& FieldsBuilder<Owner, T>::AtLeast(double minimum) {
+    [[maybe_unused]] bool numeric = !fields_.empty() && fields_.back()->SetMinimum(minimum);
+    assert(numeric && "AtLeast follows the declaration of a number field");
+    return *this;
+}
 
 template <class T>
 const FieldList<T>& RecordFields() {
@@ -129,8 +124,6 @@ const FieldList<T>& RecordFields() {
 }
 
 namespace detail {
-/// The unqualified, readable name of a C++ type.
-std::string ReadableTypeName(const std::type_info& type);
 
 /// Values that copy as they are.
 template <class T>
@@ -208,14 +201,18 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : detail::PlainCopy<E>
                         return;
                     }
                 }
-                std::string names;
-                for (const auto& entry : EnumNames<E>::values)
-                    names += std::string(names.empty() ? "" : ", ") + entry.second;
-                c.Fail("expected one of " + names + ", or its number; got \"" + j.get<std::string>() + "\"");
+                c.Fail("expected one of " + Names() + ", or its number; got \"" + j.get<std::string>() +
+                       "\"");
             }
         }
         int n = 0;
         FieldCodec<int>::Load(j, n, c);
+        if constexpr (kNamed) {
+            // A number stands for a value only when the enum has it.
+            bool known = false;
+            for (const auto& entry : EnumNames<E>::values) known = known || int(entry.first) == n;
+            if (!known) c.Fail("expected one of " + Names() + ", or its number; got " + std::to_string(n));
+        }
         v = E(n);
     }
     static nlohmann::json Save(const E& v, SaveContext&) {
@@ -225,6 +222,18 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : detail::PlainCopy<E>
             }
         }
         return int(v);
+    }
+
+private:
+    /// "A (0), B (1), ..." for messages.
+    static std::string Names() {
+        std::string names;
+        if constexpr (kNamed) {
+            for (const auto& [value, name] : EnumNames<E>::values)
+                names +=
+                    std::string(names.empty() ? "" : ", ") + name + " (" + std::to_string(int(value)) + ")";
+        }
+        return names;
     }
 };
 
@@ -279,6 +288,31 @@ template <>
 struct FieldCodec<Color> : detail::PlainCopy<Color> {
     static void Load(const nlohmann::json& j, Color& v, LoadContext& c);
     static nlohmann::json Save(const Color& v, SaveContext&);
+};
+
+/// A layer mask is the list of its layer numbers: `"GroundLayer": [9]`.
+template <>
+struct FieldCodec<LayerMask> : detail::PlainCopy<LayerMask> {
+    static void Load(const nlohmann::json& j, LayerMask& v, LoadContext& c) {
+        if (!j.is_array()) detail::FailType(c, "a list of layer numbers from 0 to 31", j);
+        LayerMask mask;
+        for (size_t i = 0; i < j.size(); ++i) {
+            auto scope = c.Enter(i);
+            int layer = 0;
+            FieldCodec<int>::Load(j[i], layer, c);
+            if (layer < 0 || layer > 31)
+                c.Fail("expected a layer from 0 to 31, got " + std::to_string(layer));
+            mask.bits |= 1u << layer;
+        }
+        v = mask;
+    }
+    static nlohmann::json Save(const LayerMask& v, SaveContext&) {
+        nlohmann::json layers = nlohmann::json::array();
+        for (int layer = 0; layer < 32; ++layer) {
+            if (v.Contains(layer)) layers.push_back(layer);
+        }
+        return layers;
+    }
 };
 
 // --- Lists and records -----------------------------------------------------------------------------

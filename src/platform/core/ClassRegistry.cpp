@@ -1,10 +1,11 @@
-#include "platform/data/ClassRegistry.h"
+#include "platform/core/ClassRegistry.h"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/FieldCodec.h"
 #include "platform/log/Log.h"
 
 namespace platform {
@@ -22,6 +23,9 @@ std::string ReadableTypeName(const std::type_info& type) {
     return name;
 }
 }  // namespace detail
+
+ClassInfo::ClassInfo() = default;
+ClassInfo::~ClassInfo() = default;
 
 const FieldBase<Component>* ClassInfo::FindField(std::string_view name) const {
     for (const auto& f : fields_) {

@@ -2,13 +2,13 @@
 #include <cstdlib>
 
 #include "platform/core/Component.h"
-#include "platform/data/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/log/Log.h"
 
 namespace platform {
 
 void LoadContext::Report(const std::string& message) const {
-    Log::Error(DataError(file_, Pointer(), message).what());
+    Log::Error(DataError(file_, Pointer(), message, ObjectPath()).what());
 }
 
 namespace detail {

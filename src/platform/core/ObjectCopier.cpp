@@ -1,11 +1,11 @@
-#include "platform/data/ObjectCopier.h"
+#include "platform/core/ObjectCopier.h"
 
 #include <cassert>
 #include <utility>
 #include <vector>
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Scene.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/render/Font.h"
+#include "platform/graphics/Font.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/ui/Sprite.h"
+#include "platform/graphics/Sprite.h"
 
 #include <stb/stb_image.h>
 

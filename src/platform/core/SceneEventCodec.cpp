@@ -1,6 +1,6 @@
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/SceneObject.h"
-#include "platform/data/FieldCodec.h"
 
 namespace platform {
 

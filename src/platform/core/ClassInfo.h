@@ -5,9 +5,9 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -20,26 +20,15 @@ class LoadContext;
 class SaveContext;
 class CopyContext;
 
-/// One configurable field of an owner type (a component class or a record), type-erased.
-template <class Owner>
-class FieldBase {
-public:
-    explicit FieldBase(std::string name) : name_(std::move(name)) {}
-    virtual ~FieldBase() = default;
-    const std::string& GetName() const { return name_; }
-    /// Sets the field from scene data; raises a `DataError` naming the place on bad data.
-    virtual void Load(Owner& owner, const nlohmann::json& value, LoadContext& context) const = 0;
-    /// The field as scene data.
-    virtual nlohmann::json Save(const Owner& owner, SaveContext& context) const = 0;
-    /// Copies the field from `from` to `to`, pointing references into a copied subtree at the copy.
-    virtual void Copy(const Owner& from, Owner& to, CopyContext& context) const = 0;
-    /// Makes loading report values below `minimum` as data errors and use `minimum` instead. Returns
-    /// false for fields that are not numbers.
-    virtual bool SetMinimum(double) { return false; }
+namespace detail {
+/// The unqualified, readable name of a C++ type.
+std::string ReadableTypeName(const std::type_info& type);
+}  // namespace detail
 
-private:
-    std::string name_;
-};
+/// One configurable field of an owner type (a component class or a record), type-erased; defined with
+/// the codecs in `FieldCodec.h`.
+template <class Owner>
+class FieldBase;
 
 template <class Owner>
 using FieldList = std::vector<std::unique_ptr<FieldBase<Owner>>>;
@@ -57,6 +46,11 @@ struct OperationInfo {
 
 class ClassInfo {
 public:
+    ClassInfo();
+    ~ClassInfo();
+    ClassInfo(const ClassInfo&) = delete;
+    ClassInfo& operator=(const ClassInfo&) = delete;
+
     /// The name scene data uses for the class.
     const std::string& GetName() const { return name_; }
     /// A new component of this class with the constructor's defaults.

@@ -1,13 +1,13 @@
-#include "platform/data/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
+#include "platform/core/AssetSource.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Scene.h"
-#include "platform/data/AssetStore.h"
-#include "platform/data/ClassRegistry.h"
 
 namespace platform {
 
@@ -29,8 +29,15 @@ std::string LoadContext::Pointer() const {
     return pointer;
 }
 
+std::string LoadContext::ObjectPath() const {
+    std::string path;
+    for (const Transform* t = object_ ? &object_->GetTransform() : nullptr; t != nullptr; t = t->GetParent())
+        path = t->GetObject().GetName() + (path.empty() ? "" : "/") + path;
+    return path;
+}
+
 void LoadContext::Fail(const std::string& message) const {
-    throw DataError(file_, Pointer(), message);
+    throw DataError(file_, Pointer(), message, ObjectPath());
 }
 
 void LoadContext::DefineId(const std::string& id, SceneObject& object) {

@@ -46,8 +46,8 @@ public:
 
 private:
     struct Baked {
-        float x0, y0, x1, y1;   // box relative to the pen at bake height
-        float u0, v0, u1, v1;   // atlas coordinates
+        float x0, y0, x1, y1;  // box relative to the pen at bake height
+        float u0, v0, u1, v1;  // atlas coordinates
         float advance;
     };
     float bakeHeight_ = 64;

@@ -16,8 +16,13 @@
 ///
 /// A class without its own `Describe` inherits its base class's. A class whose base has fields calls
 /// `c.Inherit<Base>()` first.
+///
+/// This header is light: it declares the builders, so that every component's header can name them.
+/// `Describe` is defined in the class's .cpp file, which includes `platform/core/FieldCodec.h` (the field
+/// codecs, built on nlohmann-json) and so instantiates the fields there, once.
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,9 +30,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "platform/core/ClassInfo.h"
 #include "platform/core/Component.h"
-#include "platform/data/ClassInfo.h"
-#include "platform/data/FieldCodec.h"
 
 namespace platform {
 
@@ -80,6 +84,40 @@ struct DescribeArgument<void (*)(B&)> {
 
 }  // namespace detail
 
+/// Names for the values of an enum, so scene data can spell them. Specialise with
+///     static constexpr std::array<std::pair<E, const char*>, N> values = {...};
+template <class E>
+struct EnumNames;
+
+/// Declares the fields of an owner type (a component class or a record). The members are defined in
+/// `FieldCodec.h`.
+template <class Owner, class T>
+class FieldsBuilder {
+public:
+    explicit FieldsBuilder(FieldList<Owner>& fields) : fields_(fields) {}
+    /// Declares `member` as the field `name`.
+    template <class M>
+    FieldsBuilder& Field(std::string name, M T::*member);
+    /// Values of the field declared last that are below `minimum` are refused like any other bad value.
+    FieldsBuilder& AtLeast(double minimum);
+
+private:
+    FieldList<Owner>& fields_;
+};
+
+/// A record: a plain struct whose fields are described with `static void Describe(RecordBuilder<T>&)`.
+template <class T>
+using RecordBuilder = FieldsBuilder<T, T>;
+
+template <class T>
+concept DescribedRecord = requires(RecordBuilder<T>& b) {
+    T::Describe(b);
+};
+
+/// The fields of record type T, described once (defined in `FieldCodec.h`).
+template <class T>
+const FieldList<T>& RecordFields();
+
 /// Declares the fields and operations of component class T (or of a base class of it).
 template <class T>
 class ClassBuilder : public FieldsBuilder<Component, T> {
@@ -93,7 +131,7 @@ public:
         return *this;
     }
 
-    /// Values of the field declared last below `minimum` are reported as data errors and raised to it.
+    /// Values of the field declared last below `minimum` are refused like any other bad value.
     ClassBuilder& AtLeast(double minimum) {
         FieldsBuilder<Component, T>::AtLeast(minimum);
         return *this;

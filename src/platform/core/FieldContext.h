@@ -8,12 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/DataError.h"
 #include "platform/core/EngineObject.h"
-#include "platform/data/DataError.h"
 
 namespace platform {
 
-class AssetStore;
+class AssetSource;
 class ClassInfo;
 class Component;
 class EngineObject;
@@ -21,7 +21,7 @@ class SceneObject;
 
 class LoadContext {
 public:
-    LoadContext(std::string file, AssetStore* assets) : file_(std::move(file)), assets_(assets) {}
+    LoadContext(std::string file, AssetSource* assets) : file_(std::move(file)), assets_(assets) {}
 
     const std::string& GetFile() const { return file_; }
     /// The JSON pointer of the value being read.
@@ -44,6 +44,12 @@ public:
     const std::vector<std::string>& GetPath() const { return path_; }
     void SetPath(std::vector<std::string> path) { path_ = std::move(path); }
 
+    /// The scene object being read, named in errors by its path of names (null: none).
+    SceneObject* GetObject() const { return object_; }
+    void SetObject(SceneObject* object) { object_ = object; }
+    /// The current object's path of names, from its root ("Level/Pipe 1/Counter"); empty when none.
+    std::string ObjectPath() const;
+
     /// Raises a `DataError` at the current place.
     [[noreturn]] void Fail(const std::string& message) const;
     /// Logs a data error at the current place that loading can carry on from (a value it replaced).
@@ -58,11 +64,12 @@ public:
     SceneObject& ResolveTemplate(std::string_view path) const;
     /// The component a reference `{"ref": ..., "component": ..., "index": ...}` names on `object`.
     Component* ResolveComponent(SceneObject& object, const ClassInfo* type, int index) const;
-    AssetStore* GetAssets() const { return assets_; }
+    AssetSource* GetAssets() const { return assets_; }
 
 private:
     std::string file_;
-    AssetStore* assets_;
+    AssetSource* assets_;
+    SceneObject* object_ = nullptr;
     std::vector<std::string> path_;
     std::unordered_map<std::string, SceneObject*> ids_;
 };

@@ -1,0 +1,17 @@
+#include "platform/ui/ScreenImage.h"
+
+#include "platform/core/FieldCodec.h"
+#include "platform/data/AssetRefCodec.h"
+
+namespace platform {
+
+void ScreenImage::Describe(ClassBuilder<ScreenImage>& c) {
+    c.Field("Sprite", &ScreenImage::Picture)
+        .Field("Color", &ScreenImage::Tint)
+        .Field("Type", &ScreenImage::Type)
+        .Field("FillAmount", &ScreenImage::FillAmount)
+        .Field("SliceBorder", &ScreenImage::SliceBorder)
+        .Field("PixelsPerUnitMultiplier", &ScreenImage::PixelsPerUnitMultiplier);
+}
+
+}  // namespace platform

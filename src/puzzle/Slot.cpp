@@ -1,0 +1,10 @@
+#include "puzzle/Slot.h"
+
+#include "platform/core/FieldCodec.h"
+#include "puzzle/Jelly.h"
+
+namespace jelly {
+
+void Slot::Describe(platform::ClassBuilder<Slot>&) {}
+
+}  // namespace jelly
