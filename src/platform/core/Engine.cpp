@@ -36,10 +36,11 @@ template <class F>
 void Engine::ForEachSystem(const char* hook, F&& call) {
     // Like a component's callback, a service that throws is logged and the frame goes on.
     for (auto& system : systems_) {
+        EngineSystem& each = *system;
         try {
-            call(*system);
+            call(each);
         } catch (const std::exception& e) {
-            Log::Error(std::string("the ") + hook + " of " + detail::ReadableTypeName(typeid(*system)) +
+            Log::Error(std::string("the ") + hook + " of " + detail::ReadableTypeName(typeid(each)) +
                        " failed: " + e.what());
         }
     }

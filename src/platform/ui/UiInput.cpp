@@ -11,7 +11,7 @@ namespace platform {
 void UiInput::PointerEvents(Engine& engine) {
     const Input& input = InputOf(engine);
     if (!input.PointerWentDown() && !input.PointerWentUp()) return;
-    const Vec2 screen(float(Screen::Width()), float(Screen::Height()));
+    const Vec2 screen{float(Screen::Width()), float(Screen::Height())};
     const Vec2 pointer = input.PointerPosition();
     if (input.PointerWentDown()) pressed_ = ButtonAt(engine.GetScene(), screen, pointer);
     if (input.PointerWentUp()) {
