@@ -7,7 +7,7 @@
 # Inside the engine (src/platform), each folder stands on the folders below it in this list and on
 # nothing above it; folders on one line know nothing of each other:
 #
-#     log
+#     log  json                         json: reading outside JSON text with limits
 #     settings
 #     core                              scene objects, components, class descriptions, the frame
 #     data                              files: scenes, asset templates, the asset store, dumping
@@ -40,7 +40,7 @@ forbid shell "tutorial|puzzle" "the tutorial system or the puzzle"
 forbid puzzle "tutorial" "the tutorial system"
 
 declare -A rank=(
-    [log]=0 [settings]=1 [core]=2 [data]=3 [graphics]=4
+    [log]=0 [json]=0 [settings]=1 [core]=2 [data]=3 [graphics]=4
     [physics]=5 [physics2d]=5 [audio]=5 [services]=5
     [render]=6 [input]=7 [tween]=7 [ui]=8 [render/gl]=9 [window]=10 [.]=11
 )

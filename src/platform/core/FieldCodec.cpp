@@ -8,6 +8,7 @@
 #include "platform/core/AssetSource.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Scene.h"
+#include "platform/json/JsonReader.h"
 
 namespace platform {
 
@@ -112,9 +113,7 @@ namespace detail {
 
 namespace {
 std::string Describe(const nlohmann::json& j) {
-    std::string text = j.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return std::string(j.type_name()) + " " + text;
+    return DescribeJsonValue(j);
 }
 }  // namespace
 

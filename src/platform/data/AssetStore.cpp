@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/core/Scene.h"
+#include "platform/json/JsonReader.h"
 #include "platform/data/SceneLoader.h"
 
 namespace platform {
@@ -82,26 +83,9 @@ Result<nlohmann::json> ReadJsonFile(const fs::path& file, const std::string& dis
     std::stringstream text;
     text << in.rdbuf();
     if (in.bad()) return Failure{displayName + ": cannot be read"};
-    std::string content = text.str();
-    try {
-        return nlohmann::json::parse(content);
-    } catch (const nlohmann::json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
-        size_t offset = std::min(e.byte > 0 ? e.byte - 1 : 0, content.size());
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < offset; ++i) {
-            if (content[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string what = e.what();
-        size_t cut = what.find("syntax error");
-        return Failure{displayName + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                       ": malformed JSON: " + (cut != std::string::npos ? what.substr(cut) : what)};
-    }
+    JsonReadResult read = ReadJsonText(text.str());
+    if (!read.value) return Failure{displayName + ":" + read.error};
+    return std::move(*read.value);
 }
 
 Result<nlohmann::json> AssetStore::ReadJson(std::string_view path) const {
@@ -116,6 +100,11 @@ Result<SceneObject*> AssetStore::LoadTemplate(std::string_view path) {
     }
     if (loading_.count(path) != 0) {
         return Failure{"the asset template \"" + std::string(path) + "\" contains a copy of itself"};
+    }
+    // A template that uses a template is read while the first one is: the nesting is a depth of calls.
+    if (loading_.size() >= kMaxTemplateNesting) {
+        return Failure{"the asset template \"" + std::string(path) + "\" is reached through more than " +
+                       std::to_string(kMaxTemplateNesting) + " templates, each using the next"};
     }
     auto file = Resolve(path);
     if (!file) return Failure{file.error()};

@@ -24,6 +24,10 @@ class SceneObject;
 
 class AssetStore final : public AssetSource {
 public:
+    /// How many asset templates may be read inside one another (each using the next); real ones nest two
+    /// or three deep.
+    static constexpr size_t kMaxTemplateNesting = 64;
+
     explicit AssetStore(std::filesystem::path root);
     ~AssetStore() override;
 

@@ -1,6 +1,8 @@
 #include "platform/data/SceneLoader.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "platform/core/ClassRegistry.h"
@@ -12,6 +14,72 @@
 namespace platform {
 
 namespace {
+
+/// What one load may ask for. A real level holds hundreds of objects a few levels deep; these stop a
+/// hostile file (templates that each hold ten copies of the next, children nested thousands deep) with a
+/// clean error before it eats the memory or the stack.
+constexpr size_t kMaxObjectsPerLoad = 1'000'000;
+constexpr size_t kMaxObjectDepth = 256;
+
+/// The objects a load has made so far.
+struct LoadBudget {
+    size_t objects = 0;
+};
+
+/// How many levels `parent` lies below the top (0 for none: an object made under it is at level 1).
+size_t DepthOf(const Transform* parent) {
+    size_t depth = 0;
+    for (const Transform* t = parent; t != nullptr; t = t->GetParent()) ++depth;
+    return depth;
+}
+
+/// The number of objects in `root`'s subtree and the number of levels it spans, without recursion.
+std::pair<size_t, size_t> SizeOf(const SceneObject& root) {
+    size_t count = 0, height = 0;
+    std::vector<std::pair<const Transform*, size_t>> open{{&root.GetTransform(), 1}};
+    while (!open.empty()) {
+        auto [t, level] = open.back();
+        open.pop_back();
+        ++count;
+        height = std::max(height, level);
+        for (const Transform* child : t->GetChildren()) open.emplace_back(child, level + 1);
+    }
+    return {count, height};
+}
+
+/// Takes `count` objects spanning `height` levels under `parent` from the budget, or fails the load.
+void Spend(LoadBudget& budget, size_t count, size_t height, const Transform* parent, LoadContext& c) {
+    if (DepthOf(parent) + height > kMaxObjectDepth)
+        c.Fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    if (count > kMaxObjectsPerLoad - budget.objects)
+        c.Fail("the file asks for more than " + std::to_string(kMaxObjectsPerLoad) + " objects");
+    budget.objects += count;
+}
+
+/// The objects `objects` (a file's "objects" or an object's "children") would make, templates counted
+/// with their whole subtree, added to `total`; fails as soon as the total passes the cap, before anything
+/// is built. Bad entries are left for the build to report.
+void CountRequested(const nlohmann::json& objects, LoadContext& c, size_t& total) {
+    if (!objects.is_array()) return;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const nlohmann::json& j = objects[i];
+        if (!j.is_object()) continue;
+        auto item = c.Enter(i);
+        size_t count = 1;
+        auto path = j.find("template");
+        if (path != j.end() && path->is_string()) {
+            auto scope = c.Enter("template");
+            count = SizeOf(c.ResolveTemplate(path->get<std::string>())).first;
+        }
+        if (count > kMaxObjectsPerLoad - total)
+            c.Fail("the file asks for more than " + std::to_string(kMaxObjectsPerLoad) + " objects");
+        total += count;
+        if (auto children = j.find("children"); children != j.end()) {
+            auto scope = c.Enter("children");
+            CountRequested(*children, c, total);
+        }
+    }
+}
 
 struct PendingFields {
     Component* component;
@@ -127,7 +195,7 @@ private:
 };
 
 SceneObject& BuildObject(const nlohmann::json& j, Scene& into, Transform* parent, LoadContext& c,
-                         std::vector<PendingFields>& pending) {
+                         std::vector<PendingFields>& pending, LoadBudget& budget) {
     // Until the object exists, errors name the object it goes under.
     ObjectScope naming(c, parent != nullptr ? &parent->GetObject() : nullptr);
     if (!j.is_object()) detail::FailType(c, "a scene object {\"name\": ..., \"components\": [...]}", j);
@@ -140,9 +208,12 @@ SceneObject& BuildObject(const nlohmann::json& j, Scene& into, Transform* parent
     if (auto* path = Member(j, "template")) {
         auto scope = c.Enter("template");
         SceneObject& root = c.ResolveTemplate(LoadString(*path, c));
+        auto [count, height] = SizeOf(root);
+        Spend(budget, count, height, parent, c);
         object = &ObjectCopier::Copy(root, into, parent);
         fromTemplate = true;
     } else {
+        Spend(budget, 1, 1, parent, c);
         object = &into.CreateObject("Object", parent);
     }
     c.SetObject(object);
@@ -191,7 +262,7 @@ SceneObject& BuildObject(const nlohmann::json& j, Scene& into, Transform* parent
         if (!children->is_array()) detail::FailType(c, "an array of scene objects", *children);
         for (size_t i = 0; i < children->size(); ++i) {
             auto item = c.Enter(i);
-            BuildObject((*children)[i], into, &object->GetTransform(), c, pending);
+            BuildObject((*children)[i], into, &object->GetTransform(), c, pending, budget);
         }
     }
     return *object;
@@ -230,12 +301,18 @@ void SceneLoader::Build(const nlohmann::json& document, Scene& into, LoadContext
     const nlohmann::json* objects = Member(document, "objects");
     if (objects == nullptr) c.Fail("expected an \"objects\" array");
     std::vector<PendingFields> pending;
+    LoadBudget budget;
+    {
+        auto scope = c.Enter("objects");
+        size_t requested = 0;
+        CountRequested(*objects, c, requested);
+    }
     {
         auto scope = c.Enter("objects");
         if (!objects->is_array()) detail::FailType(c, "an array of scene objects", *objects);
         for (size_t i = 0; i < objects->size(); ++i) {
             auto item = c.Enter(i);
-            BuildObject((*objects)[i], into, nullptr, c, pending);
+            BuildObject((*objects)[i], into, nullptr, c, pending, budget);
         }
     }
     // Fields last: every id in the file is known by now.

@@ -1,0 +1,32 @@
+#pragma once
+/// Reads JSON text from outside the program (scene files, asset templates, stored settings) with limits
+/// that keep a hostile file from taking the program down: nesting deeper than `kMaxJsonDepth` levels is
+/// refused, and every error of the JSON library (bad syntax, a number too large for a double) becomes a
+/// message with the line and column, never an exception.
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// Far above anything a person writes; low enough that reading and freeing a value stays shallow.
+inline constexpr size_t kMaxJsonDepth = 256;
+
+struct JsonReadResult {
+    /// The document, when it could be read.
+    std::optional<nlohmann::json> value;
+    /// Otherwise what was wrong: "LINE:COLUMN: malformed JSON: ..." or "LINE:COLUMN: ...".
+    std::string error;
+};
+
+/// Parses `text` as one JSON document.
+JsonReadResult ReadJsonText(std::string_view text, size_t maxDepth = kMaxJsonDepth);
+
+/// A short description of `value` for messages: its type and the first characters of its text, found
+/// without writing out the whole value ("array [1,2]", "object {\"a\":[[[[...").
+std::string DescribeJsonValue(const nlohmann::json& value, size_t maxChars = 40);
+
+}  // namespace platform
