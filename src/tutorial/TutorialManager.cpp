@@ -115,7 +115,8 @@ void TutorialManager::InitializeTutorials() {
         if (t >= count) return;
         Tutorial& tutorial = *Tutorials[size_t(t)];
         tutorial.OnThisTutorialStarted.Raise();
-        if (SaveStageProgress) {
+        // A tutorial without stages has none to replay, whatever index is stored for it.
+        if (SaveStageProgress && !tutorial.Stages.empty()) {
             const int lastStage = StoredIndex(SavedStageIndexKey(t, SaveKey));
             for (int s = 0; s <= lastStage; ++s) {
                 if (s >= int(tutorial.Stages.size())) return;

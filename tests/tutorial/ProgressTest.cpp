@@ -206,6 +206,44 @@ TEST_F(Progress, ReplayedTutorialsAreNotStartedAgainAndTheRunGoesOnFromTheRestor
                                       {"qv_savedStageIndex_3_R", 0}}));
 }
 
+// A tutorial without stages has no stage events to replay, whatever stage index is stored for it: the
+// restore passes over it to the tutorials after it.
+TEST_F(Progress, TheStageReplayPassesOverATutorialWithoutStages) {
+    struct Case {
+        const char* name;
+        json tutorials;
+        Stored before;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"first",
+         {TutorialObject("T0", json::array()), TutorialObject("T1", {Waiting("D")}),
+          TutorialObject("T2", {Waiting("E")})},
+         {{"qv_savedTutorialIndex_K", 2}, {"qv_savedStageIndex_1_K", 0}},
+         {"T0 started", "T0 completed", "T1 started", "D start", "D end", "T1 completed", "T2 started",
+          "E start"}},
+        {"in the middle, with a stage index stored for it",
+         {TutorialObject("T0", {Waiting("A")}), TutorialObject("T1", json::array()),
+          TutorialObject("T2", {Waiting("E")})},
+         {{"qv_savedTutorialIndex_K", 2}, {"qv_savedStageIndex_0_K", 0}, {"qv_savedStageIndex_1_K", 4}},
+         {"T0 started", "A start", "A end", "T0 completed", "T1 started", "T1 completed", "T2 started",
+          "E start"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unload();
+        engine.GetSettings().DeleteAll();
+        Store(c.before);
+        Start(SceneWith(Saving("K", true), c.tutorials));
+        EXPECT_EQ(Manager().GetCurrentTutorialIndex(), 3) << "the run goes on from the stored tutorial";
+        engine.RunFrame();
+        EXPECT_THAT(Notes(), ElementsAreArray(c.notes));
+        Stored after = c.before;
+        after["qv_savedStageIndex_2_K"] = 0;
+        EXPECT_EQ(StoredValues(), after);
+    }
+}
+
 // --- Stored keys ----------------------------------------------------------------------------------
 
 TEST_F(Progress, KeysAreTheTextsWithTheDecimalTutorialIndexAndTheSaveKeyAppendedEvenWhenEmpty) {
