@@ -22,7 +22,8 @@ void TutorialManager::Describe(platform::ClassBuilder<TutorialManager>& c) {
         .Field("OnAllTutorialsCompleted", &TutorialManager::OnAllTutorialsCompleted);
     c.Operation("ShowNextTutorial", &TutorialManager::ShowNextTutorial)
         .Operation("SkipAllTutorials", &TutorialManager::SkipAllTutorials)
-        .Operation("SkipCurrentTutorial", &TutorialManager::SkipCurrentTutorial);
+        .Operation("SkipCurrentTutorial", &TutorialManager::SkipCurrentTutorial)
+        .Operation("CompleteTheTutorial", &TutorialManager::CompleteTheTutorial);
 }
 
 std::string TutorialManager::SavedTutorialIndexKey(std::string_view saveKey) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TutorialFixture.h"
+#include "platform/ui/Button.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM::test {
 namespace {
@@ -458,6 +459,23 @@ TEST_F(Progress, CompleteTheTutorialFinishesAnyTutorialAndOneCompletedEarlyIsPas
     EXPECT_TRUE(Manager().CompleteTheTutorial(3));
     EXPECT_THAT(Notes(), ElementsAre("T3 completed", "all done"));
     EXPECT_THAT(Messages(), ElementsAre("Tutorial: T3 completed", "All tutorials completed!"));
+}
+
+TEST_F(Progress, CompleteTheTutorialIsAnOperationThatASceneEventCallsWithTheIndex) {
+    json done = {{"name", "Done"},
+                 {"components",
+                  {{{"type", "Button"},
+                    {"OnClick",
+                     {{{"target", {{"ref", "manager"}, {"component", "TutorialManager"}}},
+                       {"operation", "CompleteTheTutorial"},
+                       {"argument", 2}}}}}}}};
+    Start(SceneWith(Saving("", false), FourTutorials(), {done}));
+    Notes().clear();
+
+    ASSERT_TRUE(Named("Done").Find<platform::Button>()->Press());
+    EXPECT_THAT(Notes(), ElementsAre("T2 completed", "T1 started"));
+    EXPECT_TRUE(TutorialNamed("T2").IsCompleted());
+    for (const char* other : {"T0", "T1", "T3"}) EXPECT_FALSE(TutorialNamed(other).IsCompleted()) << other;
 }
 
 TEST_F(Progress, CompleteTheTutorialStageCompletesAnyStageAndOneCompletedEarlyIsPassedOver) {
