@@ -1,5 +1,8 @@
 #include "shell/SceneManagement.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/log/Log.h"
@@ -20,6 +23,7 @@ void SceneManagement::Describe(platform::ClassBuilder<SceneManagement>& c) {
 
 int SceneManagement::TemplateNumber(int counter, int maxLevel) {
     if (maxLevel < 1) maxLevel = 1;
+    if (counter < 1) counter = 1;
     if (counter <= maxLevel) return counter;
     int r = counter % maxLevel;
     return r == 0 ? 2 : r + 1;
@@ -28,9 +32,15 @@ int SceneManagement::TemplateNumber(int counter, int maxLevel) {
 void SceneManagement::OnSetUp() {
     Manager::OnSetUp();
     platform::Engine& engine = GetEngine();
-    int counter = engine.GetSettings().GetInt(kCounterKey, 0);
-    // Below the first pass's end the counter itself is the template (1 when nothing is stored yet).
-    int number = counter <= MaxLevel ? loadLastIndex() : TemplateNumber(counter, MaxLevel);
+    const int stored = engine.GetSettings().GetInt(kCounterKey, 1);
+    if (stored < 1) {
+        // Nothing stores a counter below 1; a damaged or hand-edited one is played as the first level.
+        platform::Log::Warning("the stored level counter \"" + std::string(kCounterKey) + "\" is " +
+                                   std::to_string(stored) + ", below 1; it is read as 1",
+                               GetObject());
+    }
+    // The counter itself on the first pass (1 when nothing is stored yet), then the repeating cycle.
+    const int number = TemplateNumber(loadLastIndex(), MaxLevel);
     std::string path = "LevelData/Level" + std::to_string(number);
     auto root = engine.GetAssets().LoadTemplate(path);
     if (!root) {
@@ -41,11 +51,15 @@ void SceneManagement::OnSetUp() {
 }
 
 int SceneManagement::loadLastIndex() {
-    return platform::Engine::Current().GetSettings().GetInt(kCounterKey, 1);
+    // Levels count from 1: a stored counter below that (never written by the game) reads as 1.
+    return std::max(1, platform::Engine::Current().GetSettings().GetInt(kCounterKey, 1));
 }
 
 void SceneManagement::save() {
-    platform::Engine::Current().GetSettings().SetInt(kCounterKey, loadLastIndex() + 1);
+    // The counter holds at the largest 32-bit value rather than wrapping to a level that does not exist.
+    const int counter = loadLastIndex();
+    platform::Engine::Current().GetSettings().SetInt(
+        kCounterKey, counter == std::numeric_limits<int>::max() ? counter : counter + 1);
 }
 
 void SceneManagement::load() {

@@ -12,12 +12,12 @@ class SceneManagement : public Manager<SceneManagement> {
 public:
     static void Describe(platform::ClassBuilder<SceneManagement>& c);
 
-    /// Registers, then creates the level from its template.
+    /// Registers, then creates the level from its template (warning when the stored counter is below 1).
     void OnSetUp() override;
 
-    /// The level counter: the stored "SceneSaved", 1 when absent.
+    /// The level counter: the stored "SceneSaved", 1 when absent or below 1.
     static int loadLastIndex();
-    /// Raises the level counter by one.
+    /// Raises the level counter by one; at the largest 32-bit value it stays there.
     static void save();
     /// Loads the game scene.
     static void load();

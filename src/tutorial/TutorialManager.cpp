@@ -23,7 +23,8 @@ void TutorialManager::Describe(platform::ClassBuilder<TutorialManager>& c) {
         .Field("OnAllTutorialsCompleted", &TutorialManager::OnAllTutorialsCompleted);
     c.Operation("ShowNextTutorial", &TutorialManager::ShowNextTutorial)
         .Operation("SkipAllTutorials", &TutorialManager::SkipAllTutorials)
-        .Operation("SkipCurrentTutorial", &TutorialManager::SkipCurrentTutorial);
+        .Operation("SkipCurrentTutorial", &TutorialManager::SkipCurrentTutorial)
+        .Operation("CompleteTheTutorial", &TutorialManager::CompleteTheTutorial);
 }
 
 std::string TutorialManager::SavedTutorialIndexKey(std::string_view saveKey) {
@@ -116,7 +117,8 @@ void TutorialManager::InitializeTutorials() {
         if (t >= count) return;
         Tutorial& tutorial = *Tutorials[size_t(t)];
         tutorial.OnThisTutorialStarted.Raise();
-        if (SaveStageProgress) {
+        // A tutorial without stages has none to replay, whatever index is stored for it.
+        if (SaveStageProgress && !tutorial.Stages.empty()) {
             const int lastStage = StoredIndex(SavedStageIndexKey(t, SaveKey));
             for (int s = 0; s <= lastStage; ++s) {
                 if (s >= int(tutorial.Stages.size())) return;

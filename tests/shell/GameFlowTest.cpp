@@ -1,6 +1,7 @@
 // The play state, the level counter and the reports, through the game scene as the game uses it.
 
 #include <algorithm>
+#include <climits>
 
 #include "ShellFixture.h"
 #include "platform/data/SceneLoader.h"
@@ -150,6 +151,54 @@ TEST_F(GameFlowTest, ThreeCompletedLevelsLeaveTheCounterAtFour) {
     }
     EXPECT_EQ(settings().GetInt("SceneSaved", 0), 4);
     EXPECT_EQ(TextOf("LevelText"), "Level 4");
+}
+
+// Counters that no run of wins from a fresh install leaves behind: the largest one holds after a win,
+// and one below 1 (a damaged file) plays as level 1 with a warning naming what was stored.
+TEST_F(GameFlowTest, ACounterAtTheEdgesStillHasALevelAndAWayOn) {
+    struct Case {
+        int stored;
+        int shown;          // the counter on the label and in the reports
+        const char* level;  // the level created for it
+        int afterWin;       // stored after the win
+        const char* next;   // the level created after the win
+        bool warned;
+    };
+    const Case cases[] = {
+        {INT_MAX, INT_MAX, "Level3", INT_MAX, "Level3", false},
+        {INT_MAX - 1, INT_MAX - 1, "Level2", INT_MAX, "Level3", false},
+        {0, 1, "Level1", 2, "Level2", true},
+        {-7, 1, "Level1", 2, "Level2", true},
+        {INT_MIN, 1, "Level1", 2, "Level2", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        settings().SetInt("SceneSaved", c.stored);
+        log.Clear();
+        StartGame();
+        const std::string shown = std::to_string(c.shown);
+        EXPECT_EQ(TextOf("LevelText"), "Level " + shown);
+        ASSERT_NE(SceneManagement::Instance()->GetLevel(), nullptr);
+        EXPECT_EQ(SceneManagement::Instance()->GetLevel()->GetName(), c.level);
+        EXPECT_EQ(log.Count(platform::LogLevel::Warning), c.warned ? 1u : 0u);
+        if (c.warned) {
+            EXPECT_TRUE(log.Contains("the stored level counter \"SceneSaved\" is " +
+                                     std::to_string(c.stored) + ", below 1"));
+        }
+
+        calls.clear();
+        Press("Play");
+        game().Win();
+        Press("Next");
+        engine.RunFrames(2);
+        EXPECT_THAT(calls,
+                    ::testing::IsSupersetOf({"publisher started " + shown, "publisher completed " + shown}));
+        EXPECT_EQ(settings().GetInt("SceneSaved", 0), c.afterWin);
+        EXPECT_EQ(TextOf("LevelText"), "Level " + std::to_string(c.afterWin));
+        ASSERT_NE(SceneManagement::Instance()->GetLevel(), nullptr);
+        EXPECT_EQ(SceneManagement::Instance()->GetLevel()->GetName(), c.next);
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+    }
 }
 
 TEST_F(GameFlowTest, ManagersRegisterAtSetUpAndFindThemselvesLazily) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "ShellFixture.h"
 #include "platform/services/LocalServices.h"
@@ -86,6 +87,47 @@ TEST_F(LevelDataTest, AMissingTemplateLeavesTheSceneWithoutALevel) {
     EXPECT_THAT(log.Lines()[0].text, HasSubstr("no level is created"));
     EXPECT_THAT(log.Lines()[0].text, HasSubstr("LevelData/Level3"));
     EXPECT_EQ(TextOf("LevelText"), "Level 3");  // the scene runs on
+}
+
+/// A balance hand-edited into text: the game shows $0 and stores 0, and the player's original number
+/// is kept beside the settings with a warning naming it.
+TEST(HandEditedSettingsTest, ABalanceStoredAsTextIsReportedAndTheOriginalKept) {
+    auto data = std::filesystem::temp_directory_path() / "jelly-hand-edited";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    const std::string original = R"({"format": 1, "values": {"coin": "1234", "gem": 5}})";
+    std::ofstream(data / "settings.json") << original;
+    {
+        platform::ScopedLogCapture log;
+        platform::CallRecord calls;
+        platform::EngineOptions options = ShellEngineOptions();
+        options.settings = platform::FileSettings::Open(data);
+        platform::Engine engine(std::move(options));
+        engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
+        engine.AddSystem(std::make_unique<platform::Haptics>());
+        engine.AddSystem(std::make_unique<platform::CapturingSocialService>(calls));
+        ASSERT_TRUE(engine.OpenScene("Game"));
+        engine.RunFrame();
+        auto text = [&](std::string_view name) {
+            return engine.GetScene().FindByName(name)->Find<platform::ScreenText>()->GetText();
+        };
+        EXPECT_EQ(text("CoinText"), "$0");
+        EXPECT_EQ(text("GemText"), "$5");
+        EXPECT_EQ(log.Count(platform::LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.Contains(R"(/values/coin, a string ("1234") where an integer is read)"));
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        if (entry.path().filename().string().starts_with("settings.json.damaged-")) {
+            std::ifstream in(entry.path());
+            kept.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    EXPECT_THAT(kept, ElementsAre(original));
+    auto reopened = platform::FileSettings::Open(data);
+    EXPECT_EQ(reopened->GetInt("coin", -1), 0);
+    EXPECT_EQ(reopened->GetInt("gem"), 5);
+    std::filesystem::remove_all(data);
 }
 
 /// A fresh install, played through the real local services: the stored settings and the reports on disk.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TutorialFixture.h"
+#include "platform/ui/Button.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM::test {
 namespace {
@@ -204,6 +205,44 @@ TEST_F(Progress, ReplayedTutorialsAreNotStartedAgainAndTheRunGoesOnFromTheRestor
     EXPECT_EQ(StoredValues(), (Stored{{"qv_savedTutorialIndex_R", 3},
                                       {"qv_savedStageIndex_0_R", 2},
                                       {"qv_savedStageIndex_3_R", 0}}));
+}
+
+// A tutorial without stages has no stage events to replay, whatever stage index is stored for it: the
+// restore passes over it to the tutorials after it.
+TEST_F(Progress, TheStageReplayPassesOverATutorialWithoutStages) {
+    struct Case {
+        const char* name;
+        json tutorials;
+        Stored before;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"first",
+         {TutorialObject("T0", json::array()), TutorialObject("T1", {Waiting("D")}),
+          TutorialObject("T2", {Waiting("E")})},
+         {{"qv_savedTutorialIndex_K", 2}, {"qv_savedStageIndex_1_K", 0}},
+         {"T0 started", "T0 completed", "T1 started", "D start", "D end", "T1 completed", "T2 started",
+          "E start"}},
+        {"in the middle, with a stage index stored for it",
+         {TutorialObject("T0", {Waiting("A")}), TutorialObject("T1", json::array()),
+          TutorialObject("T2", {Waiting("E")})},
+         {{"qv_savedTutorialIndex_K", 2}, {"qv_savedStageIndex_0_K", 0}, {"qv_savedStageIndex_1_K", 4}},
+         {"T0 started", "A start", "A end", "T0 completed", "T1 started", "T1 completed", "T2 started",
+          "E start"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unload();
+        engine.GetSettings().DeleteAll();
+        Store(c.before);
+        Start(SceneWith(Saving("K", true), c.tutorials));
+        EXPECT_EQ(Manager().GetCurrentTutorialIndex(), 3) << "the run goes on from the stored tutorial";
+        engine.RunFrame();
+        EXPECT_THAT(Notes(), ElementsAreArray(c.notes));
+        Stored after = c.before;
+        after["qv_savedStageIndex_2_K"] = 0;
+        EXPECT_EQ(StoredValues(), after);
+    }
 }
 
 // --- Stored keys ----------------------------------------------------------------------------------
@@ -420,6 +459,23 @@ TEST_F(Progress, CompleteTheTutorialFinishesAnyTutorialAndOneCompletedEarlyIsPas
     EXPECT_TRUE(Manager().CompleteTheTutorial(3));
     EXPECT_THAT(Notes(), ElementsAre("T3 completed", "all done"));
     EXPECT_THAT(Messages(), ElementsAre("Tutorial: T3 completed", "All tutorials completed!"));
+}
+
+TEST_F(Progress, CompleteTheTutorialIsAnOperationThatASceneEventCallsWithTheIndex) {
+    json done = {{"name", "Done"},
+                 {"components",
+                  {{{"type", "Button"},
+                    {"OnClick",
+                     {{{"target", {{"ref", "manager"}, {"component", "TutorialManager"}}},
+                       {"operation", "CompleteTheTutorial"},
+                       {"argument", 2}}}}}}}};
+    Start(SceneWith(Saving("", false), FourTutorials(), {done}));
+    Notes().clear();
+
+    ASSERT_TRUE(Named("Done").Find<platform::Button>()->Press());
+    EXPECT_THAT(Notes(), ElementsAre("T2 completed", "T1 started"));
+    EXPECT_TRUE(TutorialNamed("T2").IsCompleted());
+    for (const char* other : {"T0", "T1", "T3"}) EXPECT_FALSE(TutorialNamed(other).IsCompleted()) << other;
 }
 
 TEST_F(Progress, CompleteTheTutorialStageCompletesAnyStageAndOneCompletedEarlyIsPassedOver) {

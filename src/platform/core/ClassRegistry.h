@@ -146,21 +146,22 @@ public:
         return *this;
     }
 
-    /// Declares `method` (no argument, or one bool, int, float or string) as the operation `name`.
-    template <class B>
-    requires std::is_base_of_v<B, T> ClassBuilder& Operation(std::string name, void (B::*method)()) {
+    /// Declares `method` (no argument, or one bool, int, float or string) as the operation `name`. A
+    /// result the method returns is dropped: scene events and delayed calls have nowhere to put it.
+    template <class B, class R>
+    requires std::is_base_of_v<B, T> ClassBuilder& Operation(std::string name, R (B::*method)()) {
         info_.operations_.push_back(
             {std::move(name), OperationInfo::Argument::None,
-             [method](Component& c, const OperationArgument&) { (static_cast<T&>(c).*method)(); }});
+             [method](Component& c, const OperationArgument&) { (void)(static_cast<T&>(c).*method)(); }});
         return *this;
     }
-    template <class B, class A>
-    requires std::is_base_of_v<B, T> ClassBuilder& Operation(std::string name, void (B::*method)(A)) {
+    template <class B, class R, class A>
+    requires std::is_base_of_v<B, T> ClassBuilder& Operation(std::string name, R (B::*method)(A)) {
         using D = std::remove_cvref_t<A>;
         info_.operations_.push_back({std::move(name), detail::ArgumentKindOf<A>(),
                                      [method](Component& c, const OperationArgument& a) {
                                          const D* value = std::get_if<D>(&a);
-                                         (static_cast<T&>(c).*method)(value ? *value : D{});
+                                         (void)(static_cast<T&>(c).*method)(value ? *value : D{});
                                      }});
         return *this;
     }

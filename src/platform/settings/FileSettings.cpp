@@ -141,17 +141,29 @@ std::string MoveAside(const fs::path& file) {
     return "it was moved aside to " + Quoted(aside);
 }
 
-// Keeps a copy of a file whose contents were only partly usable; `kept` tells whether that worked.
-// Returns what happened, for the log line.
-std::string CopyAside(const fs::path& file, std::string_view bytes, bool& kept) {
+// Keeps a copy of a file whose contents were only partly usable; `keptAs` is where, or empty when
+// that failed. Returns what happened, for the log line.
+std::string CopyAside(const fs::path& file, std::string_view bytes, fs::path& keptAs) {
     const fs::path aside = AsideName(file);
     if (const int error = WriteAndSync(aside, bytes, true); error != 0) {
-        kept = false;
+        keptAs.clear();
         return "a copy of the original could not be kept (" + ErrnoText(error) + ")";
     }
     SyncDirectory(file.parent_path());
-    kept = true;
+    keptAs = aside;
     return "the original file was kept as " + Quoted(aside);
+}
+
+// The value for a log line: its kind and, in JSON, the value itself.
+std::string Described(const StoredSettings::Value& value) {
+    if (const int* number = std::get_if<int>(&value)) {
+        return "an integer (" + std::to_string(*number) + ")";
+    }
+    return "a string (" + json(std::get<std::string>(value)).dump() + ")";
+}
+
+std::string ValuePointer(std::string_view key) {
+    return (json::json_pointer("/values") / std::string(key)).to_string();
 }
 
 // Why a parsed document is not a settings file, or empty when it is one.
@@ -254,20 +266,23 @@ void FileSettings::Load() {
         Value value;
         if (ToValue(item, value)) {
             MemorySettings::Put(key, std::move(value));
+            fromFile_.insert(key);
         } else {
-            unusable.push_back((json::json_pointer("/values") / key).to_string());
+            unusable.push_back(ValuePointer(key));
         }
+    }
+    if (!fromFile_.empty()) {
+        original_ = read.bytes;
     }
     if (!unusable.empty()) {
         std::string pointers;
         for (const std::string& pointer : unusable) {
             pointers += (pointers.empty() ? "" : ", ") + pointer;
         }
-        bool kept = false;
         Log::Warning(damaged + ": skipped unusable values at " + pointers +
-                     " (expected an integer or a string); " + CopyAside(file_, read.bytes, kept));
+                     " (expected an integer or a string); " + CopyAside(file_, read.bytes, keptCopy_));
         // With the original safe, write the usable part back so the next start is clean.
-        if (kept) {
+        if (!keptCopy_.empty()) {
             Save();
         }
     }
@@ -313,7 +328,40 @@ void FileSettings::Save() {
     }
 }
 
+void FileSettings::ReadAsOtherKind(std::string_view key) const {
+    // Reads are const for their callers. A FileSettings is only ever made by Open, never as a const
+    // object, so the repair below may change it.
+    const_cast<FileSettings&>(*this).SkipMisreadValue(key);
+}
+
+void FileSettings::SkipMisreadValue(std::string_view key) {
+    const auto found = fromFile_.find(key);
+    if (found == fromFile_.end()) {
+        return;
+    }
+    fromFile_.erase(found);
+    const Value* value = Find(key);
+    if (value == nullptr) {
+        return;
+    }
+    const char* wanted = std::holds_alternative<int>(*value) ? "a string" : "an integer";
+    const std::string what = Described(*value);
+    // One copy of the original per start: a second misread value is in the copy already kept.
+    const std::string copy = keptCopy_.empty() ? CopyAside(file_, original_, keptCopy_)
+                                               : "the original file was kept as " + Quoted(keptCopy_);
+    Log::Warning("settings file " + Quoted(file_) + ": skipped the value at " + ValuePointer(key) + ", " +
+                 what + " where " + wanted + " is read; " + copy);
+    MemorySettings::Remove(key);
+    // With the original safe, write the rest back so the next start is clean.
+    if (!keptCopy_.empty()) {
+        Save();
+    }
+}
+
 void FileSettings::Put(std::string_view key, Value value) {
+    if (const auto found = fromFile_.find(key); found != fromFile_.end()) {
+        fromFile_.erase(found);
+    }
     const Value* current = Find(key);
     if (current != nullptr && *current == value && !unsaved_) {
         return;
@@ -323,6 +371,9 @@ void FileSettings::Put(std::string_view key, Value value) {
 }
 
 void FileSettings::Remove(std::string_view key) {
+    if (const auto found = fromFile_.find(key); found != fromFile_.end()) {
+        fromFile_.erase(found);
+    }
     if (Find(key) == nullptr && !unsaved_) {
         return;
     }
@@ -331,6 +382,7 @@ void FileSettings::Remove(std::string_view key) {
 }
 
 void FileSettings::RemoveAll() {
+    fromFile_.clear();
     if (Values().empty() && !unsaved_) {
         return;
     }

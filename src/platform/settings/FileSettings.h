@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,11 @@ namespace platform {
 /// Nothing here throws. Problems go to the log instead: a file that cannot be read or understood is
 /// moved aside as `settings.json.damaged-YYYYMMDD-HHMMSS` and the game starts from defaults; values
 /// that are neither 32-bit integers nor strings are skipped, a copy of the original file is kept the
-/// same way and the file is rewritten without them; a change that cannot be written stays in memory,
-/// is reported once until saving works again, and is written with the next change that can be.
+/// same way and the file is rewritten without them. A value from the file that the game reads as the
+/// other kind (a hand-edited `"coin": "1234"` read as an integer) is treated alike when it is first
+/// read: the read gives its default, the value is reported and skipped, and the original file is kept
+/// (one copy per start however many such values there are). A change that cannot be written stays in
+/// memory, is reported once until saving works again, and is written with the next change that can be.
 class FileSettings final : public MemorySettings {
 public:
     /// Name of the settings file inside the data directory.
@@ -41,8 +45,17 @@ private:
     void Put(std::string_view key, Value value) override;
     void Remove(std::string_view key) override;
     void RemoveAll() override;
+    void ReadAsOtherKind(std::string_view key) const override;
+    /// Reports and skips the value under `key` if it came from the file and nothing replaced it since.
+    void SkipMisreadValue(std::string_view key);
 
     std::filesystem::path file_;
+    // The file as it was read at the start, and the keys whose values still come from it: the
+    // program's own writes may change a key's kind, a value the file brought may not.
+    std::string original_;
+    std::set<std::string, std::less<>> fromFile_;
+    // Where this start kept a copy of the original file, once it has.
+    std::filesystem::path keptCopy_;
     // True while the file is behind memory because a save failed.
     bool unsaved_ = false;
     // The last save failure reported, so a store that keeps failing the same way logs it once.

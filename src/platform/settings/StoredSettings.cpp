@@ -62,8 +62,14 @@ bool CheckUtf8(std::string_view key, std::string_view value) {
 
 int StoredSettings::GetInt(std::string_view key, int defaultValue) const {
     const Value* value = Find(key);
-    const int* number = value != nullptr ? std::get_if<int>(value) : nullptr;
-    return number != nullptr ? *number : defaultValue;
+    if (value == nullptr) {
+        return defaultValue;
+    }
+    if (const int* number = std::get_if<int>(value)) {
+        return *number;
+    }
+    ReadAsOtherKind(key);
+    return defaultValue;
 }
 
 void StoredSettings::SetInt(std::string_view key, int value) {
@@ -74,8 +80,14 @@ void StoredSettings::SetInt(std::string_view key, int value) {
 
 std::string StoredSettings::GetString(std::string_view key, std::string_view defaultValue) const {
     const Value* value = Find(key);
-    const std::string* text = value != nullptr ? std::get_if<std::string>(value) : nullptr;
-    return text != nullptr ? *text : std::string(defaultValue);
+    if (value == nullptr) {
+        return std::string(defaultValue);
+    }
+    if (const std::string* text = std::get_if<std::string>(value)) {
+        return *text;
+    }
+    ReadAsOtherKind(key);
+    return std::string(defaultValue);
 }
 
 void StoredSettings::SetString(std::string_view key, std::string_view value) {
@@ -95,5 +107,7 @@ void StoredSettings::DeleteKey(std::string_view key) {
 void StoredSettings::DeleteAll() {
     RemoveAll();
 }
+
+void StoredSettings::ReadAsOtherKind(std::string_view) const {}
 
 }  // namespace platform

@@ -10,7 +10,8 @@ namespace platform {
 /// level, the player's name...).
 ///
 /// Integers and strings share one key space: a key holds one value of one kind, and reading it as
-/// the other kind gives the default. Every change is stored at once; there is no separate save step.
+/// the other kind gives the default (a store that keeps a file reports such a read of a value that
+/// came from the file, see FileSettings). Every change is stored at once; there is no separate save step.
 /// Keys and string values must be valid UTF-8; a write with anything else is refused and logged.
 class StoredSettings {
 public:
@@ -45,6 +46,9 @@ private:
     virtual void Remove(std::string_view key) = 0;
     /// Removes every key.
     virtual void RemoveAll() = 0;
+    /// Told when `key` holds a value of the other kind than a read asked for; the read then gives its
+    /// default. Nothing happens by default.
+    virtual void ReadAsOtherKind(std::string_view key) const;
 };
 
 }  // namespace platform

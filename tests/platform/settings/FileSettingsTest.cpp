@@ -216,6 +216,114 @@ TEST_F(FileSettingsTest, KeepsUsableValuesAndNamesTheOthers) {
     EXPECT_EQ(AsideFiles().size(), 1u);
 }
 
+// A value of one kind in the file that the game reads as the other (a hand-edited balance in quotes):
+// reported at the first read, skipped, and the original file kept, like the unusable values above.
+struct MisreadCase {
+    const char* name;
+    std::string key;
+    std::string item;      // the value as the file holds it
+    bool readAsInteger;    // how it is read
+    std::string reported;  // what the warning says about it
+};
+
+void PrintTo(const MisreadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MisreadValueTest : public FileSettingsTest, public testing::WithParamInterface<MisreadCase> {};
+
+TEST_P(MisreadValueTest, IsReportedAtTheFirstReadSkippedAndTheOriginalKept) {
+    const MisreadCase& c = GetParam();
+    const std::string original =
+        R"({"format": 1, "values": {"gem": 7, )" + nlohmann::json(c.key).dump() + ": " + c.item + "}}";
+    WriteBytes(SettingsFile(), original);
+    ScopedLogCapture capture;
+    auto settings = FileSettings::Open(directory_.Path());
+    ASSERT_TRUE(capture.Lines().empty()) << "the file itself is sound";
+    const auto readGivesTheDefault = [&] {
+        return c.readAsInteger ? settings->GetInt(c.key, -1) == -1
+                               : settings->GetString(c.key, "default") == "default";
+    };
+
+    EXPECT_TRUE(readGivesTheDefault());
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(capture.Contains(SettingsFile().string()));
+    EXPECT_TRUE(capture.Contains(c.reported)) << capture.Lines()[0].text;
+    const auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), original);
+    EXPECT_TRUE(capture.Contains(aside[0].string()));
+    EXPECT_FALSE(settings->HasKey(c.key));
+    EXPECT_EQ(settings->GetInt("gem"), 7);
+
+    // Reading again and then storing a value of the kind read, as the game does, is quiet.
+    EXPECT_TRUE(readGivesTheDefault());
+    if (c.readAsInteger) {
+        settings->SetInt(c.key, 0);
+    } else {
+        settings->SetString(c.key, "");
+    }
+    EXPECT_EQ(capture.Lines().size(), 1u);
+
+    capture.Clear();
+    auto reopened = FileSettings::Open(directory_.Path());
+    EXPECT_EQ(reopened->GetInt("gem"), 7);
+    if (c.readAsInteger) {
+        EXPECT_EQ(reopened->GetInt(c.key, -1), 0);
+    } else {
+        EXPECT_EQ(reopened->GetString(c.key, "default"), "");
+    }
+    EXPECT_TRUE(capture.Lines().empty());
+    EXPECT_EQ(AsideFiles().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, MisreadValueTest,
+    testing::Values(MisreadCase{"TextReadAsAnInteger", "coin", R"("1234")", true,
+                                R"(/values/coin, a string ("1234") where an integer is read)"},
+                    MisreadCase{"IntegerReadAsText", "name", "5", false,
+                                "/values/name, an integer (5) where a string is read"},
+                    MisreadCase{"KeyThatNeedsEscapingInAPointer", "a/b~c", R"("")", true,
+                                R"(/values/a~1b~0c, a string ("") where an integer is read)"}),
+    [](const testing::TestParamInfo<MisreadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FileSettingsTest, OnlyValuesFromTheFileAreReportedAndOneCopyServesThemAll) {
+    const std::string original =
+        R"({"format": 1, "values": {"coin": "12", "gem": "34", "name": "abc", "level": 3}})";
+    WriteBytes(SettingsFile(), original);
+    ScopedLogCapture capture;
+    auto settings = FileSettings::Open(directory_.Path());
+
+    // Values the program itself stored may change kind: reading them as the other kind is quiet.
+    settings->SetString("level", "three");
+    settings->SetInt("name", 1);
+    settings->SetString("fresh", "x");
+    EXPECT_EQ(settings->GetInt("level", -1), -1);
+    EXPECT_EQ(settings->GetString("name", "none"), "none");
+    EXPECT_EQ(settings->GetInt("fresh", -1), -1);
+    EXPECT_TRUE(capture.Lines().empty());
+    EXPECT_TRUE(AsideFiles().empty());
+
+    EXPECT_EQ(settings->GetInt("coin"), 0);
+    EXPECT_EQ(settings->GetInt("gem"), 0);
+    ASSERT_EQ(capture.Count(LogLevel::Warning), 2u);
+    const auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), original) << "the copy is the file as it was read at the start";
+    for (const LogLine& line : capture.Lines()) {
+        EXPECT_NE(line.text.find(aside[0].string()), std::string::npos) << line.text;
+    }
+    EXPECT_TRUE(capture.Contains("/values/coin"));
+    EXPECT_TRUE(capture.Contains("/values/gem"));
+
+    auto reopened = FileSettings::Open(directory_.Path());
+    EXPECT_FALSE(reopened->HasKey("coin"));
+    EXPECT_FALSE(reopened->HasKey("gem"));
+    EXPECT_EQ(reopened->GetString("level"), "three");
+    EXPECT_EQ(reopened->GetInt("name"), 1);
+}
+
 TEST_F(FileSettingsTest, FailedWriteIsLoggedOnceAndKeptInMemory) {
     auto settings = FileSettings::Open(directory_.Path());
     settings->SetInt("before", 1);
