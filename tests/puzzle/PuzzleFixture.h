@@ -35,6 +35,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/settings/MemorySettings.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/UiInput.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/Pipe.h"
@@ -112,8 +113,10 @@ struct LevelSpec {
 class PuzzleTest : public ::testing::Test {
 protected:
     PuzzleTest() : engine(ShellEngineOptions(folder.Root())) {
-        scripted = &platform::InputOf(engine).SetSource(std::make_unique<platform::ScriptedInput>());
-        // The input service was added by InputOf above; the worlds step after it, in this order.
+        // The game's order: the interface's pointer, input, the worlds (which step in this order), tweens.
+        engine.AddSystem(std::make_unique<platform::UiInput>());
+        scripted = &engine.AddSystem(std::make_unique<platform::Input>())
+                        .SetSource(std::make_unique<platform::ScriptedInput>());
         world = &engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
         engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
         tweens = &engine.AddSystem(std::make_unique<platform::Tweens>());
