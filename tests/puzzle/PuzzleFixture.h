@@ -51,9 +51,12 @@ class LevelFolder {
 public:
     LevelFolder() {
         namespace fs = std::filesystem;
-        root_ = fs::temp_directory_path() /
-                ("jelly-puzzle-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        fs::create_directories(root_);
+        // A folder of this name may be left by an earlier process that had the same id and never got to
+        // remove it; that one is not ours, so the next name is taken.
+        do {
+            root_ = fs::temp_directory_path() /
+                    ("jelly-puzzle-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        } while (!fs::create_directory(root_));
         fs::copy(JELLY_ASSETS_DIR, root_, fs::copy_options::recursive);
     }
     ~LevelFolder() {
