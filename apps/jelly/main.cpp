@@ -49,7 +49,7 @@ volatile std::sig_atomic_t quitSignal = 0;
 /// Turns Ctrl+C or a termination request into a clean stop at the next frame.
 class SignalWatch final : public platform::EngineSystem {
 public:
-    void BeginFrame(platform::Engine& engine) override {
+    void ReadEvents(platform::Engine& engine) override {
         if (quitSignal != 0) engine.RequestQuit();
     }
 };
@@ -213,13 +213,18 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, [](int) { quitSignal = 1; });
     std::signal(SIGTERM, [](int) { quitSignal = 1; });
 
-    auto makeOptions = [&](std::unique_ptr<platform::StoredSettings> settings) {
+    auto makeOptions = [&](std::unique_ptr<platform::StoredSettings> settings, bool shown = false) {
         platform::EngineOptions engineOptions;
         engineOptions.assets = std::make_unique<platform::AssetStore>(assets);
         engineOptions.settings = std::move(settings);
-        // Automatic runs step a fixed 1/50 s unless told otherwise: the same run every time.
-        if (options.fixedDt || automatic) {
-            engineOptions.clock = std::make_unique<platform::FixedClock>(options.fixedDt.value_or(0.02));
+        // Automatic runs step a fixed 1/50 s unless told otherwise: the same run every time. In a window
+        // the automatic player keeps to the wall clock as well, so a person can watch it play; headless
+        // it runs as fast as it can.
+        const double step = options.fixedDt.value_or(0.02);
+        if (options.autoplay && shown) {
+            engineOptions.clock = std::make_unique<platform::PacedClock>(step);
+        } else if (options.fixedDt || automatic) {
+            engineOptions.clock = std::make_unique<platform::FixedClock>(step);
         }
         if (options.seed) engineOptions.seed = *options.seed;
         return engineOptions;
@@ -275,7 +280,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    platform::Engine engine(makeOptions(std::move(settings)));
+    platform::Engine engine(makeOptions(std::move(settings), window != nullptr));
     AddServices(engine, journal, window != nullptr);
     const std::string scene = options.scene.empty() ? "Boot" : options.scene;
     platform::GlRenderer* drawing = renderer.get();

@@ -9,6 +9,10 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=tools/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/tools/expect.sh"
 
+# Without a display, as on a server: the game says it has no window and plays headless, as fast as the
+# fixed step allows (in a window the automatic player keeps to the wall clock: tests/e2e/window.sh).
+unset DISPLAY WAYLAND_DISPLAY
+
 # Without --data-dir the automatic player keeps everything in memory: the player's own data directory
 # stays untouched.
 export XDG_DATA_HOME="$work/home-data"
@@ -18,6 +22,9 @@ won="$(grep -cE '^autoplay: level [1-5]: won in [0-9]+ frames' <<<"$out")"
 [[ "$rc" -eq 0 && "$won" -eq 5 ]] && grep -q "^autoplay: 5 of 5 levels won" <<<"$out" &&
     grep -qx "win" <<<"$out" && [[ ! -e "$XDG_DATA_HOME" ]]
 verdict autoplay-wins-every-level $? "exit $rc, $won levels won; $out"
+# Nothing below the game complains: no display or sound library is started for nothing.
+! grep -qi "error" <<<"$out"
+verdict autoplay-without-display-is-quiet $? "$out"
 
 expect careless-player-loses 1 "^autoplay: level 1: lost in [0-9]+ frames" -- \
     "$jelly" --autoplay --careless --assets "$assets"

@@ -71,6 +71,19 @@ win_white="$(share "$work/win.png" share 160 480 560 800 250,250,250 20)"
 mid_white="$(share "$work/middle.png" share 160 480 560 800 250,250,250 20)"
 atLeast "win-panel-shows" "$win_white" "$(python3 -c "print(float('$mid_white') + 0.2)")"
 
+# In the window the automatic player keeps to the wall clock, so a person can watch it: 20 frames of
+# 0.2 s last at least 4 s. The sound device is the system's own here, and neither it nor the display
+# libraries put a complaint on the terminal.
+start="$(date +%s.%N)"
+out="$(xvfb-run -a -s "-screen 0 720x1280x24" env -u SDL_AUDIODRIVER LIBGL_ALWAYS_SOFTWARE=1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$jelly" --autoplay --frames 20 --fixed-dt 0.2 --assets "$assets" 2>&1)"
+rc=$?
+took="$(python3 -c "print(round($(date +%s.%N) - $start, 2))")"
+if [[ "$rc" -eq 0 ]]; then ok "window-autoplay-runs"; else fail "window-autoplay-runs (exit $rc)"; echo "$out"; fi
+atLeast "window-autoplay-keeps-to-the-wall-clock" "$took" 4
+if grep -qi "error" <<<"$out"; then fail "window-run-is-quiet"; echo "$out"; else ok "window-run-is-quiet"; fi
+
 cp "$work"/*.png "${JELLY_SCREENSHOT_DIR:-$work}/" 2>/dev/null || true
 echo "$passes passed, $failures failed"
 [[ "$failures" -eq 0 ]]

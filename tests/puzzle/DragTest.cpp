@@ -164,7 +164,9 @@ protected:
         return options;
     }
     DragFrameRateTest() : engine(Options(folder.Root(), GetParam().frameSeconds)) {
-        scripted = &platform::InputOf(engine).SetSource(std::make_unique<platform::ScriptedInput>());
+        engine.AddSystem(std::make_unique<platform::UiInput>());
+        scripted = &engine.AddSystem(std::make_unique<platform::Input>())
+                        .SetSource(std::make_unique<platform::ScriptedInput>());
         world = &engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
         engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
         engine.AddSystem(std::make_unique<platform::Tweens>());

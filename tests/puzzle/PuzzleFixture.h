@@ -35,6 +35,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/settings/MemorySettings.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/UiInput.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/Pipe.h"
@@ -50,9 +51,12 @@ class LevelFolder {
 public:
     LevelFolder() {
         namespace fs = std::filesystem;
-        root_ = fs::temp_directory_path() /
-                ("jelly-puzzle-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        fs::create_directories(root_);
+        // A folder of this name may be left by an earlier process that had the same id and never got to
+        // remove it; that one is not ours, so the next name is taken.
+        do {
+            root_ = fs::temp_directory_path() /
+                    ("jelly-puzzle-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        } while (!fs::create_directory(root_));
         fs::copy(JELLY_ASSETS_DIR, root_, fs::copy_options::recursive);
     }
     ~LevelFolder() {
@@ -112,8 +116,10 @@ struct LevelSpec {
 class PuzzleTest : public ::testing::Test {
 protected:
     PuzzleTest() : engine(ShellEngineOptions(folder.Root())) {
-        scripted = &platform::InputOf(engine).SetSource(std::make_unique<platform::ScriptedInput>());
-        // The input service was added by InputOf above; the worlds step after it, in this order.
+        // The game's order: the interface's pointer, input, the worlds (which step in this order), tweens.
+        engine.AddSystem(std::make_unique<platform::UiInput>());
+        scripted = &engine.AddSystem(std::make_unique<platform::Input>())
+                        .SetSource(std::make_unique<platform::ScriptedInput>());
         world = &engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
         engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
         tweens = &engine.AddSystem(std::make_unique<platform::Tweens>());

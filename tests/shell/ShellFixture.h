@@ -8,11 +8,16 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/data/AssetStore.h"
+#include "platform/input/Input.h"
 #include "platform/log/CaptureSink.h"
+#include "platform/physics/PhysicsWorld3D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/services/CapturingServices.h"
 #include "platform/services/Haptics.h"
 #include "platform/settings/MemorySettings.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/ScreenText.h"
+#include "platform/ui/UiInput.h"
 #include "puzzle/PuzzleComponents.h"
 
 namespace jelly::test {
@@ -26,10 +31,21 @@ inline platform::EngineOptions ShellEngineOptions(std::filesystem::path assets =
     return options;
 }
 
+/// The services the game adds ahead of sound and the outside services, in the game's order: the
+/// interface's pointer, input (without a source: nobody touches the screen), the worlds, tweens.
+inline void AddPlayServices(platform::Engine& engine) {
+    engine.AddSystem(std::make_unique<platform::UiInput>());
+    engine.AddSystem(std::make_unique<platform::Input>());
+    engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
+    engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
+    engine.AddSystem(std::make_unique<platform::Tweens>());
+}
+
 class ShellTest : public ::testing::Test {
 protected:
     explicit ShellTest(std::filesystem::path assets = JELLY_ASSETS_DIR)
         : engine(ShellEngineOptions(std::move(assets))) {
+        AddPlayServices(engine);
         audio = &engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
         haptics = &engine.AddSystem(std::make_unique<platform::Haptics>());
         engine.AddSystem(std::make_unique<platform::CapturingProgressionAnalytics>(calls));

@@ -33,6 +33,7 @@ TEST(SocialStartupTest, AFailedInitialisationIsLoggedOnce) {
     platform::ScopedLogCapture log;
     platform::CallRecord calls;
     platform::Engine engine(ShellEngineOptions());
+    AddPlayServices(engine);
     engine.AddSystem(std::make_unique<platform::CapturingSocialService>(calls, false));
     ASSERT_TRUE(engine.OpenScene("Game"));
     engine.RunFrames(3);
@@ -140,6 +141,7 @@ TEST(WholeLevelTest, FreshInstallPlayWinNextReloadsWithTheNextLevel) {
         platform::EngineOptions options = ShellEngineOptions();
         options.settings = platform::FileSettings::Open(data);
         platform::Engine engine(std::move(options));
+        AddPlayServices(engine);
         engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(journal));
         engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(journal));
         engine.AddSystem(std::make_unique<platform::LocalSocialService>(journal));

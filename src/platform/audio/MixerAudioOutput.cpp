@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/log/Log.h"
+#include "platform/log/SdlLog.h"
 
 namespace platform {
 
@@ -24,14 +26,42 @@ void StopAudio() {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
+// The sound libraries below SDL write their complaints (a missing sound card, a missing instrument
+// bank) straight to the terminal. What matters of them reaches the game as SDL's error and is reported
+// there, so their own lines are switched off. Only libraries already loaded are touched.
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+template <class F>
+F* LoadedFunction(const char* library, const char* name) {
+    void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+    // The handle stays open: the library keeps the function given to it.
+    return handle != nullptr ? reinterpret_cast<F*>(dlsym(handle, name)) : nullptr;
+}
+
+void QuietSoundLibraries() {
+    using AlsaHandler = void(const char*, int, const char*, int, const char*, ...);
+    if (auto* setHandler = LoadedFunction<int(AlsaHandler*)>("libasound.so.2", "snd_lib_error_set_handler")) {
+        setHandler(&IgnoreAlsaMessage);
+    }
+    using FluidLog = void(int, const char*, void*);
+    if (auto* setLog = LoadedFunction<FluidLog*(int, FluidLog*, void*)>("libfluidsynth.so.3",
+                                                                        "fluid_set_log_function")) {
+        // Panic, error, warning, information and debugging: every level of its log.
+        for (int level = 0; level <= 4; ++level) setLog(level, nullptr, nullptr);
+    }
+}
+
 }  // namespace
 
 Result<std::unique_ptr<MixerAudioOutput>> MixerAudioOutput::Open() {
+    RouteSdlLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::string message = "no audio device (SDL: " + SdlError() + ")";
         StopAudio();
         return Failure{message};
     }
+    // The sound driver has loaded what it plays through by now, and opens the device next.
+    QuietSoundLibraries();
     if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
         std::string message = "cannot open the audio device (SDL_mixer: " + std::string(Mix_GetError()) + ")";
         StopAudio();

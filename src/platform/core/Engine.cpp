@@ -131,12 +131,13 @@ void Engine::RunFrame() {
     current_ = this;
     inFrame_ = true;
 
-    // 1. Time advances; input is read.
+    // 1. The clock waits and time advances; outside events are read, then input.
     double seconds = std::clamp(clock_->NextFrame(time_.frameRateCap_), 0.0, double(time_.maximumDeltaTime_));
     int64_t micros = GameTime::ToMicros(seconds);
     time_.deltaTime_ = float(seconds);
     time_.nowMicros_ += micros;
     time_.frame_ += 1;
+    ForEachSystem("event reading", [&](EngineSystem& s) { s.ReadEvents(*this); });
     ForEachSystem("start of frame", [&](EngineSystem& s) { s.BeginFrame(*this); });
 
     // 2. Fixed physics steps while time is owed.

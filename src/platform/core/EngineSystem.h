@@ -9,7 +9,11 @@ class Engine;
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    /// Start of the frame, after time has advanced: read input.
+    /// Right after the frame's wait and the advance of time, for every system before any `BeginFrame`:
+    /// take in what came from outside the program (the window's events). The one place that reads them,
+    /// so that whatever arrived while the frame waited reaches this frame's input.
+    virtual void ReadEvents(Engine&) {}
+    /// Start of the frame, after every system has read its events: read input.
     virtual void BeginFrame(Engine&) {}
     /// One fixed step, after the components' physics-step calls: step the worlds, report contacts.
     virtual void PhysicsStep(Engine&, float) {}

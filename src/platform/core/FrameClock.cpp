@@ -1,5 +1,6 @@
 #include "platform/core/FrameClock.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace platform {
@@ -15,6 +16,16 @@ double RealClock::NextFrame(int frameRateCap) {
     double seconds = std::chrono::duration<double>(now - last_).count();
     last_ = now;
     return seconds;
+}
+
+double PacedClock::NextFrame(int frameRateCap) {
+    double seconds = step_;
+    if (frameRateCap > 0) seconds = std::max(seconds, 1.0 / frameRateCap);
+    const auto due =
+        last_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    if (Clock::now() < due) std::this_thread::sleep_until(due);
+    last_ = Clock::now();
+    return step_;
 }
 
 }  // namespace platform

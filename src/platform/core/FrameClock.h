@@ -34,4 +34,18 @@ private:
     Clock::time_point last_ = Clock::now();
 };
 
+/// Every frame lasts the same game time, as with `FixedClock`, but a frame also lasts at least that long
+/// on the wall clock (longer when the frame-rate cap asks for fewer frames): the same run every time,
+/// played at a pace a person can follow. A frame that takes longer is not made up for.
+class PacedClock final : public FrameClock {
+public:
+    explicit PacedClock(double secondsPerFrame) : step_(secondsPerFrame) {}
+    double NextFrame(int frameRateCap) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    double step_;
+    Clock::time_point last_ = Clock::now();
+};
+
 }  // namespace platform

@@ -80,8 +80,7 @@ void Input::PointerEvents(Engine& engine) {
 }
 
 Input& InputOf(Engine& engine) {
-    if (Input* input = engine.GetSystem<Input>()) return *input;
-    return engine.AddSystem(std::make_unique<Input>());
+    return engine.RequireSystem<Input>();
 }
 
 }  // namespace platform

@@ -70,7 +70,8 @@ private:
     Ref<SceneObject> pressed_;
 };
 
-/// The engine's input service, added (without a source) on first use.
+/// The engine's input service, which the program adds (after the interface's pointer, before the
+/// worlds); throws `MissingSystemError` when it has not.
 Input& InputOf(Engine& engine);
 
 }  // namespace platform

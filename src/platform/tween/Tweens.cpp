@@ -198,8 +198,7 @@ void Tweens::Compact() {
 }
 
 Tweens& TweensOf(Engine& engine) {
-    if (Tweens* tweens = engine.GetSystem<Tweens>()) return *tweens;
-    return engine.AddSystem(std::make_unique<Tweens>());
+    return engine.RequireSystem<Tweens>();
 }
 
 }  // namespace platform

@@ -104,7 +104,8 @@ private:
     bool advancing_ = false;
 };
 
-/// The engine's tween service, added on first use.
+/// The engine's tween service, which the program adds (after the worlds); throws `MissingSystemError`
+/// when it has not.
 Tweens& TweensOf(Engine& engine);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/input/DeviceInput.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/log/SdlLog.h"
 #include "platform/render/Screen.h"
 
 namespace platform {
@@ -69,6 +70,11 @@ std::optional<DeviceInput::Key> PadKeyOf(Uint8 button) {
     }
 }
 
+bool Set(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
 DeviceInput* DeviceSource(Engine& engine) {
     Input* input = engine.GetSystem<Input>();
     return input != nullptr ? dynamic_cast<DeviceInput*>(input->GetSource()) : nullptr;
@@ -76,7 +82,19 @@ DeviceInput* DeviceSource(Engine& engine) {
 
 }  // namespace
 
+bool Window::HasDisplay() {
+    return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+}
+
 Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
+    // With nowhere to show a window, SDL's video is not started at all: its search through the drivers
+    // would only print the display libraries' complaints. A driver named outright is still tried.
+    const std::string asked =
+        SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr ? SDL_GetHint(SDL_HINT_VIDEODRIVER) : "";
+    if (!HasDisplay() && asked.empty()) {
+        return Failure{"cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
+    }
+    RouteSdlLog();
     // A touch shows as a finger only and a click as the mouse only, so each reaches the pointer once.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -88,8 +106,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
     // With no display SDL falls back to drawing off screen; a game nobody can see has no window, unless
     // that is what was asked for (SDL_VIDEODRIVER=offscreen).
     const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+    if ((driver == "offscreen" || driver == "dummy") && driver != asked) {
         StopSdl(SDL_INIT_VIDEO);
         return Failure{"cannot open a window: no display (SDL found only its \"" + driver +
                        "\" video driver)"};
@@ -186,16 +203,11 @@ Vec2 Window::ToPixels(float x, float y) const {
     return Vec2(x * sx, drawable.y - y * sy);
 }
 
-void Window::BeginFrame(Engine& engine) {
-    PollEvents(engine);
-}
-
-void Window::Render(Engine& engine) {
+void Window::Render(Engine&) {
     SDL_GL_SwapWindow(window_);
-    PollEvents(engine);
 }
 
-void Window::PollEvents(Engine& engine) {
+void Window::ReadEvents(Engine& engine) {
     DeviceInput* input = DeviceSource(engine);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) Handle(event, engine, input);

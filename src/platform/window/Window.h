@@ -1,14 +1,14 @@
 #pragma once
-/// The game's window with its OpenGL 3.3 core context, on SDL2. At the start of every frame it reads the
-/// window's events: closing it asks the engine to quit, a new size goes to `Screen`, and the mouse, the
-/// first finger on a touch screen, the steering keys and game controllers go to the device input source
-/// of the engine's input service. Drawing ends with the window's buffers being swapped, so the program
-/// adds the window after the renderer.
+/// The game's window with its OpenGL 3.3 core context, on SDL2. Once a frame, after the frame's wait and
+/// before the input service reads its source, it reads the window's events: closing it asks the engine
+/// to quit, a new size goes to `Screen`, and the mouse, the first finger on a touch screen, the steering
+/// keys and game controllers go to the device input source of the engine's input service. Drawing ends
+/// with the window's buffers being swapped, so the program adds the window after the renderer.
 ///
 ///     auto window = Window::Open({});
 ///     if (!window) { report window.error(); }
-///     InputOf(engine).SetSource(std::make_unique<DeviceInput>());
-///     ... add the renderer ...
+///     engine.AddSystem(std::make_unique<Input>(std::make_unique<DeviceInput>()));
+///     ... the other services, then the renderer ...
 ///     engine.AddSystem(std::move(*window));
 
 #include <cstdint>
@@ -41,6 +41,8 @@ public:
     /// Opens the window and makes its context current, with vsync where the driver offers it. Fails,
     /// saying why, when there is no display or no OpenGL 3.3 core profile with a stencil buffer.
     static Result<std::unique_ptr<Window>> Open(const WindowOptions& options);
+    /// Whether the desktop says where a window could show (an X or a Wayland display).
+    static bool HasDisplay();
     ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -49,16 +51,15 @@ public:
     /// The size of the drawing surface in pixels (larger than the window's size on high-density screens).
     Vec2 DrawableSize() const;
 
-    /// Handles every waiting event.
-    void BeginFrame(Engine& engine) override;
-    /// Shows what was drawn, then handles the events that came in meanwhile, so that the next frame's
-    /// input already sees them.
+    /// Handles every waiting event; the engine calls it before any system's `BeginFrame`, so the input
+    /// service sees this frame what arrived up to now.
+    void ReadEvents(Engine& engine) override;
+    /// Shows what was drawn.
     void Render(Engine& engine) override;
 
 private:
     Window(unsigned subsystems, SDL_Window* window, void* context)
         : subsystems_(subsystems), window_(window), context_(context) {}
-    void PollEvents(Engine& engine);
     void Handle(const SDL_Event& event, Engine& engine, DeviceInput* input);
     /// A point in window coordinates as pixels of the drawing surface from the bottom-left corner.
     Vec2 ToPixels(float x, float y) const;

@@ -18,11 +18,26 @@ using ::testing::IsEmpty;
 /// Writes down when the engine calls each hook of a system.
 class SystemProbe : public EngineSystem {
 public:
-    void BeginFrame(Engine&) override { Journal().push_back("sys:begin"); }
-    void PhysicsStep(Engine&, float) override { Journal().push_back("sys:physics"); }
-    void PointerEvents(Engine&) override { Journal().push_back("sys:pointer"); }
-    void AfterRoutines(Engine&) override { Journal().push_back("sys:tweens"); }
-    void Render(Engine&) override { Journal().push_back("sys:render"); }
+    explicit SystemProbe(std::string name = "sys") : name_(std::move(name)) {}
+    void ReadEvents(Engine&) override { Note("events"); }
+    void BeginFrame(Engine&) override { Note("begin"); }
+    void PhysicsStep(Engine&, float) override { Note("physics"); }
+    void PointerEvents(Engine&) override { Note("pointer"); }
+    void AfterRoutines(Engine&) override { Note("tweens"); }
+    void Render(Engine&) override { Note("render"); }
+
+private:
+    void Note(const char* hook) { Journal().push_back(name_ + ":" + hook); }
+    std::string name_;
+};
+
+/// A fixed step that writes down its wait.
+class WaitProbe final : public FrameClock {
+public:
+    double NextFrame(int) override {
+        Journal().push_back("clock:wait");
+        return 0.02;
+    }
 };
 
 /// Starts a routine and a delayed call at its first frame.
@@ -49,12 +64,32 @@ TEST_F(EngineTest, FrameRunsItsPhasesInOrder) {
     EXPECT_THAT(Take(), ElementsAre("A:setup", "A:on"));
 
     engine.RunFrame();
-    EXPECT_THAT(Take(), ElementsAre("sys:begin", "A:first", "A:routine", "A:physics", "sys:physics",
-                                    "sys:pointer", "A:frame", "sys:tweens", "A:after", "sys:render"));
+    EXPECT_THAT(Take(),
+                ElementsAre("sys:events", "sys:begin", "A:first", "A:routine", "A:physics", "sys:physics",
+                            "sys:pointer", "A:frame", "sys:tweens", "A:after", "sys:render"));
     engine.RunFrame();
-    EXPECT_THAT(Take(), ElementsAre("sys:begin", "A:physics", "sys:physics", "sys:pointer", "A:frame",
-                                    "A:routine-next", "A:Ping", "sys:tweens", "A:after", "sys:render",
-                                    "A:routine-end"));
+    EXPECT_THAT(Take(), ElementsAre("sys:events", "sys:begin", "A:physics", "sys:physics", "sys:pointer",
+                                    "A:frame", "A:routine-next", "A:Ping", "sys:tweens", "A:after",
+                                    "sys:render", "A:routine-end"));
+}
+
+TEST_F(EngineTest, EveryEventIsReadAfterTheWaitAndBeforeAnySystemStartsTheFrame) {
+    // The window comes last among the systems, yet what it reads must reach the input service before it.
+    EngineOptions options = FixedStepOptions();
+    options.clock = std::make_unique<WaitProbe>();
+    Engine waiting(std::move(options));
+    waiting.AddSystem(std::make_unique<SystemProbe>("input"));
+    waiting.AddSystem(std::make_unique<SystemProbe>("window"));
+    for (int frame = 1; frame <= 2; ++frame) {
+        Take();
+        waiting.RunFrame();
+        std::vector<std::string> taken = Take();
+        ASSERT_GE(taken.size(), 5u);
+        taken.resize(5);
+        EXPECT_THAT(taken,
+                    ElementsAre("clock:wait", "input:events", "window:events", "input:begin", "window:begin"))
+            << "frame " << frame;
+    }
 }
 
 TEST_F(EngineTest, PhysicsStepsFollowOwedTime) {

@@ -82,7 +82,7 @@ TEST(DeviceInputTest, UnreadChangesAreBoundedAndKeepTheLatest) {
 TEST(DeviceInputTest, TapWithinOneFrameIsSeenByTheInputService) {
     ScopedLogCapture log;
     Engine engine{test::FixedStepOptions()};
-    Input& input = InputOf(engine);
+    Input& input = engine.AddSystem(std::make_unique<Input>());
     DeviceInput& device = input.SetSource(std::make_unique<DeviceInput>());
     device.PointerDown({30, 40});
     device.PointerUp({31, 41});

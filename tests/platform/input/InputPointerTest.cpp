@@ -64,7 +64,7 @@ protected:
 
     ScopedLogCapture log;
     Engine engine{test::FixedStepOptions()};
-    Input& input = InputOf(engine);
+    Input& input = engine.AddSystem(std::make_unique<Input>());
     ScriptedInput& scripted = input.SetSource(std::make_unique<ScriptedInput>());
     Camera* camera = nullptr;
 };

@@ -21,7 +21,7 @@ class InputTest : public ::testing::Test {
 protected:
     ScopedLogCapture log;
     Engine engine{test::FixedStepOptions()};
-    Input& input = InputOf(engine);
+    Input& input = engine.AddSystem(std::make_unique<Input>());
     ScriptedInput& scripted = input.SetSource(std::make_unique<ScriptedInput>());
 };
 
@@ -100,7 +100,7 @@ TEST_F(InputTest, RawAxesReadAsMinusOneZeroOrOne) {
 
 TEST_F(InputTest, WithoutASourceNothingIsPressed) {
     Engine other(test::FixedStepOptions());
-    Input& bare = InputOf(other);
+    Input& bare = other.AddSystem(std::make_unique<Input>());
     other.RunFrames(2);
     EXPECT_FALSE(bare.PointerHeld());
     EXPECT_FALSE(bare.PointerWentDown());

@@ -31,7 +31,7 @@ TEST_F(PhysicsTest, AKinematicBodyCarriesTheDynamicBodiesBelowItInEitherJoiningO
 }
 
 TEST_F(PhysicsTest, ABodyTweenMovesAKinematicBodyThroughTheWorldAndPlacesOthersDirectly) {
-    Tweens& tweens = TweensOf(engine);
+    Tweens& tweens = engine.AddSystem(std::make_unique<Tweens>());
     RigidBody& kinematic = Holder("Kinematic", {0, 0, 0});
     RigidBody& outside = *engine.CreateObject("NotInAWorldYet").AddComponent<RigidBody>();
     outside.SetEnabled(false);  // switched off: not in the world

@@ -21,7 +21,7 @@ class TweenTest : public ::testing::Test {
 protected:
     ScopedLogCapture log;
     Engine engine{test::FixedStepOptions()};
-    Tweens& tweens = TweensOf(engine);
+    Tweens& tweens = engine.AddSystem(std::make_unique<Tweens>());
     SceneObject& box = engine.CreateObject("Box");
     std::vector<std::string> done;
 };

@@ -76,7 +76,7 @@ protected:
     int Clicks() const { return clicks; }
 
     UiInput& ui = engine.AddSystem(std::make_unique<UiInput>());
-    Input& input = InputOf(engine);
+    Input& input = engine.AddSystem(std::make_unique<Input>());
     ScriptedInput& scripted = input.SetSource(std::make_unique<ScriptedInput>());
     Button* button = nullptr;
     int clicks = 0;

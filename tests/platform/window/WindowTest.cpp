@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +20,39 @@
 namespace platform {
 namespace {
 
+/// A fixed step whose wait lets the test do what happens meanwhile, such as the player's touch.
+class WaitingClock final : public FrameClock {
+public:
+    explicit WaitingClock(const std::function<void()>& whileWaiting) : whileWaiting_(whileWaiting) {}
+    double NextFrame(int) override {
+        if (whileWaiting_) whileWaiting_();
+        return 0.02;
+    }
+
+private:
+    const std::function<void()>& whileWaiting_;
+};
+
+EngineOptions WaitingOptions(const std::function<void()>& whileWaiting) {
+    EngineOptions options = test::FixedStepOptions();
+    options.clock = std::make_unique<WaitingClock>(whileWaiting);
+    return options;
+}
+
+/// Keeps SDL's video and its OpenGL library loaded until the program ends, as they are for the game's
+/// one window. Each test closes its window; were the display drivers unloaded with it, the leak check
+/// could no longer name their blocks (tests/lsan.supp sets those aside) and would blame them on us.
+void KeepDisplayDriversLoaded() {
+    static const bool kept = Window::HasDisplay() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 &&
+                             SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)kept;
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Screen::SetSize(3, 5);
+        KeepDisplayDriversLoaded();
         auto opened = Window::Open({.title = "Jelly test", .hidden = true});
         if (!opened) {
             const std::string& why = opened.error();
@@ -80,8 +110,10 @@ protected:
     }
 
     ScopedLogCapture log;
-    Engine engine{test::FixedStepOptions()};
-    Input& input = InputOf(engine);
+    /// Run during each frame's wait.
+    std::function<void()> whileWaiting;
+    Engine engine{WaitingOptions(whileWaiting)};
+    Input& input = engine.AddSystem(std::make_unique<Input>());
     DeviceInput& device = input.SetSource(std::make_unique<DeviceInput>());
     Window* window = nullptr;
 };
@@ -116,7 +148,7 @@ TEST_F(WindowTest, SizeChangeUpdatesTheScreen) {
     event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
     event.window.windowID = SDL_GetWindowID(window->GetSdlWindow());
     Push(event);
-    window->BeginFrame(engine);
+    window->ReadEvents(engine);
     EXPECT_EQ(Screen::Width(), int(window->DrawableSize().x));
     EXPECT_EQ(Screen::Height(), int(window->DrawableSize().y));
 }
@@ -134,10 +166,10 @@ TEST_F(WindowTest, QuitAndCloseAskTheEngineToQuit) {
     close.window.windowID = SDL_GetWindowID(window->GetSdlWindow());
     for (const Row& row : {Row{"quit", quit}, Row{"close", close}}) {
         Engine fresh{test::FixedStepOptions()};
-        window->BeginFrame(fresh);  // whatever the display sent so far
+        window->ReadEvents(fresh);  // whatever the display sent so far
         ASSERT_FALSE(fresh.IsQuitRequested()) << row.what;
         Push(row.event);
-        window->BeginFrame(fresh);
+        window->ReadEvents(fresh);
         EXPECT_TRUE(fresh.IsQuitRequested()) << row.what;
     }
 }
@@ -149,12 +181,33 @@ TEST_F(WindowTest, LeftMouseButtonIsThePointerInPixelsFromTheBottomLeft) {
     PushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 10, 10);
     const Edge press = NextEdge();
     EXPECT_TRUE(press.down);
+    EXPECT_EQ(press.frames, 1) << "the press comes in the first frame after it arrived";
     EXPECT_EQ(press.position, Expected(100, 200));
     const Edge release = NextEdge();
     EXPECT_TRUE(release.up);
     EXPECT_EQ(release.frames, 1) << "the release comes in the frame after the press";
     EXPECT_EQ(release.position, Expected(150, 250));
     EXPECT_EQ(NextEdge().frames, 0) << "the right button went nowhere";
+}
+
+TEST_F(WindowTest, WhatArrivesWhileTheFrameWaitsReachesThatFramesInput) {
+    engine.RunFrame();  // whatever the display sent so far
+    ASSERT_FALSE(input.PointerHeld());
+    struct Row {
+        Uint32 type;
+        int x, y;
+        bool down, up;
+    };
+    for (const Row& row :
+         {Row{SDL_MOUSEBUTTONDOWN, 100, 200, true, false}, Row{SDL_MOUSEBUTTONUP, 150, 250, false, true}}) {
+        whileWaiting = [&] { PushMouseButton(row.type, SDL_BUTTON_LEFT, row.x, row.y); };
+        engine.RunFrame();
+        whileWaiting = nullptr;
+        EXPECT_EQ(input.PointerWentDown(), row.down) << row.x;
+        EXPECT_EQ(input.PointerWentUp(), row.up) << row.x;
+        EXPECT_EQ(input.PointerPosition(), Expected(float(row.x), float(row.y)));
+    }
+    EXPECT_EQ(device.PendingPointerChanges(), 0u) << "nothing waits for a later frame";
 }
 
 TEST_F(WindowTest, FirstFingerIsThePointerAndOthersAreIgnored) {
@@ -196,7 +249,7 @@ TEST_F(WindowTest, SteeringKeysFeedTheAxes) {
             event.key.keysym.scancode = row.key;
             event.key.keysym.sym = SDL_GetKeyFromScancode(row.key);
             Push(event);
-            window->BeginFrame(engine);
+            window->ReadEvents(engine);
             const bool down = type == SDL_KEYDOWN;
             EXPECT_EQ(device.ReadAxis("Horizontal"), down ? row.horizontal : 0)
                 << SDL_GetScancodeName(row.key);
