@@ -10,7 +10,7 @@ BoxCollider2D::~BoxCollider2D() {
     if (world_ != nullptr) world_->RemoveCollider(*this);
 }
 
-Rigidbody2D* BoxCollider2D::GetAttachedBody() const {
+RigidBody2D* BoxCollider2D::GetAttachedBody() const {
     return carrier_;
 }
 

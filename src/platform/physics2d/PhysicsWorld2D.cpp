@@ -11,7 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics2d/BoxCollider2D.h"
-#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics2d/RigidBody2D.h"
 
 namespace platform {
 
@@ -150,7 +150,7 @@ PhysicsWorld2D::~PhysicsWorld2D() {
             c->ownBody_ = nullptr;
             c->carrier_ = nullptr;
         }
-        if (Rigidbody2D* r = PlacementOf(body).rigidbody) {
+        if (RigidBody2D* r = PlacementOf(body).rigidBody) {
             r->world_ = nullptr;
             r->body_ = nullptr;
         }
@@ -175,10 +175,10 @@ PhysicsWorld2D::Placement& PhysicsWorld2D::PlacementOf(const b2Body* body) {
     return *reinterpret_cast<Placement*>(const_cast<b2Body*>(body)->GetUserData().pointer);
 }
 
-b2Body* PhysicsWorld2D::CreateBody(Transform& transform, bool isStatic, Rigidbody2D* rigidbody) {
+b2Body* PhysicsWorld2D::CreateBody(Transform& transform, bool isStatic, RigidBody2D* rigidBody) {
     auto placement = std::make_unique<Placement>();
     placement->transform = &transform;
-    placement->rigidbody = rigidbody;
+    placement->rigidBody = rigidBody;
     placement->slot = placements_.size();
     placement->seenPosition = Vec2(transform.GetPosition());
     placement->seenAngle = AngleAboutZ(transform.GetRotation());
@@ -206,9 +206,9 @@ void PhysicsWorld2D::DestroyBody(b2Body* body) {
     placements_.pop_back();
 }
 
-Rigidbody2D* PhysicsWorld2D::NearestCarrier(const BoxCollider2D& collider) const {
+RigidBody2D* PhysicsWorld2D::NearestCarrier(const BoxCollider2D& collider) const {
     for (const Transform* t = &collider.GetTransform(); t != nullptr; t = t->GetParent()) {
-        for (Rigidbody2D* r : t->GetObject().FindAll<Rigidbody2D>()) {
+        for (RigidBody2D* r : t->GetObject().FindAll<RigidBody2D>()) {
             if (r->body_ != nullptr && r->world_ == this) return r;
         }
     }
@@ -218,7 +218,7 @@ Rigidbody2D* PhysicsWorld2D::NearestCarrier(const BoxCollider2D& collider) const
 void PhysicsWorld2D::AddCollider(BoxCollider2D& collider) {
     if (collider.fixture_ != nullptr) return;
     Transform& own = collider.GetTransform();
-    Rigidbody2D* carrier = NearestCarrier(collider);
+    RigidBody2D* carrier = NearestCarrier(collider);
     Transform& bodyTransform = carrier != nullptr ? carrier->GetTransform() : own;
 
     // The box in world space, then in the frame of the body; both frames are taken from the transforms,
@@ -235,7 +235,7 @@ void PhysicsWorld2D::AddCollider(BoxCollider2D& collider) {
     b2Body* body = carrier != nullptr ? carrier->body_ : CreateBody(own, true, nullptr);
     b2FixtureDef def;
     def.shape = &box;
-    def.density = 1;  // the body's mass is set from Rigidbody2D::Mass below
+    def.density = 1;  // the body's mass is set from RigidBody2D::Mass below
     def.isSensor = collider.IsTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider.fixture_ = body->CreateFixture(&def);
@@ -263,15 +263,15 @@ void PhysicsWorld2D::RemoveCollider(BoxCollider2D& collider) {
     collider.carrier_ = nullptr;
 }
 
-void PhysicsWorld2D::AddRigidbody(Rigidbody2D& rigidbody) {
-    if (rigidbody.body_ != nullptr) return;
-    rigidbody.world_ = this;
-    rigidbody.body_ = CreateBody(rigidbody.GetTransform(), false, &rigidbody);
-    ApplyBodySettings(rigidbody);
-    rigidbody.body_->SetLinearVelocity(ToB2(rigidbody.startVelocity_));
-    rigidbody.body_->SetAngularVelocity(rigidbody.startAngularVelocity_);
+void PhysicsWorld2D::AddBody(RigidBody2D& rigidBody) {
+    if (rigidBody.body_ != nullptr) return;
+    rigidBody.world_ = this;
+    rigidBody.body_ = CreateBody(rigidBody.GetTransform(), false, &rigidBody);
+    ApplyBodySettings(rigidBody);
+    rigidBody.body_->SetLinearVelocity(ToB2(rigidBody.startVelocity_));
+    rigidBody.body_->SetAngularVelocity(rigidBody.startAngularVelocity_);
     // Colliders below that rode on another body, or were static, move to this one.
-    for (BoxCollider2D* c : rigidbody.GetObject().FindAllInDescendants<BoxCollider2D>()) {
+    for (BoxCollider2D* c : rigidBody.GetObject().FindAllInDescendants<BoxCollider2D>()) {
         if (c->fixture_ != nullptr && c->world_ == this && NearestCarrier(*c) != c->carrier_) {
             RemoveCollider(*c);
             AddCollider(*c);
@@ -279,19 +279,19 @@ void PhysicsWorld2D::AddRigidbody(Rigidbody2D& rigidbody) {
     }
 }
 
-void PhysicsWorld2D::RemoveRigidbody(Rigidbody2D& rigidbody) {
-    if (rigidbody.body_ == nullptr) return;
+void PhysicsWorld2D::RemoveBody(RigidBody2D& rigidBody) {
+    if (rigidBody.body_ == nullptr) return;
     std::vector<BoxCollider2D*> riders;
-    for (b2Fixture* f = rigidbody.body_->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    for (b2Fixture* f = rigidBody.body_->GetFixtureList(); f != nullptr; f = f->GetNext()) {
         riders.push_back(ColliderOf(f));
     }
     for (BoxCollider2D* c : riders) {
         c->fixture_ = nullptr;  // the fixtures go with the body
         c->carrier_ = nullptr;
     }
-    DestroyBody(rigidbody.body_);
-    rigidbody.body_ = nullptr;
-    rigidbody.hasMoveTarget_ = false;
+    DestroyBody(rigidBody.body_);
+    rigidBody.body_ = nullptr;
+    rigidBody.hasMoveTarget_ = false;
     // Colliders that stay live find their next body, or become static. Those on objects being switched
     // off are about to leave anyway.
     for (BoxCollider2D* c : riders) {
@@ -299,9 +299,9 @@ void PhysicsWorld2D::RemoveRigidbody(Rigidbody2D& rigidbody) {
     }
 }
 
-void PhysicsWorld2D::ApplyBodySettings(Rigidbody2D& rigidbody) {
-    b2Body* body = rigidbody.body_;
-    switch (rigidbody.BodyType) {
+void PhysicsWorld2D::ApplyBodySettings(RigidBody2D& rigidBody) {
+    b2Body* body = rigidBody.body_;
+    switch (rigidBody.BodyType) {
         case BodyType2D::Dynamic:
             body->SetType(b2_dynamicBody);
             break;
@@ -312,22 +312,22 @@ void PhysicsWorld2D::ApplyBodySettings(Rigidbody2D& rigidbody) {
             body->SetType(b2_staticBody);
             break;
     }
-    body->SetGravityScale(rigidbody.GravityScale);
-    body->SetLinearDamping(std::max(rigidbody.LinearDamping, 0.0f));
-    body->SetFixedRotation(rigidbody.FixedRotation);
-    ApplyMass(rigidbody);
+    body->SetGravityScale(rigidBody.GravityScale);
+    body->SetLinearDamping(std::max(rigidBody.LinearDamping, 0.0f));
+    body->SetFixedRotation(rigidBody.FixedRotation);
+    ApplyMass(rigidBody);
     body->SetAwake(true);
 }
 
-void PhysicsWorld2D::ApplyMass(Rigidbody2D& rigidbody) {
-    b2Body* body = rigidbody.body_;
+void PhysicsWorld2D::ApplyMass(RigidBody2D& rigidBody) {
+    b2Body* body = rigidBody.body_;
     if (body->GetType() != b2_dynamicBody) return;
     // Box2D spreads density over the boxes; scale it so that the whole body weighs `Mass`. Scaling the
     // density scales the turning inertia by the same factor.
     body->ResetMassData();
     b2MassData mass;
     body->GetMassData(&mass);
-    float wanted = std::max(rigidbody.Mass, 0.001f);
+    float wanted = std::max(rigidBody.Mass, 0.001f);
     if (mass.mass > 0) mass.I *= wanted / mass.mass;
     mass.mass = wanted;
     body->SetMassData(&mass);
@@ -377,7 +377,7 @@ void PhysicsWorld2D::PhysicsStep(Engine&, float dt) {
     };
     std::vector<Restore> restore;
     for (const auto& p : placements_) {
-        Rigidbody2D* r = p->rigidbody;
+        RigidBody2D* r = p->rigidBody;
         if (r == nullptr || !r->hasMoveTarget_) continue;
         r->hasMoveTarget_ = false;
         b2Vec2 target = ToB2(r->moveTarget_);

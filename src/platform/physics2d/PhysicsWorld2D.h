@@ -17,7 +17,7 @@ class b2World;
 namespace platform {
 
 class BoxCollider2D;
-class Rigidbody2D;
+class RigidBody2D;
 class Transform;
 
 /// Steps the 2D world once per fixed step and reports contact beginnings and trigger entries.
@@ -77,14 +77,14 @@ public:
 
 private:
     friend class BoxCollider2D;
-    friend class Rigidbody2D;
+    friend class RigidBody2D;
     class ContactRecorder;
 
     /// A body and the transform that places it, with the placements both had when last in step.
     struct Placement {
         b2Body* body = nullptr;
         Transform* transform = nullptr;
-        Rigidbody2D* rigidbody = nullptr;  // null for a static collider's own body
+        RigidBody2D* rigidBody = nullptr;  // null for a static collider's own body
         size_t slot = 0;                   // index in placements_
         Vec2 seenPosition{0, 0};           // the transform's, as read when last in step
         float seenAngle = 0;               // radians
@@ -102,17 +102,17 @@ private:
     };
 
     // --- Used by the components
-    b2Body* CreateBody(Transform& transform, bool isStatic, Rigidbody2D* rigidbody);
+    b2Body* CreateBody(Transform& transform, bool isStatic, RigidBody2D* rigidBody);
     void DestroyBody(b2Body* body);
     void AddCollider(BoxCollider2D& collider);
     void RemoveCollider(BoxCollider2D& collider);
-    void AddRigidbody(Rigidbody2D& rigidbody);
-    void RemoveRigidbody(Rigidbody2D& rigidbody);
-    void ApplyBodySettings(Rigidbody2D& rigidbody);
-    static void ApplyMass(Rigidbody2D& rigidbody);
+    void AddBody(RigidBody2D& rigidBody);
+    void RemoveBody(RigidBody2D& rigidBody);
+    void ApplyBodySettings(RigidBody2D& rigidBody);
+    static void ApplyMass(RigidBody2D& rigidBody);
 
     static Placement& PlacementOf(const b2Body* body);
-    Rigidbody2D* NearestCarrier(const BoxCollider2D& collider) const;
+    RigidBody2D* NearestCarrier(const BoxCollider2D& collider) const;
     void PullPlacements();
     void Deliver(const Began& began);
 

@@ -203,7 +203,7 @@ TEST_F(Physics2DQueries, QueriesSeeTransformsMovedByCode) {
     EXPECT_THAT(Names(world.OverlapBox({-7, 5}, {0.5f, 0.5f}, 0, kAllLayers)), ElementsAre("Held"));
 
     // A dynamic body placed by code continues from there.
-    Rigidbody2D& body = Body(held.GetObject());
+    RigidBody2D& body = Body(held.GetObject());
     body.GravityScale = 0;
     body.ApplySettings();
     held.GetTransform().SetPosition({20, 20, 0});

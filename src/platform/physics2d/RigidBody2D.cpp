@@ -1,4 +1,4 @@
-#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics2d/RigidBody2D.h"
 
 #include <box2d/box2d.h>
 
@@ -8,17 +8,17 @@
 
 namespace platform {
 
-Rigidbody2D::~Rigidbody2D() {
-    if (world_ != nullptr) world_->RemoveRigidbody(*this);
+RigidBody2D::~RigidBody2D() {
+    if (world_ != nullptr) world_->RemoveBody(*this);
 }
 
-Vec2 Rigidbody2D::GetVelocity() const {
+Vec2 RigidBody2D::GetVelocity() const {
     if (body_ == nullptr) return startVelocity_;
     b2Vec2 v = body_->GetLinearVelocity();
     return {v.x, v.y};
 }
 
-void Rigidbody2D::SetVelocity(Vec2 velocity) {
+void RigidBody2D::SetVelocity(Vec2 velocity) {
     if (body_ == nullptr) {
         startVelocity_ = velocity;
         return;
@@ -27,11 +27,11 @@ void Rigidbody2D::SetVelocity(Vec2 velocity) {
     body_->SetAwake(true);
 }
 
-float Rigidbody2D::GetAngularVelocity() const {
+float RigidBody2D::GetAngularVelocity() const {
     return body_ == nullptr ? glm::degrees(startAngularVelocity_) : glm::degrees(body_->GetAngularVelocity());
 }
 
-void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+void RigidBody2D::SetAngularVelocity(float degreesPerSecond) {
     float radians = FixedRotation ? 0.0f : glm::radians(degreesPerSecond);
     if (body_ == nullptr) {
         startAngularVelocity_ = radians;
@@ -41,26 +41,26 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     body_->SetAwake(true);
 }
 
-void Rigidbody2D::MovePosition(Vec2 position) {
+void RigidBody2D::MovePosition(Vec2 position) {
     hasMoveTarget_ = true;
     moveTarget_ = position;
 }
 
-void Rigidbody2D::ApplySettings() {
+void RigidBody2D::ApplySettings() {
     if (body_ != nullptr) world_->ApplyBodySettings(*this);
 }
 
-void Rigidbody2D::OnSwitchedOn() {
+void RigidBody2D::OnSwitchedOn() {
     world_ = GetEngine().GetSystem<PhysicsWorld2D>();
     if (world_ == nullptr) {
         Log::Error("the engine has no 2D physics world; this body takes no part in physics", this);
         return;
     }
-    world_->AddRigidbody(*this);
+    world_->AddBody(*this);
 }
 
-void Rigidbody2D::OnSwitchedOff() {
-    if (world_ != nullptr) world_->RemoveRigidbody(*this);
+void RigidBody2D::OnSwitchedOff() {
+    if (world_ != nullptr) world_->RemoveBody(*this);
     world_ = nullptr;
 }
 

@@ -35,7 +35,7 @@ struct EnumNames<BodyType2D> {
 /// Makes its scene object a body of the `PhysicsWorld2D`. The body exists while the component is live.
 ///
 /// The fields are read when the body is made; after changing them on a live body, call `ApplySettings`.
-class Rigidbody2D : public Component {
+class RigidBody2D : public Component {
 public:
     // Settings
     BodyType2D BodyType = BodyType2D::Dynamic;  ///< how the world moves the body
@@ -44,14 +44,14 @@ public:
     float LinearDamping = 0;                    ///< slows the body down in proportion to its speed
     bool FixedRotation = false;                 ///< the body never turns
 
-    static void Describe(ClassBuilder<Rigidbody2D>& c) {
-        c.Field("BodyType", &Rigidbody2D::BodyType)
-            .Field("Mass", &Rigidbody2D::Mass)
+    static void Describe(ClassBuilder<RigidBody2D>& c) {
+        c.Field("BodyType", &RigidBody2D::BodyType)
+            .Field("Mass", &RigidBody2D::Mass)
             .AtLeast(0.001)
-            .Field("GravityScale", &Rigidbody2D::GravityScale)
-            .Field("LinearDamping", &Rigidbody2D::LinearDamping)
+            .Field("GravityScale", &RigidBody2D::GravityScale)
+            .Field("LinearDamping", &RigidBody2D::LinearDamping)
             .AtLeast(0)
-            .Field("FixedRotation", &Rigidbody2D::FixedRotation);
+            .Field("FixedRotation", &RigidBody2D::FixedRotation);
     }
 
     /// The linear velocity in world units per second. Set before the body exists, it is the body's
@@ -71,7 +71,7 @@ public:
     /// Whether the body is in the world now.
     bool IsInWorld() const { return body_ != nullptr; }
 
-    ~Rigidbody2D() override;
+    ~RigidBody2D() override;
 
     void OnSwitchedOn() override;
     void OnSwitchedOff() override;
