@@ -8,6 +8,8 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/log/CaptureSink.h"
+#include "platform/physics/PhysicsWorld3D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/services/CapturingServices.h"
 #include "platform/services/Haptics.h"
 #include "platform/settings/MemorySettings.h"
@@ -25,10 +27,17 @@ inline platform::EngineOptions ShellEngineOptions(std::filesystem::path assets =
     return options;
 }
 
+/// The physics worlds the game runs with, in its order; the game scene's bodies and colliders join them.
+inline void AddPhysicsWorlds(platform::Engine& engine) {
+    engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
+    engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
+}
+
 class ShellTest : public ::testing::Test {
 protected:
     explicit ShellTest(std::filesystem::path assets = JELLY_ASSETS_DIR)
         : engine(ShellEngineOptions(std::move(assets))) {
+        AddPhysicsWorlds(engine);
         audio = &engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
         haptics = &engine.AddSystem(std::make_unique<platform::Haptics>());
         engine.AddSystem(std::make_unique<platform::CapturingProgressionAnalytics>(calls));

@@ -97,6 +97,7 @@ TEST(WholeLevelTest, FreshInstallPlayWinNextReloadsWithTheNextLevel) {
         platform::EngineOptions options = ShellEngineOptions();
         options.settings = platform::FileSettings::Open(data);
         platform::Engine engine(std::move(options));
+        AddPhysicsWorlds(engine);
         engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(journal));
         engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(journal));
         engine.AddSystem(std::make_unique<platform::LocalSocialService>(journal));

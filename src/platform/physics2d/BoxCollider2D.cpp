@@ -1,13 +1,11 @@
 #include "platform/physics2d/BoxCollider2D.h"
 
-#include "platform/core/Engine.h"
-#include "platform/log/Log.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
 
 namespace platform {
 
 BoxCollider2D::~BoxCollider2D() {
-    if (world_ != nullptr) world_->RemoveCollider(*this);
+    LeaveService();
 }
 
 RigidBody2D* BoxCollider2D::GetAttachedBody() const {
@@ -15,23 +13,18 @@ RigidBody2D* BoxCollider2D::GetAttachedBody() const {
 }
 
 void BoxCollider2D::ApplySettings() {
-    if (world_ == nullptr || fixture_ == nullptr) return;
-    world_->RemoveCollider(*this);
-    world_->AddCollider(*this);
+    PhysicsWorld2D* world = GetService();
+    if (world == nullptr || fixture_ == nullptr) return;
+    world->RemoveCollider(*this);
+    world->AddCollider(*this);
 }
 
-void BoxCollider2D::OnSwitchedOn() {
-    world_ = GetEngine().GetSystem<PhysicsWorld2D>();
-    if (world_ == nullptr) {
-        Log::Error("the engine has no 2D physics world; this collider takes no part in physics", this);
-        return;
-    }
-    world_->AddCollider(*this);
+void BoxCollider2D::Join(PhysicsWorld2D& world) {
+    world.AddCollider(*this);
 }
 
-void BoxCollider2D::OnSwitchedOff() {
-    if (world_ != nullptr) world_->RemoveCollider(*this);
-    world_ = nullptr;
+void BoxCollider2D::Leave(PhysicsWorld2D& world) {
+    world.RemoveCollider(*this);
 }
 
 }  // namespace platform

@@ -2,16 +2,16 @@
 /// A rectangle that takes part in 2D physics: it collides, is found by ray casts and box queries, or,
 /// as a trigger, reports what enters it.
 
-#include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/ServiceMember.h"
 #include "platform/data/ClassRegistry.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 
 class b2Body;
 class b2Fixture;
 
 namespace platform {
 
-class PhysicsWorld2D;
 class RigidBody2D;
 
 /// A box on the X–Y plane of its scene object, in the `PhysicsWorld2D` while the component is live.
@@ -20,7 +20,7 @@ class RigidBody2D;
 /// placed by its own transform. Its size is scaled by the object's scale, and its placement relative
 /// to the body it rides on is taken when it joins the world. After changing the fields of a live
 /// collider, call `ApplySettings`.
-class BoxCollider2D : public Component {
+class BoxCollider2D : public ServiceMember<PhysicsWorld2D> {
 public:
     // Settings
     Vec2 Size{1, 1};         ///< width and height in the object's local units
@@ -42,13 +42,12 @@ public:
 
     ~BoxCollider2D() override;
 
-    void OnSwitchedOn() override;
-    void OnSwitchedOff() override;
-
 private:
     friend class PhysicsWorld2D;
 
-    PhysicsWorld2D* world_ = nullptr;
+    void Join(PhysicsWorld2D& world) override;
+    void Leave(PhysicsWorld2D& world) override;
+
     b2Fixture* fixture_ = nullptr;
     /// The static body this collider made for itself when no `RigidBody2D` carries it.
     b2Body* ownBody_ = nullptr;

@@ -145,13 +145,13 @@ PhysicsWorld2D::~PhysicsWorld2D() {
     for (b2Body* body = world_->GetBodyList(); body != nullptr; body = body->GetNext()) {
         for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
             BoxCollider2D* c = ColliderOf(f);
-            c->world_ = nullptr;
+            c->ForgetService();
             c->fixture_ = nullptr;
             c->ownBody_ = nullptr;
             c->carrier_ = nullptr;
         }
         if (RigidBody2D* r = PlacementOf(body).rigidBody) {
-            r->world_ = nullptr;
+            r->ForgetService();
             r->body_ = nullptr;
         }
     }
@@ -209,7 +209,7 @@ void PhysicsWorld2D::DestroyBody(b2Body* body) {
 RigidBody2D* PhysicsWorld2D::NearestCarrier(const BoxCollider2D& collider) const {
     for (const Transform* t = &collider.GetTransform(); t != nullptr; t = t->GetParent()) {
         for (RigidBody2D* r : t->GetObject().FindAll<RigidBody2D>()) {
-            if (r->body_ != nullptr && r->world_ == this) return r;
+            if (r->body_ != nullptr && r->GetService() == this) return r;
         }
     }
     return nullptr;
@@ -239,7 +239,6 @@ void PhysicsWorld2D::AddCollider(BoxCollider2D& collider) {
     def.isSensor = collider.IsTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider.fixture_ = body->CreateFixture(&def);
-    collider.world_ = this;
     collider.carrier_ = carrier;
     collider.ownBody_ = carrier != nullptr ? nullptr : body;
     if (carrier != nullptr) {
@@ -265,14 +264,13 @@ void PhysicsWorld2D::RemoveCollider(BoxCollider2D& collider) {
 
 void PhysicsWorld2D::AddBody(RigidBody2D& rigidBody) {
     if (rigidBody.body_ != nullptr) return;
-    rigidBody.world_ = this;
     rigidBody.body_ = CreateBody(rigidBody.GetTransform(), false, &rigidBody);
     ApplyBodySettings(rigidBody);
     rigidBody.body_->SetLinearVelocity(ToB2(rigidBody.startVelocity_));
     rigidBody.body_->SetAngularVelocity(rigidBody.startAngularVelocity_);
     // Colliders below that rode on another body, or were static, move to this one.
     for (BoxCollider2D* c : rigidBody.GetObject().FindAllInDescendants<BoxCollider2D>()) {
-        if (c->fixture_ != nullptr && c->world_ == this && NearestCarrier(*c) != c->carrier_) {
+        if (c->fixture_ != nullptr && c->GetService() == this && NearestCarrier(*c) != c->carrier_) {
             RemoveCollider(*c);
             AddCollider(*c);
         }

@@ -2,14 +2,12 @@
 
 #include <box2d/box2d.h>
 
-#include "platform/core/Engine.h"
-#include "platform/log/Log.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
 
 namespace platform {
 
 RigidBody2D::~RigidBody2D() {
-    if (world_ != nullptr) world_->RemoveBody(*this);
+    LeaveService();
 }
 
 Vec2 RigidBody2D::GetVelocity() const {
@@ -47,21 +45,16 @@ void RigidBody2D::MovePosition(Vec2 position) {
 }
 
 void RigidBody2D::ApplySettings() {
-    if (body_ != nullptr) world_->ApplyBodySettings(*this);
+    PhysicsWorld2D* world = GetService();
+    if (world != nullptr && body_ != nullptr) world->ApplyBodySettings(*this);
 }
 
-void RigidBody2D::OnSwitchedOn() {
-    world_ = GetEngine().GetSystem<PhysicsWorld2D>();
-    if (world_ == nullptr) {
-        Log::Error("the engine has no 2D physics world; this body takes no part in physics", this);
-        return;
-    }
-    world_->AddBody(*this);
+void RigidBody2D::Join(PhysicsWorld2D& world) {
+    world.AddBody(*this);
 }
 
-void RigidBody2D::OnSwitchedOff() {
-    if (world_ != nullptr) world_->RemoveBody(*this);
-    world_ = nullptr;
+void RigidBody2D::Leave(PhysicsWorld2D& world) {
+    world.RemoveBody(*this);
 }
 
 }  // namespace platform

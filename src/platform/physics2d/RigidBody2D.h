@@ -5,15 +5,14 @@
 #include <array>
 #include <utility>
 
-#include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/ServiceMember.h"
 #include "platform/data/ClassRegistry.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 
 class b2Body;
 
 namespace platform {
-
-class PhysicsWorld2D;
 
 /// How the world moves a body.
 enum class BodyType2D : uint8_t {
@@ -35,7 +34,7 @@ struct EnumNames<BodyType2D> {
 /// Makes its scene object a body of the `PhysicsWorld2D`. The body exists while the component is live.
 ///
 /// The fields are read when the body is made; after changing them on a live body, call `ApplySettings`.
-class RigidBody2D : public Component {
+class RigidBody2D : public ServiceMember<PhysicsWorld2D> {
 public:
     // Settings
     BodyType2D BodyType = BodyType2D::Dynamic;  ///< how the world moves the body
@@ -73,13 +72,12 @@ public:
 
     ~RigidBody2D() override;
 
-    void OnSwitchedOn() override;
-    void OnSwitchedOff() override;
-
 private:
     friend class PhysicsWorld2D;
 
-    PhysicsWorld2D* world_ = nullptr;
+    void Join(PhysicsWorld2D& world) override;
+    void Leave(PhysicsWorld2D& world) override;
+
     b2Body* body_ = nullptr;
     Vec2 startVelocity_{0, 0};
     float startAngularVelocity_ = 0;
