@@ -708,6 +708,7 @@ std::vector<RaycastHit> CastRay(const PhysicsWorld3D& world, Vec3 origin, Vec3 d
                                 uint32_t layerMask, bool hitTriggers, bool nearest) {
     const float length = glm::length(direction);
     if (!(length > 0) || !(maxDistance > 0) || !std::isfinite(length)) return {};
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return {};
     maxDistance = std::min(maxDistance, 1e6f);
     const Vec3 dir = direction / length;
     RayCollector collector(world, layerMask, hitTriggers, nearest, maxDistance);

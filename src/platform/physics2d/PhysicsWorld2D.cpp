@@ -466,15 +466,14 @@ float ReachOfWorld(const b2World& world, b2Vec2 origin) {
     return reach + 1;
 }
 
-std::vector<RaycastHit2D> CastRay(const b2World& world, Vec2 origin, Vec2 direction, float distance,
+std::vector<RaycastHit2D> CastRay(const b2World& world, Vec2 origin, Vec2 direction, float maxDistance,
                                   uint32_t layerMask, bool hitTriggers, bool nearestOnly) {
     std::vector<RaycastHit2D> result;
     float length = glm::length(direction);
-    if (!(distance > 0) || !(length > 0) || !std::isfinite(length)) return result;
+    if (!(maxDistance > 0) || !(length > 0) || !std::isfinite(length)) return result;
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return result;
     Vec2 unit = direction / length;
-    bool endless = std::isinf(distance);
-    float reach = endless ? ReachOfWorld(world, ToB2(origin)) : distance;
+    float reach = std::isinf(maxDistance) ? ReachOfWorld(world, ToB2(origin)) : maxDistance;
 
     RayCollector collector(layerMask, hitTriggers, nearestOnly);
     world.RayCast(&collector, ToB2(origin), ToB2(origin + unit * reach));
@@ -488,7 +487,6 @@ std::vector<RaycastHit2D> CastRay(const b2World& world, Vec2 origin, Vec2 direct
         hit.point = h.point;
         hit.normal = h.normal;
         hit.distance = h.fraction * reach;
-        hit.fraction = endless ? 0 : h.fraction;
         result.push_back(hit);
     }
     return result;
@@ -496,24 +494,24 @@ std::vector<RaycastHit2D> CastRay(const b2World& world, Vec2 origin, Vec2 direct
 
 }  // namespace
 
-bool PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask,
-                             RaycastHit2D& hit) const {
+bool PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, float maxDistance, uint32_t layerMask,
+                             RaycastHit2D& hit, bool hitTriggers) const {
     SyncTransforms();
     std::vector<RaycastHit2D> hits =
-        CastRay(*world_, origin, direction, distance, layerMask, queriesHitTriggers_, true);
+        CastRay(*world_, origin, direction, maxDistance, layerMask, hitTriggers, true);
     if (hits.empty()) return false;
     hit = hits.front();
     return true;
 }
 
-std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(Vec2 origin, Vec2 direction, float distance,
-                                                     uint32_t layerMask) const {
+std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(Vec2 origin, Vec2 direction, float maxDistance,
+                                                     uint32_t layerMask, bool hitTriggers) const {
     SyncTransforms();
-    return CastRay(*world_, origin, direction, distance, layerMask, queriesHitTriggers_, false);
+    return CastRay(*world_, origin, direction, maxDistance, layerMask, hitTriggers, false);
 }
 
 std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapBox(Vec2 centre, Vec2 size, float angleDegrees,
-                                                           uint32_t layerMask) const {
+                                                           uint32_t layerMask, bool hitTriggers) const {
     SyncTransforms();
     std::vector<Ref<BoxCollider2D>> found;
     if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(size.x) ||
@@ -531,7 +529,7 @@ std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapBox(Vec2 centre, Vec2 siz
     world_->QueryAABB(&candidates, bounds);
     for (b2Fixture* f : candidates.fixtures) {
         BoxCollider2D* collider = ColliderOf(f);
-        if (f->IsSensor() && !queriesHitTriggers_) continue;
+        if (f->IsSensor() && !hitTriggers) continue;
         if (!OnLayers(*collider, layerMask)) continue;
         // The broad phase offers boxes whose padded bounds meet; measure the real gap between the two.
         b2DistanceInput input;
@@ -549,9 +547,10 @@ std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapBox(Vec2 centre, Vec2 siz
     return found;
 }
 
-std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapPoint(Vec2 point, uint32_t layerMask) const {
+std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapPoint(Vec2 point, uint32_t layerMask,
+                                                             bool hitTriggers) const {
     // A point is a box too small to matter; the distance test counts boxes it touches.
-    return OverlapBox(point, {0, 0}, 0, layerMask);
+    return OverlapBox(point, {0, 0}, 0, layerMask, hitTriggers);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
+#include "platform/core/RaycastLayers.h"
 #include "platform/core/Ref.h"
 #include "platform/physics2d/RaycastHit2D.h"
 
@@ -34,7 +35,7 @@ class Transform;
 /// again reports again.
 ///
 /// Queries bring moved transforms into the world first, so objects placed by code are found at once.
-/// By default, ray casts and box queries pass through triggers (`SetQueriesHitTriggers`). A ray that
+/// Like the 3D world's, they pass through triggers unless told otherwise (`hitTriggers`). A ray that
 /// starts inside a box does not hit that box.
 class PhysicsWorld2D final : public EngineSystem {
 public:
@@ -46,25 +47,29 @@ public:
     /// The acceleration of dynamic bodies, (0, -9.81) unless changed.
     Vec2 GetGravity() const;
     void SetGravity(Vec2 gravity);
-    /// Whether ray casts and box queries find triggers (false unless changed).
-    bool GetQueriesHitTriggers() const { return queriesHitTriggers_; }
-    void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+    /// The layer that ray casts with the default mask pass through, and every layer but that one.
+    static constexpr int kIgnoreRaycastLayer = platform::kIgnoreRaycastLayer;
+    static constexpr uint32_t kDefaultRaycastLayers = platform::kDefaultRaycastLayers;
 
     /// The nearest collider on a layer in `layerMask` (bit n for layer n) that the ray from `origin`
-    /// along `direction` meets within `distance`; fills `hit` and returns true, or returns false. A
-    /// zero direction or a distance that is not positive meets nothing; an infinite distance has no end.
-    bool Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask, RaycastHit2D& hit) const;
+    /// along `direction` meets within `maxDistance`; fills `hit` and returns true, or returns false.
+    /// Triggers count only with `hitTriggers`. A zero direction or a distance that is not positive meets
+    /// nothing; an infinite distance has no end.
+    bool Raycast(Vec2 origin, Vec2 direction, float maxDistance, uint32_t layerMask, RaycastHit2D& hit,
+                 bool hitTriggers = false) const;
     /// Every collider the ray meets, nearest first.
-    std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance,
-                                         uint32_t layerMask) const;
+    std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float maxDistance, uint32_t layerMask,
+                                         bool hitTriggers = false) const;
     /// Every collider on a layer in `layerMask` that overlaps or touches the box of `size` centred at
-    /// `centre` and turned by `angleDegrees` about Z, in no particular order.
-    std::vector<Ref<BoxCollider2D>> OverlapBox(Vec2 centre, Vec2 size, float angleDegrees,
-                                               uint32_t layerMask) const;
+    /// `centre` and turned by `angleDegrees` about Z, in no particular order. Triggers count only with
+    /// `hitTriggers`.
+    std::vector<Ref<BoxCollider2D>> OverlapBox(Vec2 centre, Vec2 size, float angleDegrees, uint32_t layerMask,
+                                               bool hitTriggers = false) const;
 
     /// Every collider on a layer in `layerMask` that contains `point` (edges included), in no particular
     /// order: what lies under a pointer.
-    std::vector<Ref<BoxCollider2D>> OverlapPoint(Vec2 point, uint32_t layerMask) const;
+    std::vector<Ref<BoxCollider2D>> OverlapPoint(Vec2 point, uint32_t layerMask,
+                                                 bool hitTriggers = false) const;
 
     /// Places every body whose transform was moved since the world last saw it. Steps and queries do
     /// this themselves.
@@ -121,7 +126,6 @@ private:
     // Queries bring the placements up to date, so they change under const calls.
     mutable std::vector<std::unique_ptr<Placement>> placements_;
     std::vector<Began> began_;
-    bool queriesHitTriggers_ = false;
 };
 
 }  // namespace platform

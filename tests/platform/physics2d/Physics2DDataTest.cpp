@@ -38,9 +38,8 @@ TEST_F(Physics2DData, ComponentsLoadByNameAndJoinTheWorldWhenAdopted) {
     EXPECT_EQ(body->Mass, 3);
     EXPECT_TRUE(body->IsInWorld());
 
-    world.SetQueriesHitTriggers(true);
-    EXPECT_THAT(Names(world.OverlapBox({0.9f, 5}, {0.1f, 0.1f}, 0, kAllLayers)), ElementsAre("Lift"));
-    EXPECT_THAT(Names(world.OverlapBox({0, 4}, {0.1f, 0.1f}, 0, kAllLayers)), ElementsAre())
+    EXPECT_THAT(Names(world.OverlapBox({0.9f, 5}, {0.1f, 0.1f}, 0, kAllLayers, true)), ElementsAre("Lift"));
+    EXPECT_THAT(Names(world.OverlapBox({0, 4}, {0.1f, 0.1f}, 0, kAllLayers, true)), ElementsAre())
         << "the box sits one unit above the object";
     engine.RunFrames(20);
     EXPECT_EQ(Position(*body), Vec2(0, 4)) << "a kinematic body does not fall";
