@@ -6,7 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics2d/BoxCollider2D.h"
-#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics2d/RigidBody2D.h"
 #include "tutorial/CollisionListener.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialColliderTrigger.h"
@@ -71,8 +71,8 @@ void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool
     // Contacts are reported only for colliders on a body: one is added where there is none. It is
     // kinematic, so the watched object stays where the scene put it.
     if (Collider2D) {
-        if (object.Find<platform::Rigidbody2D>() == nullptr) {
-            auto* body = object.AddComponent<platform::Rigidbody2D>();
+        if (object.Find<platform::RigidBody2D>() == nullptr) {
+            auto* body = object.AddComponent<platform::RigidBody2D>();
             body->BodyType = platform::BodyType2D::Kinematic;
             body->ApplySettings();
             TutorialManager::Report("Added rigidbody2D to Target Collider(name:" + object.GetName() +

@@ -10,7 +10,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics2d/BoxCollider2D.h"
-#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics2d/RigidBody2D.h"
 #include "platform/ui/Button.h"
 #include "tutorial/Actions.h"
 #include "tutorial/CollisionListener.h"
@@ -42,7 +42,7 @@ json Placed(json object, json position) {
 /// A falling ball with a dynamic body, 3D or 2D, carrying `tag`.
 json Ball(const std::string& name, const std::string& tag, bool twoD, json position) {
     json components = twoD
-                          ? json{{{"type", "BoxCollider2D"}, {"Size", {0.5, 0.5}}}, {{"type", "Rigidbody2D"}}}
+                          ? json{{{"type", "BoxCollider2D"}, {"Size", {0.5, 0.5}}}, {{"type", "RigidBody2D"}}}
                           : json{{{"type", "SphereCollider"}, {"Radius", 0.5}}, {{"type", "RigidBody"}}};
     return Placed({{"name", name}, {"tag", tag}, {"components", components}}, std::move(position));
 }
@@ -133,9 +133,9 @@ TEST_P(TriggerCollision, OnlyTheExactTagFiresAndThePadKeepsItsPlace) {
     EXPECT_EQ(pad.GetTransform().GetPosition(), platform::Vec3(0, 0, 0)) << "the watched pad stays put";
     EXPECT_EQ(CountOf<CollisionListener>(pad), 1);
     if (c.twoD) {
-        ASSERT_EQ(CountOf<platform::Rigidbody2D>(pad), 1);
+        ASSERT_EQ(CountOf<platform::RigidBody2D>(pad), 1);
         EXPECT_EQ(pad.Find<platform::BoxCollider2D>()->IsTrigger, c.isTrigger);
-        EXPECT_EQ(pad.Find<platform::Rigidbody2D>()->BodyType,
+        EXPECT_EQ(pad.Find<platform::RigidBody2D>()->BodyType,
                   c.body == nullptr ? platform::BodyType2D::Kinematic : platform::BodyType2D::Static);
     } else {
         ASSERT_EQ(CountOf<platform::RigidBody>(pad), 1);
@@ -147,7 +147,7 @@ TEST_P(TriggerCollision, OnlyTheExactTagFiresAndThePadKeepsItsPlace) {
 }
 
 constexpr const char* kKinematicBody3D = R"({"type": "RigidBody", "IsKinematic": true, "Mass": 3})";
-constexpr const char* kStaticBody2D = R"({"type": "Rigidbody2D", "BodyType": "Static"})";
+constexpr const char* kStaticBody2D = R"({"type": "RigidBody2D", "BodyType": "Static"})";
 
 INSTANTIATE_TEST_SUITE_P(
     TriggerKinds, TriggerCollision,
@@ -515,7 +515,7 @@ TEST_F(TriggerStage, AKindWithoutItsTargetReportsTheStageAndWiresNothing) {
     EXPECT_EQ(Manager().OnUpdate.Count(), 0u);
     EXPECT_EQ(CountOf<CollisionListener>(Named("Pad")), 0);
     EXPECT_EQ(CountOf<platform::RigidBody>(Named("Pad")), 0);
-    EXPECT_EQ(CountOf<platform::Rigidbody2D>(Named("Pad")), 0);
+    EXPECT_EQ(CountOf<platform::RigidBody2D>(Named("Pad")), 0);
 }
 
 // 'None' is reported at the start and at the end. With 'None' as start the end trigger is wired all the

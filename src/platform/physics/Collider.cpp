@@ -16,26 +16,22 @@ namespace platform {
 Collider::Collider() = default;
 
 Collider::~Collider() {
-    if (world_ != nullptr && joined_) world_->DetachCollider(*this);
+    LeaveService();
 }
 
-void Collider::OnSwitchedOn() {
-    world_ = PhysicsWorld3D::Of(*this);
-    if (world_ != nullptr && !joined_) world_->AttachCollider(*this);
+void Collider::Join(PhysicsWorld3D& world) {
+    world.AttachCollider(*this);
 }
 
-void Collider::OnSwitchedOff() {
-    if (world_ != nullptr && joined_) world_->DetachCollider(*this);
+void Collider::Leave(PhysicsWorld3D& world) {
+    world.DetachCollider(*this);
 }
 
 void Collider::ApplySettings() {
-    if (world_ == nullptr || !joined_) return;
-    world_->DetachCollider(*this);
-    world_->AttachCollider(*this);
-}
-
-void Collider::OnDestroyed() {
-    OnSwitchedOff();
+    PhysicsWorld3D* world = GetService();
+    if (world == nullptr) return;
+    world->DetachCollider(*this);
+    world->AttachCollider(*this);
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(Vec3 scale) const {

@@ -12,16 +12,17 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
+#include "platform/core/ServiceMember.h"
+#include "platform/physics/PhysicsWorld3D.h"
 
 class btCollisionShape;
 class btCollisionObject;
 
 namespace platform {
 
-class PhysicsWorld3D;
 class RigidBody;
 
-class Collider : public Component {
+class Collider : public ServiceMember<PhysicsWorld3D> {
 public:
     Collider();
     ~Collider() override;
@@ -40,10 +41,6 @@ public:
     /// The rigid body this collider is part of now, or null when it is static or a trigger.
     RigidBody* GetAttachedBody() const { return body_; }
 
-    void OnSwitchedOn() override;
-    void OnSwitchedOff() override;
-    void OnDestroyed() override;
-
 protected:
     /// A new Bullet shape for this collider at the object's world scale `scale`.
     virtual std::unique_ptr<btCollisionShape> MakeShape(Vec3 scale) const = 0;
@@ -52,7 +49,9 @@ private:
     friend class PhysicsWorld3D;
     friend class RigidBody;
 
-    PhysicsWorld3D* world_ = nullptr;
+    void Join(PhysicsWorld3D& world) override;
+    void Leave(PhysicsWorld3D& world) override;
+
     std::unique_ptr<btCollisionShape> shape_;
     // Set while the collider stands on its own (static or trigger).
     std::unique_ptr<btCollisionObject> object_;
@@ -60,7 +59,6 @@ private:
     Vec3 placedPosition_{0, 0, 0};
     Quat placedRotation_{1, 0, 0, 0};
     uint32_t slot_ = 0;     // place in the world's list of standalone colliders
-    bool joined_ = false;   // switched on in a world (perhaps still waiting to take its place)
     bool pending_ = false;  // waiting to take its place at the next step or query
 };
 

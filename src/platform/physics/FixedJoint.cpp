@@ -10,26 +10,20 @@ namespace platform {
 FixedJoint::FixedJoint() = default;
 
 FixedJoint::~FixedJoint() {
-    if (world_ != nullptr) world_->RemoveFixedJoint(*this);
+    LeaveService();
 }
 
 void FixedJoint::SetConnectedBody(Ref<RigidBody> body) {
     ConnectedBody = body.Get() != nullptr ? body : Ref<RigidBody>();
-    if (world_ != nullptr) world_->ReleaseJoint(*this);  // taken again at the next step
+    if (PhysicsWorld3D* world = GetService()) world->ReleaseJoint(*this);  // taken again at the next step
 }
 
-void FixedJoint::OnSwitchedOn() {
-    if (PhysicsWorld3D* world = PhysicsWorld3D::Of(*this); world != nullptr && world_ == nullptr) {
-        world->AddFixedJoint(*this);
-    }
+void FixedJoint::Join(PhysicsWorld3D& world) {
+    world.AddFixedJoint(*this);
 }
 
-void FixedJoint::OnSwitchedOff() {
-    if (world_ != nullptr) world_->RemoveFixedJoint(*this);
-}
-
-void FixedJoint::OnDestroyed() {
-    OnSwitchedOff();
+void FixedJoint::Leave(PhysicsWorld3D& world) {
+    world.RemoveFixedJoint(*this);
 }
 
 }  // namespace platform

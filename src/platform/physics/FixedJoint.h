@@ -9,6 +9,8 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/ServiceMember.h"
+#include "platform/physics/PhysicsWorld3D.h"
 #include "platform/physics/RigidBody.h"
 
 class btTypedConstraint;
@@ -16,9 +18,7 @@ class btRigidBody;
 
 namespace platform {
 
-class PhysicsWorld3D;
-
-class FixedJoint : public Component {
+class FixedJoint : public ServiceMember<PhysicsWorld3D> {
 public:
     FixedJoint();
     ~FixedJoint() override;
@@ -38,13 +38,11 @@ public:
     /// Whether the hold is in force in the world now.
     bool IsHolding() const { return constraint_ != nullptr; }
 
-    void OnSwitchedOn() override;
-    void OnSwitchedOff() override;
-    void OnDestroyed() override;
-
 private:
     friend class PhysicsWorld3D;
-    PhysicsWorld3D* world_ = nullptr;
+    void Join(PhysicsWorld3D& world) override;
+    void Leave(PhysicsWorld3D& world) override;
+
     std::unique_ptr<btTypedConstraint> constraint_;
     btRigidBody* heldA_ = nullptr;
     btRigidBody* heldB_ = nullptr;

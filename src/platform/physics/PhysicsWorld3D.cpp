@@ -97,9 +97,9 @@ PhysicsWorld3D::~PhysicsWorld3D() {
     // Components that outlive the world forget it; their Bullet parts go first.
     for (FixedJoint* j : fixedJoints_) {
         ReleaseJoint(*j);
-        j->world_ = nullptr;
+        j->ForgetService();
     }
-    for (SpringJoint* s : springs_) s->world_ = nullptr;
+    for (SpringJoint* s : springs_) s->ForgetService();
     for (Collider* c : standalone_) {
         world_->removeCollisionObject(c->object_.get());
         c->object_.reset();
@@ -110,16 +110,16 @@ PhysicsWorld3D::~PhysicsWorld3D() {
         b->compound_.reset();
         for (Collider* c : b->colliders_) {
             c->body_ = nullptr;
-            c->world_ = nullptr;
+            c->ForgetService();
         }
         b->colliders_.clear();
-        b->world_ = nullptr;
+        b->ForgetService();
     }
     // Colliders keep their shapes until they are switched off; only the world link goes.
-    for (Collider* c : standalone_) c->world_ = nullptr;
+    for (Collider* c : standalone_) c->ForgetService();
     for (Collider* c : pending_) {
         c->pending_ = false;
-        c->world_ = nullptr;
+        c->ForgetService();
     }
 }
 
@@ -168,10 +168,9 @@ void PhysicsWorld3D::AddBody(RigidBody& rb) {
 
     // Colliders below that now have this body as their nearest one move into it.
     for (Collider* c : rb.GetObject().FindAllInDescendants<Collider>()) {
-        if (c->world_ != this || c->shape_ == nullptr || c->IsTrigger || c->body_ == &rb) continue;
+        if (c->GetService() != this || c->shape_ == nullptr || c->IsTrigger || c->body_ == &rb) continue;
         if (NearestBody(*c) != &rb) continue;
         DetachCollider(*c);
-        c->joined_ = true;
         AttachNow(*c);
     }
     RebuildShape(rb);
@@ -208,8 +207,6 @@ void PhysicsWorld3D::RemoveBody(RigidBody& rb) {
 }
 
 void PhysicsWorld3D::AttachCollider(Collider& c) {
-    c.world_ = this;
-    c.joined_ = true;
     if (!c.pending_) {
         c.pending_ = true;
         pending_.push_back(&c);
@@ -241,7 +238,6 @@ void PhysicsWorld3D::AttachNow(Collider& c) {
 }
 
 void PhysicsWorld3D::DetachCollider(Collider& c) {
-    c.joined_ = false;
     if (c.pending_) {
         c.pending_ = false;
         std::erase(pending_, &c);
@@ -262,7 +258,6 @@ void PhysicsWorld3D::DetachCollider(Collider& c) {
 }
 
 void PhysicsWorld3D::AddSpring(SpringJoint& spring) {
-    spring.world_ = this;
     spring.slot_ = uint32_t(springs_.size());
     springs_.push_back(&spring);
 }
@@ -271,11 +266,9 @@ void PhysicsWorld3D::RemoveSpring(SpringJoint& spring) {
     springs_[spring.slot_] = springs_.back();
     springs_[spring.slot_]->slot_ = spring.slot_;
     springs_.pop_back();
-    spring.world_ = nullptr;
 }
 
 void PhysicsWorld3D::AddFixedJoint(FixedJoint& joint) {
-    joint.world_ = this;
     joint.slot_ = uint32_t(fixedJoints_.size());
     fixedJoints_.push_back(&joint);
 }
@@ -285,7 +278,6 @@ void PhysicsWorld3D::RemoveFixedJoint(FixedJoint& joint) {
     fixedJoints_[joint.slot_] = fixedJoints_.back();
     fixedJoints_[joint.slot_]->slot_ = joint.slot_;
     fixedJoints_.pop_back();
-    joint.world_ = nullptr;
 }
 
 void PhysicsWorld3D::ReleaseJoint(FixedJoint& joint) {
@@ -716,6 +708,7 @@ std::vector<RaycastHit> CastRay(const PhysicsWorld3D& world, Vec3 origin, Vec3 d
                                 uint32_t layerMask, bool hitTriggers, bool nearest) {
     const float length = glm::length(direction);
     if (!(length > 0) || !(maxDistance > 0) || !std::isfinite(length)) return {};
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return {};
     maxDistance = std::min(maxDistance, 1e6f);
     const Vec3 dir = direction / length;
     RayCollector collector(world, layerMask, hitTriggers, nearest, maxDistance);

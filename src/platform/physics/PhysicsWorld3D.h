@@ -15,6 +15,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
+#include "platform/core/RaycastLayers.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/RaycastHit.h"
 
@@ -46,16 +47,17 @@ public:
     int GetSubsteps() const { return substeps_; }
     void SetSubsteps(int substeps) { substeps_ = substeps < 1 ? 1 : substeps; }
 
-    /// The layer that ray casts with the default mask pass through.
-    static constexpr int kIgnoreRaycastLayer = 2;
-    /// Every layer but `kIgnoreRaycastLayer`.
-    static constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+    /// The layer that ray casts with the default mask pass through, and every layer but that one.
+    static constexpr int kIgnoreRaycastLayer = platform::kIgnoreRaycastLayer;
+    static constexpr uint32_t kDefaultRaycastLayers = platform::kDefaultRaycastLayers;
 
-    /// The nearest collider on a layer in `layerMask` that the ray from `origin` along `direction` meets
-    /// within `maxDistance`. Trigger colliders count only with `hitTriggers`.
+    /// The nearest collider on a layer in `layerMask` (bit n for layer n) that the ray from `origin` along
+    /// `direction` meets within `maxDistance`; fills `hit` and returns true, or returns false. Trigger
+    /// colliders count only with `hitTriggers`. A zero direction or a distance that is not positive
+    /// meets nothing; an infinite distance has no end. The 2D world's queries take the same arguments.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit& hit,
                  bool hitTriggers = false) const;
-    /// Every such collider, nearest first.
+    /// Every collider the ray meets, nearest first.
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                        bool hitTriggers = false) const;
 

@@ -15,7 +15,7 @@ using bullet::ToBt;
 RigidBody::RigidBody() = default;
 
 RigidBody::~RigidBody() {
-    if (world_ != nullptr) world_->RemoveBody(*this);
+    LeaveService();
 }
 
 RigidBody::Settings RigidBody::CurrentSettings() const {
@@ -28,19 +28,19 @@ RigidBody::Settings RigidBody::CurrentSettings() const {
                      FreezeRotationZ}};
 }
 
-void RigidBody::OnSwitchedOn() {
-    world_ = PhysicsWorld3D::Of(*this);
-    if (world_ != nullptr) world_->AddBody(*this);
+void RigidBody::Join(PhysicsWorld3D& world) {
+    world.AddBody(*this);
+}
+
+void RigidBody::Leave(PhysicsWorld3D& world) {
+    world.RemoveBody(*this);
 }
 
 void RigidBody::OnSwitchedOff() {
-    if (world_ != nullptr) world_->RemoveBody(*this);
+    ServiceMember::OnSwitchedOff();
+    // Forces and moves asked for while live end with it.
     force_ = Vec3(0);
     hasMoveTarget_ = false;
-}
-
-void RigidBody::OnDestroyed() {
-    OnSwitchedOff();
 }
 
 Vec3 RigidBody::GetVelocity() const {
@@ -83,7 +83,7 @@ void RigidBody::MovePosition(Vec3 position) {
 void RigidBody::SetIsKinematic(bool kinematic) {
     IsKinematic = kinematic;
     hasMoveTarget_ = false;
-    if (world_ != nullptr) world_->ApplySettings(*this);
+    if (PhysicsWorld3D* world = GetService()) world->ApplySettings(*this);
 }
 
 void RigidBody::AddForce(Vec3 force) {

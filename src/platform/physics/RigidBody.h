@@ -12,6 +12,8 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
+#include "platform/core/ServiceMember.h"
+#include "platform/physics/PhysicsWorld3D.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -20,9 +22,8 @@ class btCollisionShape;
 namespace platform {
 
 class Collider;
-class PhysicsWorld3D;
 
-class RigidBody : public Component {
+class RigidBody : public ServiceMember<PhysicsWorld3D> {
 public:
     RigidBody();
     ~RigidBody() override;
@@ -63,13 +64,14 @@ public:
     /// The Bullet body, while in the world; for the physics services.
     btRigidBody* GetBulletBody() const { return body_.get(); }
 
-    void OnSwitchedOn() override;
     void OnSwitchedOff() override;
-    void OnDestroyed() override;
 
 private:
     friend class PhysicsWorld3D;
     friend class Collider;
+
+    void Join(PhysicsWorld3D& world) override;
+    void Leave(PhysicsWorld3D& world) override;
 
     struct Settings {
         float mass, drag, angularDrag;
@@ -79,7 +81,6 @@ private:
     };
     Settings CurrentSettings() const;
 
-    PhysicsWorld3D* world_ = nullptr;
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btCollisionShape> empty_;

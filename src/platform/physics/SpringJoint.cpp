@@ -6,21 +6,15 @@
 namespace platform {
 
 SpringJoint::~SpringJoint() {
-    if (world_ != nullptr) world_->RemoveSpring(*this);
+    LeaveService();
 }
 
-void SpringJoint::OnSwitchedOn() {
-    if (PhysicsWorld3D* world = PhysicsWorld3D::Of(*this); world != nullptr && world_ == nullptr) {
-        world->AddSpring(*this);
-    }
+void SpringJoint::Join(PhysicsWorld3D& world) {
+    world.AddSpring(*this);
 }
 
-void SpringJoint::OnSwitchedOff() {
-    if (world_ != nullptr) world_->RemoveSpring(*this);
-}
-
-void SpringJoint::OnDestroyed() {
-    OnSwitchedOff();
+void SpringJoint::Leave(PhysicsWorld3D& world) {
+    world.RemoveSpring(*this);
 }
 
 }  // namespace platform

@@ -10,13 +10,13 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/ServiceMember.h"
+#include "platform/physics/PhysicsWorld3D.h"
 #include "platform/physics/RigidBody.h"
 
 namespace platform {
 
-class PhysicsWorld3D;
-
-class SpringJoint : public Component {
+class SpringJoint : public ServiceMember<PhysicsWorld3D> {
 public:
     ~SpringJoint() override;
 
@@ -42,13 +42,11 @@ public:
         ConnectedBody = body.Get() != nullptr ? body : Ref<RigidBody>();
     }
 
-    void OnSwitchedOn() override;
-    void OnSwitchedOff() override;
-    void OnDestroyed() override;
-
 private:
     friend class PhysicsWorld3D;
-    PhysicsWorld3D* world_ = nullptr;
+    void Join(PhysicsWorld3D& world) override;
+    void Leave(PhysicsWorld3D& world) override;
+
     uint32_t slot_ = 0;
 };
 

@@ -8,31 +8,26 @@
 namespace platform {
 
 BoxCollider2D::~BoxCollider2D() {
-    if (world_ != nullptr) world_->RemoveCollider(*this);
+    LeaveService();
 }
 
-Rigidbody2D* BoxCollider2D::GetAttachedBody() const {
+RigidBody2D* BoxCollider2D::GetAttachedBody() const {
     return carrier_;
 }
 
 void BoxCollider2D::ApplySettings() {
-    if (world_ == nullptr || fixture_ == nullptr) return;
-    world_->RemoveCollider(*this);
-    world_->AddCollider(*this);
+    PhysicsWorld2D* world = GetService();
+    if (world == nullptr || fixture_ == nullptr) return;
+    world->RemoveCollider(*this);
+    world->AddCollider(*this);
 }
 
-void BoxCollider2D::OnSwitchedOn() {
-    world_ = GetEngine().GetSystem<PhysicsWorld2D>();
-    if (world_ == nullptr) {
-        Log::Error("the engine has no 2D physics world; this collider takes no part in physics", this);
-        return;
-    }
-    world_->AddCollider(*this);
+void BoxCollider2D::Join(PhysicsWorld2D& world) {
+    world.AddCollider(*this);
 }
 
-void BoxCollider2D::OnSwitchedOff() {
-    if (world_ != nullptr) world_->RemoveCollider(*this);
-    world_ = nullptr;
+void BoxCollider2D::Leave(PhysicsWorld2D& world) {
+    world.RemoveCollider(*this);
 }
 
 }  // namespace platform

@@ -5,22 +5,23 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/ServiceMember.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 
 class b2Body;
 class b2Fixture;
 
 namespace platform {
 
-class PhysicsWorld2D;
-class Rigidbody2D;
+class RigidBody2D;
 
 /// A box on the X–Y plane of its scene object, in the `PhysicsWorld2D` while the component is live.
 ///
-/// It rides on the nearest live `Rigidbody2D` on its object or an ancestor; without one it is static,
+/// It rides on the nearest live `RigidBody2D` on its object or an ancestor; without one it is static,
 /// placed by its own transform. Its size is scaled by the object's scale, and its placement relative
 /// to the body it rides on is taken when it joins the world. After changing the fields of a live
 /// collider, call `ApplySettings`.
-class BoxCollider2D : public Component {
+class BoxCollider2D : public ServiceMember<PhysicsWorld2D> {
 public:
     // Settings
     Vec2 Size{1, 1};         ///< width and height in the object's local units
@@ -34,22 +35,21 @@ public:
     /// Whether the box is in the world now.
     bool IsInWorld() const { return fixture_ != nullptr; }
     /// The body the box rides on, or null when it is static or not in the world.
-    Rigidbody2D* GetAttachedBody() const;
+    RigidBody2D* GetAttachedBody() const;
 
     ~BoxCollider2D() override;
-
-    void OnSwitchedOn() override;
-    void OnSwitchedOff() override;
 
 private:
     friend class PhysicsWorld2D;
 
-    PhysicsWorld2D* world_ = nullptr;
+    void Join(PhysicsWorld2D& world) override;
+    void Leave(PhysicsWorld2D& world) override;
+
     b2Fixture* fixture_ = nullptr;
-    /// The static body this collider made for itself when no `Rigidbody2D` carries it.
+    /// The static body this collider made for itself when no `RigidBody2D` carries it.
     b2Body* ownBody_ = nullptr;
     /// The body carrying the box, or null when it is static.
-    Rigidbody2D* carrier_ = nullptr;
+    RigidBody2D* carrier_ = nullptr;
 };
 
 }  // namespace platform

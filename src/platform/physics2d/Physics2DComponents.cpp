@@ -2,12 +2,12 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/physics2d/BoxCollider2D.h"
-#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics2d/RigidBody2D.h"
 
 namespace platform {
 
 void RegisterPhysics2DComponents() {
-    ClassRegistry::Global().Register<Rigidbody2D>();
+    ClassRegistry::Global().Register<RigidBody2D>();
     ClassRegistry::Global().Register<BoxCollider2D>();
 }
 

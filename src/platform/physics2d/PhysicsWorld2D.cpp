@@ -11,7 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics2d/BoxCollider2D.h"
-#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics2d/RigidBody2D.h"
 
 namespace platform {
 
@@ -145,13 +145,13 @@ PhysicsWorld2D::~PhysicsWorld2D() {
     for (b2Body* body = world_->GetBodyList(); body != nullptr; body = body->GetNext()) {
         for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
             BoxCollider2D* c = ColliderOf(f);
-            c->world_ = nullptr;
+            c->ForgetService();
             c->fixture_ = nullptr;
             c->ownBody_ = nullptr;
             c->carrier_ = nullptr;
         }
-        if (Rigidbody2D* r = PlacementOf(body).rigidbody) {
-            r->world_ = nullptr;
+        if (RigidBody2D* r = PlacementOf(body).rigidBody) {
+            r->ForgetService();
             r->body_ = nullptr;
         }
     }
@@ -175,10 +175,10 @@ PhysicsWorld2D::Placement& PhysicsWorld2D::PlacementOf(const b2Body* body) {
     return *reinterpret_cast<Placement*>(const_cast<b2Body*>(body)->GetUserData().pointer);
 }
 
-b2Body* PhysicsWorld2D::CreateBody(Transform& transform, bool isStatic, Rigidbody2D* rigidbody) {
+b2Body* PhysicsWorld2D::CreateBody(Transform& transform, bool isStatic, RigidBody2D* rigidBody) {
     auto placement = std::make_unique<Placement>();
     placement->transform = &transform;
-    placement->rigidbody = rigidbody;
+    placement->rigidBody = rigidBody;
     placement->slot = placements_.size();
     placement->seenPosition = Vec2(transform.GetPosition());
     placement->seenAngle = AngleAboutZ(transform.GetRotation());
@@ -206,10 +206,10 @@ void PhysicsWorld2D::DestroyBody(b2Body* body) {
     placements_.pop_back();
 }
 
-Rigidbody2D* PhysicsWorld2D::NearestCarrier(const BoxCollider2D& collider) const {
+RigidBody2D* PhysicsWorld2D::NearestCarrier(const BoxCollider2D& collider) const {
     for (const Transform* t = &collider.GetTransform(); t != nullptr; t = t->GetParent()) {
-        for (Rigidbody2D* r : t->GetObject().FindAll<Rigidbody2D>()) {
-            if (r->body_ != nullptr && r->world_ == this) return r;
+        for (RigidBody2D* r : t->GetObject().FindAll<RigidBody2D>()) {
+            if (r->body_ != nullptr && r->GetService() == this) return r;
         }
     }
     return nullptr;
@@ -218,7 +218,7 @@ Rigidbody2D* PhysicsWorld2D::NearestCarrier(const BoxCollider2D& collider) const
 void PhysicsWorld2D::AddCollider(BoxCollider2D& collider) {
     if (collider.fixture_ != nullptr) return;
     Transform& own = collider.GetTransform();
-    Rigidbody2D* carrier = NearestCarrier(collider);
+    RigidBody2D* carrier = NearestCarrier(collider);
     Transform& bodyTransform = carrier != nullptr ? carrier->GetTransform() : own;
 
     // The box in world space, then in the frame of the body; both frames are taken from the transforms,
@@ -235,11 +235,10 @@ void PhysicsWorld2D::AddCollider(BoxCollider2D& collider) {
     b2Body* body = carrier != nullptr ? carrier->body_ : CreateBody(own, true, nullptr);
     b2FixtureDef def;
     def.shape = &box;
-    def.density = 1;  // the body's mass is set from Rigidbody2D::Mass below
+    def.density = 1;  // the body's mass is set from RigidBody2D::Mass below
     def.isSensor = collider.IsTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider.fixture_ = body->CreateFixture(&def);
-    collider.world_ = this;
     collider.carrier_ = carrier;
     collider.ownBody_ = carrier != nullptr ? nullptr : body;
     if (carrier != nullptr) {
@@ -263,35 +262,34 @@ void PhysicsWorld2D::RemoveCollider(BoxCollider2D& collider) {
     collider.carrier_ = nullptr;
 }
 
-void PhysicsWorld2D::AddRigidbody(Rigidbody2D& rigidbody) {
-    if (rigidbody.body_ != nullptr) return;
-    rigidbody.world_ = this;
-    rigidbody.body_ = CreateBody(rigidbody.GetTransform(), false, &rigidbody);
-    ApplyBodySettings(rigidbody);
-    rigidbody.body_->SetLinearVelocity(ToB2(rigidbody.startVelocity_));
-    rigidbody.body_->SetAngularVelocity(rigidbody.startAngularVelocity_);
+void PhysicsWorld2D::AddBody(RigidBody2D& rigidBody) {
+    if (rigidBody.body_ != nullptr) return;
+    rigidBody.body_ = CreateBody(rigidBody.GetTransform(), false, &rigidBody);
+    ApplyBodySettings(rigidBody);
+    rigidBody.body_->SetLinearVelocity(ToB2(rigidBody.startVelocity_));
+    rigidBody.body_->SetAngularVelocity(rigidBody.startAngularVelocity_);
     // Colliders below that rode on another body, or were static, move to this one.
-    for (BoxCollider2D* c : rigidbody.GetObject().FindAllInDescendants<BoxCollider2D>()) {
-        if (c->fixture_ != nullptr && c->world_ == this && NearestCarrier(*c) != c->carrier_) {
+    for (BoxCollider2D* c : rigidBody.GetObject().FindAllInDescendants<BoxCollider2D>()) {
+        if (c->fixture_ != nullptr && c->GetService() == this && NearestCarrier(*c) != c->carrier_) {
             RemoveCollider(*c);
             AddCollider(*c);
         }
     }
 }
 
-void PhysicsWorld2D::RemoveRigidbody(Rigidbody2D& rigidbody) {
-    if (rigidbody.body_ == nullptr) return;
+void PhysicsWorld2D::RemoveBody(RigidBody2D& rigidBody) {
+    if (rigidBody.body_ == nullptr) return;
     std::vector<BoxCollider2D*> riders;
-    for (b2Fixture* f = rigidbody.body_->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    for (b2Fixture* f = rigidBody.body_->GetFixtureList(); f != nullptr; f = f->GetNext()) {
         riders.push_back(ColliderOf(f));
     }
     for (BoxCollider2D* c : riders) {
         c->fixture_ = nullptr;  // the fixtures go with the body
         c->carrier_ = nullptr;
     }
-    DestroyBody(rigidbody.body_);
-    rigidbody.body_ = nullptr;
-    rigidbody.hasMoveTarget_ = false;
+    DestroyBody(rigidBody.body_);
+    rigidBody.body_ = nullptr;
+    rigidBody.hasMoveTarget_ = false;
     // Colliders that stay live find their next body, or become static. Those on objects being switched
     // off are about to leave anyway.
     for (BoxCollider2D* c : riders) {
@@ -299,9 +297,9 @@ void PhysicsWorld2D::RemoveRigidbody(Rigidbody2D& rigidbody) {
     }
 }
 
-void PhysicsWorld2D::ApplyBodySettings(Rigidbody2D& rigidbody) {
-    b2Body* body = rigidbody.body_;
-    switch (rigidbody.BodyType) {
+void PhysicsWorld2D::ApplyBodySettings(RigidBody2D& rigidBody) {
+    b2Body* body = rigidBody.body_;
+    switch (rigidBody.BodyType) {
         case BodyType2D::Dynamic:
             body->SetType(b2_dynamicBody);
             break;
@@ -312,22 +310,22 @@ void PhysicsWorld2D::ApplyBodySettings(Rigidbody2D& rigidbody) {
             body->SetType(b2_staticBody);
             break;
     }
-    body->SetGravityScale(rigidbody.GravityScale);
-    body->SetLinearDamping(std::max(rigidbody.LinearDamping, 0.0f));
-    body->SetFixedRotation(rigidbody.FixedRotation);
-    ApplyMass(rigidbody);
+    body->SetGravityScale(rigidBody.GravityScale);
+    body->SetLinearDamping(std::max(rigidBody.LinearDamping, 0.0f));
+    body->SetFixedRotation(rigidBody.FixedRotation);
+    ApplyMass(rigidBody);
     body->SetAwake(true);
 }
 
-void PhysicsWorld2D::ApplyMass(Rigidbody2D& rigidbody) {
-    b2Body* body = rigidbody.body_;
+void PhysicsWorld2D::ApplyMass(RigidBody2D& rigidBody) {
+    b2Body* body = rigidBody.body_;
     if (body->GetType() != b2_dynamicBody) return;
     // Box2D spreads density over the boxes; scale it so that the whole body weighs `Mass`. Scaling the
     // density scales the turning inertia by the same factor.
     body->ResetMassData();
     b2MassData mass;
     body->GetMassData(&mass);
-    float wanted = std::max(rigidbody.Mass, 0.001f);
+    float wanted = std::max(rigidBody.Mass, 0.001f);
     if (mass.mass > 0) mass.I *= wanted / mass.mass;
     mass.mass = wanted;
     body->SetMassData(&mass);
@@ -377,7 +375,7 @@ void PhysicsWorld2D::PhysicsStep(Engine&, float dt) {
     };
     std::vector<Restore> restore;
     for (const auto& p : placements_) {
-        Rigidbody2D* r = p->rigidbody;
+        RigidBody2D* r = p->rigidBody;
         if (r == nullptr || !r->hasMoveTarget_) continue;
         r->hasMoveTarget_ = false;
         b2Vec2 target = ToB2(r->moveTarget_);
@@ -468,15 +466,14 @@ float ReachOfWorld(const b2World& world, b2Vec2 origin) {
     return reach + 1;
 }
 
-std::vector<RaycastHit2D> CastRay(const b2World& world, Vec2 origin, Vec2 direction, float distance,
+std::vector<RaycastHit2D> CastRay(const b2World& world, Vec2 origin, Vec2 direction, float maxDistance,
                                   uint32_t layerMask, bool hitTriggers, bool nearestOnly) {
     std::vector<RaycastHit2D> result;
     float length = glm::length(direction);
-    if (!(distance > 0) || !(length > 0) || !std::isfinite(length)) return result;
+    if (!(maxDistance > 0) || !(length > 0) || !std::isfinite(length)) return result;
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return result;
     Vec2 unit = direction / length;
-    bool endless = std::isinf(distance);
-    float reach = endless ? ReachOfWorld(world, ToB2(origin)) : distance;
+    float reach = std::isinf(maxDistance) ? ReachOfWorld(world, ToB2(origin)) : maxDistance;
 
     RayCollector collector(layerMask, hitTriggers, nearestOnly);
     world.RayCast(&collector, ToB2(origin), ToB2(origin + unit * reach));
@@ -490,7 +487,6 @@ std::vector<RaycastHit2D> CastRay(const b2World& world, Vec2 origin, Vec2 direct
         hit.point = h.point;
         hit.normal = h.normal;
         hit.distance = h.fraction * reach;
-        hit.fraction = endless ? 0 : h.fraction;
         result.push_back(hit);
     }
     return result;
@@ -498,24 +494,24 @@ std::vector<RaycastHit2D> CastRay(const b2World& world, Vec2 origin, Vec2 direct
 
 }  // namespace
 
-bool PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask,
-                             RaycastHit2D& hit) const {
+bool PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, float maxDistance, uint32_t layerMask,
+                             RaycastHit2D& hit, bool hitTriggers) const {
     SyncTransforms();
     std::vector<RaycastHit2D> hits =
-        CastRay(*world_, origin, direction, distance, layerMask, queriesHitTriggers_, true);
+        CastRay(*world_, origin, direction, maxDistance, layerMask, hitTriggers, true);
     if (hits.empty()) return false;
     hit = hits.front();
     return true;
 }
 
-std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(Vec2 origin, Vec2 direction, float distance,
-                                                     uint32_t layerMask) const {
+std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(Vec2 origin, Vec2 direction, float maxDistance,
+                                                     uint32_t layerMask, bool hitTriggers) const {
     SyncTransforms();
-    return CastRay(*world_, origin, direction, distance, layerMask, queriesHitTriggers_, false);
+    return CastRay(*world_, origin, direction, maxDistance, layerMask, hitTriggers, false);
 }
 
 std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapBox(Vec2 centre, Vec2 size, float angleDegrees,
-                                                           uint32_t layerMask) const {
+                                                           uint32_t layerMask, bool hitTriggers) const {
     SyncTransforms();
     std::vector<Ref<BoxCollider2D>> found;
     if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(size.x) ||
@@ -533,7 +529,7 @@ std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapBox(Vec2 centre, Vec2 siz
     world_->QueryAABB(&candidates, bounds);
     for (b2Fixture* f : candidates.fixtures) {
         BoxCollider2D* collider = ColliderOf(f);
-        if (f->IsSensor() && !queriesHitTriggers_) continue;
+        if (f->IsSensor() && !hitTriggers) continue;
         if (!OnLayers(*collider, layerMask)) continue;
         // The broad phase offers boxes whose padded bounds meet; measure the real gap between the two.
         b2DistanceInput input;
@@ -551,9 +547,10 @@ std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapBox(Vec2 centre, Vec2 siz
     return found;
 }
 
-std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapPoint(Vec2 point, uint32_t layerMask) const {
+std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapPoint(Vec2 point, uint32_t layerMask,
+                                                             bool hitTriggers) const {
     // A point is a box too small to matter; the distance test counts boxes it touches.
-    return OverlapBox(point, {0, 0}, 0, layerMask);
+    return OverlapBox(point, {0, 0}, 0, layerMask, hitTriggers);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
+#include "platform/core/RaycastLayers.h"
 #include "platform/core/Ref.h"
 #include "platform/physics2d/RaycastHit2D.h"
 
@@ -17,7 +18,7 @@ class b2World;
 namespace platform {
 
 class BoxCollider2D;
-class Rigidbody2D;
+class RigidBody2D;
 class Transform;
 
 /// Steps the 2D world once per fixed step and reports contact beginnings and trigger entries.
@@ -34,7 +35,7 @@ class Transform;
 /// again reports again.
 ///
 /// Queries bring moved transforms into the world first, so objects placed by code are found at once.
-/// By default, ray casts and box queries pass through triggers (`SetQueriesHitTriggers`). A ray that
+/// Like the 3D world's, they pass through triggers unless told otherwise (`hitTriggers`). A ray that
 /// starts inside a box does not hit that box.
 class PhysicsWorld2D final : public EngineSystem {
 public:
@@ -46,25 +47,29 @@ public:
     /// The acceleration of dynamic bodies, (0, -9.81) unless changed.
     Vec2 GetGravity() const;
     void SetGravity(Vec2 gravity);
-    /// Whether ray casts and box queries find triggers (false unless changed).
-    bool GetQueriesHitTriggers() const { return queriesHitTriggers_; }
-    void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+    /// The layer that ray casts with the default mask pass through, and every layer but that one.
+    static constexpr int kIgnoreRaycastLayer = platform::kIgnoreRaycastLayer;
+    static constexpr uint32_t kDefaultRaycastLayers = platform::kDefaultRaycastLayers;
 
     /// The nearest collider on a layer in `layerMask` (bit n for layer n) that the ray from `origin`
-    /// along `direction` meets within `distance`; fills `hit` and returns true, or returns false. A
-    /// zero direction or a distance that is not positive meets nothing; an infinite distance has no end.
-    bool Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask, RaycastHit2D& hit) const;
+    /// along `direction` meets within `maxDistance`; fills `hit` and returns true, or returns false.
+    /// Triggers count only with `hitTriggers`. A zero direction or a distance that is not positive meets
+    /// nothing; an infinite distance has no end.
+    bool Raycast(Vec2 origin, Vec2 direction, float maxDistance, uint32_t layerMask, RaycastHit2D& hit,
+                 bool hitTriggers = false) const;
     /// Every collider the ray meets, nearest first.
-    std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance,
-                                         uint32_t layerMask) const;
+    std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float maxDistance, uint32_t layerMask,
+                                         bool hitTriggers = false) const;
     /// Every collider on a layer in `layerMask` that overlaps or touches the box of `size` centred at
-    /// `centre` and turned by `angleDegrees` about Z, in no particular order.
-    std::vector<Ref<BoxCollider2D>> OverlapBox(Vec2 centre, Vec2 size, float angleDegrees,
-                                               uint32_t layerMask) const;
+    /// `centre` and turned by `angleDegrees` about Z, in no particular order. Triggers count only with
+    /// `hitTriggers`.
+    std::vector<Ref<BoxCollider2D>> OverlapBox(Vec2 centre, Vec2 size, float angleDegrees, uint32_t layerMask,
+                                               bool hitTriggers = false) const;
 
     /// Every collider on a layer in `layerMask` that contains `point` (edges included), in no particular
     /// order: what lies under a pointer.
-    std::vector<Ref<BoxCollider2D>> OverlapPoint(Vec2 point, uint32_t layerMask) const;
+    std::vector<Ref<BoxCollider2D>> OverlapPoint(Vec2 point, uint32_t layerMask,
+                                                 bool hitTriggers = false) const;
 
     /// Places every body whose transform was moved since the world last saw it. Steps and queries do
     /// this themselves.
@@ -77,14 +82,14 @@ public:
 
 private:
     friend class BoxCollider2D;
-    friend class Rigidbody2D;
+    friend class RigidBody2D;
     class ContactRecorder;
 
     /// A body and the transform that places it, with the placements both had when last in step.
     struct Placement {
         b2Body* body = nullptr;
         Transform* transform = nullptr;
-        Rigidbody2D* rigidbody = nullptr;  // null for a static collider's own body
+        RigidBody2D* rigidBody = nullptr;  // null for a static collider's own body
         size_t slot = 0;                   // index in placements_
         Vec2 seenPosition{0, 0};           // the transform's, as read when last in step
         float seenAngle = 0;               // radians
@@ -102,17 +107,17 @@ private:
     };
 
     // --- Used by the components
-    b2Body* CreateBody(Transform& transform, bool isStatic, Rigidbody2D* rigidbody);
+    b2Body* CreateBody(Transform& transform, bool isStatic, RigidBody2D* rigidBody);
     void DestroyBody(b2Body* body);
     void AddCollider(BoxCollider2D& collider);
     void RemoveCollider(BoxCollider2D& collider);
-    void AddRigidbody(Rigidbody2D& rigidbody);
-    void RemoveRigidbody(Rigidbody2D& rigidbody);
-    void ApplyBodySettings(Rigidbody2D& rigidbody);
-    static void ApplyMass(Rigidbody2D& rigidbody);
+    void AddBody(RigidBody2D& rigidBody);
+    void RemoveBody(RigidBody2D& rigidBody);
+    void ApplyBodySettings(RigidBody2D& rigidBody);
+    static void ApplyMass(RigidBody2D& rigidBody);
 
     static Placement& PlacementOf(const b2Body* body);
-    Rigidbody2D* NearestCarrier(const BoxCollider2D& collider) const;
+    RigidBody2D* NearestCarrier(const BoxCollider2D& collider) const;
     void PullPlacements();
     void Deliver(const Began& began);
 
@@ -121,7 +126,6 @@ private:
     // Queries bring the placements up to date, so they change under const calls.
     mutable std::vector<std::unique_ptr<Placement>> placements_;
     std::vector<Began> began_;
-    bool queriesHitTriggers_ = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-/// What a 2D ray cast reports about one collider it met.
+/// What a 2D ray cast reports about one collider it met: the 3D `RaycastHit` on the X–Y plane.
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -19,10 +19,8 @@ struct RaycastHit2D {
     Vec2 point{0, 0};
     /// The surface normal there, of unit length, pointing out of the collider.
     Vec2 normal{0, 0};
-    /// How far along the ray the point lies, from the origin.
+    /// Distance from the ray's origin to `point`.
     float distance = 0;
-    /// `distance` as a share of the distance the ray was cast (0 for a ray without end).
-    float fraction = 0;
 };
 
 }  // namespace platform

@@ -11,7 +11,7 @@ TEST_F(Physics2DBodies, BoxFallsOntoStaticBoxAndRests) {
     Box("Ground", {0, 0}, {10, 1});
     BoxCollider2D& box = Box("Box", {0.2f, 3});
     box.GetTransform().SetPosition({0.2f, 3, 5});  // depth is left alone
-    Rigidbody2D& body = Body(box.GetObject());
+    RigidBody2D& body = Body(box.GetObject());
 
     engine.RunFrames(10);
     EXPECT_LT(Position(box).y, 2.9f) << "gravity pulls it down";
@@ -30,7 +30,7 @@ TEST_F(Physics2DBodies, BoxFallsOntoStaticBoxAndRests) {
 
 TEST_F(Physics2DBodies, TurningBodyTurnsItsTransformAboutZ) {
     BoxCollider2D& box = Box("Spinner", {0, 0});
-    Rigidbody2D& body = Body(box.GetObject());
+    RigidBody2D& body = Body(box.GetObject());
     body.GravityScale = 0;
     body.ApplySettings();
     body.SetAngularVelocity(90);
@@ -47,9 +47,9 @@ TEST_F(Physics2DBodies, TurningBodyTurnsItsTransformAboutZ) {
 
 TEST_F(Physics2DBodies, KinematicMovePositionArrivesInOneStepAndPushesDynamicBoxes) {
     BoxCollider2D& pusher = Box("Pusher", {0, 0});
-    Rigidbody2D& kinematic = Body(pusher.GetObject(), BodyType2D::Kinematic);
+    RigidBody2D& kinematic = Body(pusher.GetObject(), BodyType2D::Kinematic);
     BoxCollider2D& crate = Box("Crate", {1.6f, 0});
-    Rigidbody2D& dynamic = Body(crate.GetObject());
+    RigidBody2D& dynamic = Body(crate.GetObject());
     dynamic.GravityScale = 0;
     dynamic.ApplySettings();
 
@@ -71,10 +71,10 @@ TEST_F(Physics2DBodies, MassIsTheBodysWholeMassWhateverTheBoxSizes) {
     // A big light box runs into a small heavy one; without bounce they go on together, sharing the
     // momentum by the masses given, not by the boxes' areas.
     BoxCollider2D& big = Box("Big", {-3, 0}, {2, 2});
-    Rigidbody2D& light = Body(big.GetObject());
+    RigidBody2D& light = Body(big.GetObject());
     BoxCollider2D& small = Box("Small", {0, 0}, {0.5f, 0.5f});
-    Rigidbody2D& heavy = Body(small.GetObject());
-    for (Rigidbody2D* body : {&light, &heavy}) {
+    RigidBody2D& heavy = Body(small.GetObject());
+    for (RigidBody2D* body : {&light, &heavy}) {
         body->GravityScale = 0;
         body->FixedRotation = true;
     }
@@ -92,7 +92,7 @@ TEST_F(Physics2DBodies, MassIsTheBodysWholeMassWhateverTheBoxSizes) {
 TEST_F(Physics2DBodies, ColliderRidesOnNearestLiveBodyAndFallsBackToStatic) {
     SceneObject& parent = engine.CreateObject("Parent");
     parent.GetTransform().SetPosition({0, 5, 0});
-    Rigidbody2D& body = Body(parent);
+    RigidBody2D& body = Body(parent);
     BoxCollider2D& child = Box("Child", {2, 5}, {1, 1}, 0, &parent.GetTransform());
     EXPECT_EQ(child.GetAttachedBody(), &body);
     EXPECT_EQ(world.BodyCount(), 1);

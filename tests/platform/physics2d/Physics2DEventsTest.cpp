@@ -61,7 +61,7 @@ protected:
     Physics2DTriggers() : zone(Box("Zone", {0, 0}, {2, 2})), visitor(Box("Visitor", {-5, 0})) {
         zone.IsTrigger = true;
         zone.ApplySettings();
-        Rigidbody2D& body = Body(visitor.GetObject());
+        RigidBody2D& body = Body(visitor.GetObject());
         body.GravityScale = 0;
         body.ApplySettings();
     }

@@ -13,7 +13,7 @@
 #include "platform/log/CaptureSink.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
-#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics2d/RigidBody2D.h"
 
 namespace platform::test {
 
@@ -48,8 +48,8 @@ protected:
         return *box;
     }
     /// A body of `type` on the object; set up before the collider so that the box rides on it at once.
-    Rigidbody2D& Body(SceneObject& object, BodyType2D type = BodyType2D::Dynamic) {
-        auto* body = object.AddComponent<Rigidbody2D>();
+    RigidBody2D& Body(SceneObject& object, BodyType2D type = BodyType2D::Dynamic) {
+        auto* body = object.AddComponent<RigidBody2D>();
         body->BodyType = type;
         body->ApplySettings();
         return *body;

@@ -39,7 +39,6 @@ TEST_F(Physics2DRaycast, RaycastAllIsOrderedByDistance) {
     const float distances[] = {1.5f, 4.5f, 7.5f};
     for (size_t i = 0; i < hits.size(); ++i) {
         EXPECT_NEAR(hits[i].distance, distances[i], 1e-4f);
-        EXPECT_NEAR(hits[i].fraction, distances[i] / 20, 1e-5f);
         EXPECT_NEAR(hits[i].point.x, distances[i], 1e-4f);
         EXPECT_NEAR(hits[i].point.y, 0, 1e-4f);
         EXPECT_EQ(hits[i].normal, Vec2(-1, 0));
@@ -100,12 +99,19 @@ TEST_F(Physics2DRaycast, TriggersAreHitOnlyWhenQueriesAreToldTo) {
     RaycastHit2D hit;
     ASSERT_TRUE(world.Raycast({0, 0}, {1, 0}, 20, kAllLayers, hit));
     EXPECT_EQ(hit.object->GetName(), "Near");
+    EXPECT_THAT(HitNames(world.RaycastAll({0, 0}, {1, 0}, 20, kAllLayers)),
+                ElementsAre("Near", "Middle", "Far"));
     EXPECT_THAT(Names(world.OverlapBox({1, 0}, {0.2f, 0.2f}, 0, kAllLayers)), IsEmpty());
+    EXPECT_THAT(Names(world.OverlapPoint({1, 0}, kAllLayers)), IsEmpty());
 
-    world.SetQueriesHitTriggers(true);
-    ASSERT_TRUE(world.Raycast({0, 0}, {1, 0}, 20, kAllLayers, hit));
+    ASSERT_TRUE(world.Raycast({0, 0}, {1, 0}, 20, kAllLayers, hit, true));
     EXPECT_EQ(hit.object->GetName(), "Zone");
-    EXPECT_THAT(Names(world.OverlapBox({1, 0}, {0.2f, 0.2f}, 0, kAllLayers)), ElementsAre("Zone"));
+    EXPECT_THAT(HitNames(world.RaycastAll({0, 0}, {1, 0}, 20, kAllLayers, true)),
+                ElementsAre("Zone", "Near", "Middle", "Far"));
+    EXPECT_THAT(Names(world.OverlapBox({1, 0}, {0.2f, 0.2f}, 0, kAllLayers, true)), ElementsAre("Zone"));
+    EXPECT_THAT(Names(world.OverlapPoint({1, 0}, kAllLayers, true)), ElementsAre("Zone"));
+    ASSERT_TRUE(world.Raycast({0, 0}, {1, 0}, 20, kAllLayers, hit)) << "the choice is the call's own";
+    EXPECT_EQ(hit.object->GetName(), "Near");
 }
 
 /// A: unit box at the origin; B: unit box at (3, 0); C: 2 x 1 box at (0, 3) on layer 1.
@@ -203,7 +209,7 @@ TEST_F(Physics2DQueries, QueriesSeeTransformsMovedByCode) {
     EXPECT_THAT(Names(world.OverlapBox({-7, 5}, {0.5f, 0.5f}, 0, kAllLayers)), ElementsAre("Held"));
 
     // A dynamic body placed by code continues from there.
-    Rigidbody2D& body = Body(held.GetObject());
+    RigidBody2D& body = Body(held.GetObject());
     body.GravityScale = 0;
     body.ApplySettings();
     held.GetTransform().SetPosition({20, 20, 0});

@@ -8,12 +8,12 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/ServiceMember.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 
 class b2Body;
 
 namespace platform {
-
-class PhysicsWorld2D;
 
 /// How the world moves a body.
 enum class BodyType2D : uint8_t {
@@ -35,7 +35,7 @@ struct EnumNames<BodyType2D> {
 /// Makes its scene object a body of the `PhysicsWorld2D`. The body exists while the component is live.
 ///
 /// The fields are read when the body is made; after changing them on a live body, call `ApplySettings`.
-class Rigidbody2D : public Component {
+class RigidBody2D : public ServiceMember<PhysicsWorld2D> {
 public:
     // Settings
     BodyType2D BodyType = BodyType2D::Dynamic;  ///< how the world moves the body
@@ -44,7 +44,7 @@ public:
     float LinearDamping = 0;                    ///< slows the body down in proportion to its speed
     bool FixedRotation = false;                 ///< the body never turns
 
-    static void Describe(ClassBuilder<Rigidbody2D>& c);
+    static void Describe(ClassBuilder<RigidBody2D>& c);
 
     /// The linear velocity in world units per second. Set before the body exists, it is the body's
     /// starting velocity.
@@ -63,15 +63,14 @@ public:
     /// Whether the body is in the world now.
     bool IsInWorld() const { return body_ != nullptr; }
 
-    ~Rigidbody2D() override;
-
-    void OnSwitchedOn() override;
-    void OnSwitchedOff() override;
+    ~RigidBody2D() override;
 
 private:
     friend class PhysicsWorld2D;
 
-    PhysicsWorld2D* world_ = nullptr;
+    void Join(PhysicsWorld2D& world) override;
+    void Leave(PhysicsWorld2D& world) override;
+
     b2Body* body_ = nullptr;
     Vec2 startVelocity_{0, 0};
     float startAngularVelocity_ = 0;
