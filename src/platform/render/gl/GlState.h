@@ -52,7 +52,7 @@ public:
     const DrawState& Current() const { return current_; }
     /// Sets the context to `wanted`, issuing the calls for what differs from the record.
     void Apply(const DrawState& wanted);
-    /// Sets every part of `wanted`, whatever the record says: for the start of a frame, after others
+    /// Sets all of `wanted`, whatever the record says: for the start of a frame, after others
     /// may have used the context.
     void Reset(const DrawState& wanted = {});
 
