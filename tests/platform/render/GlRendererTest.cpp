@@ -1,12 +1,15 @@
 // The OpenGL renderer on a hidden window: what lands on which pixels, how many draw calls a crowd of
-// meshes takes, drawing into a render target and writing screenshots. Skipped without a display.
+// meshes takes, drawing into a render target, writing screenshots and the OpenGL state a frame leaves.
+// Skipped without a display.
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,15 +19,19 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DebugLines.h"
+#include "platform/graphics/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldText.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenImage.h"
 
@@ -432,6 +439,133 @@ TEST_F(GlRendererTest, AScreenshotHoldsThePictureTopRowFirst) {
     }
     stbi_image_free(read);
     std::filesystem::remove(file);
+}
+
+/// A scene that takes every pass: opaque and see-through meshes, a sprite among them, particles, world
+/// text, outlines of every kind, a debugging line, and interface pictures under a mask and a cut-out.
+class GlRendererEveryPassTest : public GlRendererTest {
+protected:
+    void SetUp() override {
+        GlRendererTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const auto red = MakeMaterial("red", {1, 0, 0, 1});
+        Mesh("Ball", MeshShape::Sphere, {0, 0, 0}, 2, red);
+        Mesh("Glass", MeshShape::Box, {-2, 0, -3}, 3, MakeMaterial("glass", {0, 0, 1, 0.3f}));
+        SceneObject& board = engine.CreateObject("Board");
+        board.GetTransform().SetPosition({1, -2, -1});
+        auto* sprite = board.AddComponent<SpriteRenderer>();
+        sprite->SetSprite(MakeCorneredSprite(0, 255, 0));
+        sprite->PixelsPerUnit = 4;
+        const OutlineMode modes[] = {OutlineMode::OutlineAll, OutlineMode::OutlineVisible,
+                                     OutlineMode::OutlineHidden, OutlineMode::OutlineAndSilhouette};
+        for (int i = 0; i < 4; ++i) {
+            SceneObject& o =
+                Mesh("Outlined " + std::to_string(i), MeshShape::Sphere, {-3 + 2 * float(i), 4, 1}, 1, red);
+            auto* outline = o.AddComponent<Outline>();
+            outline->Mode = modes[i];
+            outline->OutlineWidth = 3;
+        }
+        SceneObject& sparks = engine.CreateObject("Sparks");
+        auto* effect = sparks.AddComponent<ParticleEffect>();
+        effect->Advance(0.5f, {0, -4, 0});
+        EXPECT_FALSE(effect->GetParticles().empty());
+        SceneObject& label = engine.CreateObject("Label");
+        label.GetTransform().SetPosition({0, -5, 0});
+        auto* text = label.AddComponent<WorldText>();
+        text->Text = "label";
+        text->Size = 1;
+        DebugLines::Draw({-2, -2, 0}, {2, 2, 0}, {0, 0, 0, 1});
+
+        SceneObject& canvasObject = engine.CreateObject("Canvas");
+        canvasObject.AddComponent<Canvas>()->ReferenceResolution = {float(kWidth), float(kHeight)};
+        // Low on the left, clear of the meshes.
+        SceneObject& window = Picture("Window", canvasObject.GetTransform(), {60, 60}, {-50, -110});
+        window.AddComponent<Mask>();
+        Picture("Inside", window.GetTransform(), {100, 100});
+        SceneObject& hole = Picture("Hole", window.GetTransform(), {20, 20});
+        hole.AddComponent<Mask>()->Inverted = true;
+        Picture("Around", hole.GetTransform(), {40, 40});
+    }
+
+    SceneObject& Picture(const std::string& name, Transform& parent, Vec2 size, Vec2 at = {0, 0}) {
+        SceneObject& o = engine.CreateObject(name, &parent);
+        auto* rect = o.AddComponent<RectTransform>();
+        rect->AnchorMin = rect->AnchorMax = {0.5f, 0.5f};
+        rect->SizeDelta = size;
+        rect->AnchoredPosition = at;
+        o.AddComponent<ScreenImage>()->Tint = {1, 1, 0, 0.5f};
+        return o;
+    }
+};
+
+TEST_F(GlRendererEveryPassTest, TheOpenGlStateIsBackAtTheBaseAfterDrawing) {
+    auto target = RenderTarget::Create(64, 48, 24);
+    ASSERT_TRUE(target) << target.error();
+    const struct {
+        const char* drawing;
+        std::function<void()> draw;
+    } drawings[] = {
+        {"a frame", [&] { renderer->Render(engine); }},
+        {"a camera into a render target", [&] { renderer->RenderCameraTo(*camera, **target); }},
+    };
+    // The state of a new context, which the renderer leaves between frames.
+    const struct {
+        const char* name;
+        GLenum what;
+        GLint base;
+    } states[] = {
+        {"depth test", GL_DEPTH_TEST, GL_FALSE},     {"depth writes", GL_DEPTH_WRITEMASK, GL_TRUE},
+        {"depth function", GL_DEPTH_FUNC, GL_LESS},  {"blending", GL_BLEND, GL_FALSE},
+        {"blend source", GL_BLEND_SRC_RGB, GL_ONE},  {"blend destination", GL_BLEND_DST_RGB, GL_ZERO},
+        {"face culling", GL_CULL_FACE, GL_FALSE},    {"culled faces", GL_CULL_FACE_MODE, GL_BACK},
+        {"front faces", GL_FRONT_FACE, GL_CCW},      {"scissor test", GL_SCISSOR_TEST, GL_FALSE},
+        {"stencil test", GL_STENCIL_TEST, GL_FALSE}, {"stencil function", GL_STENCIL_FUNC, GL_ALWAYS},
+        {"stencil reference", GL_STENCIL_REF, 0},    {"stencil pass", GL_STENCIL_PASS_DEPTH_PASS, GL_KEEP},
+        {"stencil fail", GL_STENCIL_FAIL, GL_KEEP},
+    };
+    for (const auto& [drawing, draw] : drawings) {
+        SCOPED_TRACE(drawing);
+        DebugLines::Draw({-2, -2, 0}, {2, 2, 0}, {0, 0, 0, 1});
+        draw();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        const auto& stats = renderer->GetStats();
+        EXPECT_GE(stats.instances, 4 * 3 + 2) << "every mesh drawn, the outlined ones three times";
+        for (const auto& [name, what, base] : states) {
+            GLint value = -2;
+            glGetIntegerv(what, &value);
+            EXPECT_EQ(value, base) << name;
+        }
+        GLint colourWrites[4] = {};
+        glGetIntegerv(GL_COLOR_WRITEMASK, colourWrites);
+        for (const GLint on : colourWrites) EXPECT_EQ(on, GL_TRUE) << "colour writes";
+        GLint stencilWrites = 0;
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilWrites);
+        EXPECT_EQ(GLuint(stencilWrites) & 0xFFu, 0xFFu) << "stencil writes";
+    }
+}
+
+TEST_F(GlRendererEveryPassTest, AFrameLooksTheSameWhateverStateWasLeftInTheContext) {
+    Draw();
+    const std::vector<uint8_t> clean = pixels;
+    // Another user of the context leaves every test and mask in a state that hides everything.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_NEVER, 0, 0xFF);
+    glStencilMask(0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT_AND_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_NEVER);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE);
+    DebugLines::Draw({-2, -2, 0}, {2, 2, 0}, {0, 0, 0, 1});
+    Draw();
+    EXPECT_TRUE(pixels == clean) << "the picture changed with the state left before the frame";
+    EXPECT_TRUE(IsRed(AtWorld({0.6f, -0.3f, -0.7f}))) << "the ball, right of the glass";
+    glScissor(0, 0, kWidth, kHeight);
 }
 
 TEST_F(GlRendererTest, WithoutACurrentContextTheRendererIsNotMade) {

@@ -30,6 +30,8 @@
 #include "platform/render/WorldText.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlShaders.h"
+#include "platform/render/gl/GlState.h"
+#include "platform/graphics/Sprite.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiLayout.h"
 
@@ -144,8 +146,13 @@ struct GlRenderer::Impl {
     std::unordered_map<const Sprite*, CachedTexture> spriteTextures;
     std::unordered_map<const Font*, GLuint> fontTextures;
 
+    /// What the context holds; every pass leaves it at the base state.
+    gl::StateTracker state;
+
     // Per frame, kept to reuse their memory.
     std::vector<MeshItem> opaque, seeThrough, outlined;
+    std::vector<MeshItem> marks, fills, rings;
+    std::vector<Group> opaqueGroups, seeThroughGroups, markGroups, fillGroups, ringGroups;
     std::vector<SpriteItem> sprites;
     std::vector<const WorldText*> texts;
     std::vector<const ParticleEffect*> effects;
@@ -164,10 +171,24 @@ struct GlRenderer::Impl {
     void DrawQuads(GLenum primitive, int mode, GLuint texture, const Mat4& viewProjection, FrameStats& stats);
     void DrawSprites(size_t from, size_t to, const Mat4& viewProjection, FrameStats& stats);
 
-    void DrawBackground(const RenderSettings& settings, FrameStats& stats);
+    /// Puts the context in the base state, whatever others left there, and clears the bound surface.
+    void BeginSurface(Color clearColor);
     void DrawScene(const Scene& scene, const Camera& camera, const Mat4& projection, int width, int height,
                    const RenderSettings& settings, bool withDebugLines, FrameStats& stats);
-    void DrawInterface(const Scene& scene, int width, int height, FrameStats& stats);
+    /// Orders what `Collect` found into runs of instances and sends the instances to the GPU.
+    void Arrange();
+    void UseCamera(const Camera& camera, const Mat4& viewProjection, int width, int height,
+                   const RenderSettings& settings);
+
+    // The passes, in the order they draw. Each sets the state it needs and leaves the base state.
+    void BackgroundPass(const RenderSettings& settings, FrameStats& stats);
+    void OpaquePass(FrameStats& stats);
+    void SeeThroughPass(const Mat4& viewProjection, FrameStats& stats);
+    void ParticlePass(const Camera& camera, const Mat4& viewProjection, FrameStats& stats);
+    void WorldTextPass(const Camera& camera, const Mat4& viewProjection, FrameStats& stats);
+    void OutlinePass(FrameStats& stats);
+    void DebugLinePass(const Mat4& viewProjection, FrameStats& stats);
+    void InterfacePass(const Scene& scene, int width, int height, FrameStats& stats);
 
     GLuint SpriteTexture(const Sprite* sprite);
     GLuint FontTexture(const Font* font);
@@ -426,26 +447,99 @@ void GlRenderer::Impl::DrawSprites(size_t from, size_t to, const Mat4& viewProje
     DrawQuads(GL_TRIANGLES, kTextured, batch, viewProjection, stats);
 }
 
-void GlRenderer::Impl::DrawBackground(const RenderSettings& settings, FrameStats& stats) {
+// --- The passes ----------------------------------------------------------------------------------------
+
+namespace {
+
+// The state each pass draws with; what one leaves out is as in the base state.
+
+/// The sky: behind everything, without depth.
+constexpr gl::DrawState kBackgroundState{.depthWrite = false};
+/// Meshes. The engine's view space is left-handed, so outward faces wind clockwise on the screen.
+constexpr gl::DrawState kOpaqueState{
+    .depthTest = true, .depthFunc = GL_LEQUAL, .cullFaces = true, .frontFace = GL_CW};
+/// See-through meshes blend over what is behind them and leave its depth as it was.
+constexpr gl::DrawState kSeeThroughState{.depthTest = true,
+                                         .depthFunc = GL_LEQUAL,
+                                         .depthWrite = false,
+                                         .cullFaces = true,
+                                         .frontFace = GL_CW,
+                                         .blending = gl::Blending::Alpha};
+/// Quads standing in the world (sprites, particles, world text): seen from either side, blended, hidden
+/// by what is in front of them.
+constexpr gl::DrawState kWorldQuadState{
+    .depthTest = true, .depthFunc = GL_LEQUAL, .depthWrite = false, .blending = gl::Blending::Alpha};
+/// Outlined meshes marked in the stencil buffer, wherever they are, without a colour.
+constexpr gl::DrawState kOutlineMarkState{.depthWrite = false,
+                                          .colorWrite = false,
+                                          .cullFaces = true,
+                                          .frontFace = GL_CW,
+                                          .blending = gl::Blending::Alpha,
+                                          .stencilTest = true,
+                                          .stencilWriteMask = kOutlineBit,
+                                          .stencilFunc = GL_ALWAYS,
+                                          .stencilRef = GLint(kOutlineBit),
+                                          .stencilReadMask = kOutlineBit,
+                                          .stencilFail = GL_REPLACE,
+                                          .stencilDepthFail = GL_REPLACE,
+                                          .stencilPass = GL_REPLACE};
+/// The parts of outlined meshes hidden behind what is drawn.
+constexpr gl::DrawState kSilhouetteState{.depthTest = true,
+                                         .depthFunc = GL_GREATER,
+                                         .depthWrite = false,
+                                         .cullFaces = true,
+                                         .frontFace = GL_CW,
+                                         .blending = gl::Blending::Alpha};
+/// Outline rings: the meshes pushed outwards, outside the marks.
+constexpr gl::DrawState kRingState{.depthWrite = false,
+                                   .cullFaces = true,
+                                   .frontFace = GL_CW,
+                                   .blending = gl::Blending::Alpha,
+                                   .stencilTest = true,
+                                   .stencilWriteMask = 0,
+                                   .stencilFunc = GL_NOTEQUAL,
+                                   .stencilRef = GLint(kOutlineBit),
+                                   .stencilReadMask = kOutlineBit};
+/// Debugging lines, over everything.
+constexpr gl::DrawState kDebugLineState{.depthWrite = false, .blending = gl::Blending::Alpha};
+/// The interface, over the scene, drawn where the stencil holds the current mask level.
+constexpr gl::DrawState kInterfaceState{.depthWrite = false,
+                                        .blending = gl::Blending::Alpha,
+                                        .stencilTest = true,
+                                        .stencilFunc = GL_EQUAL,
+                                        .stencilRef = 0,
+                                        .stencilReadMask = 0xFF};
+
+/// A ring testing depth as `ringDepth` (a `RingDepth`) says.
+gl::DrawState RingState(int ringDepth) {
+    gl::DrawState s = kRingState;
+    if (ringDepth != kRingEverywhere) {
+        s.depthTest = true;
+        s.depthFunc = ringDepth == kRingWhereVisible ? GL_LEQUAL : GL_GREATER;
+    }
+    return s;
+}
+
+}  // namespace
+
+void GlRenderer::Impl::BeginSurface(Color clearColor) {
+    state.Reset();
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClearDepth(1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GlRenderer::Impl::BackgroundPass(const RenderSettings& settings, FrameStats& stats) {
+    gl::StateScope scope(state, kBackgroundState);
     const Vec4 top = ToVec4(settings.backgroundTop);
     const Vec4 bottom = ToVec4(settings.backgroundBottom);
     quads = {{{-1, -1, 0}, {0, 0}, bottom}, {{1, -1, 0}, {1, 0}, bottom}, {{1, 1, 0}, {1, 1}, top},
              {{-1, -1, 0}, {0, 0}, bottom}, {{1, 1, 0}, {1, 1}, top},     {{-1, 1, 0}, {0, 1}, top}};
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
     DrawQuads(GL_TRIANGLES, kColorOnly, 0, Mat4(1.0f), stats);
 }
 
-void GlRenderer::Impl::DrawScene(const Scene& scene, const Camera& camera, const Mat4& projection, int width,
-                                 int height, const RenderSettings& settings, bool withDebugLines,
-                                 FrameStats& stats) {
-    const Transform& eye = camera.GetTransform();
-    const Mat4 view = camera.GetViewMatrix();
-    const Mat4 viewProjection = projection * view;
-
-    Collect(scene, view);
+void GlRenderer::Impl::Arrange() {
     // Opaque meshes by shape; see-through ones from the farthest; outlines by shape and by how they test
     // depth.
     std::stable_sort(opaque.begin(), opaque.end(),
@@ -462,7 +556,9 @@ void GlRenderer::Impl::DrawScene(const Scene& scene, const Camera& camera, const
             ++fartherSprites;
         item.kind = int(fartherSprites);
     }
-    std::vector<MeshItem> marks, fills, rings;
+    marks.clear();
+    fills.clear();
+    rings.clear();
     for (const MeshItem& item : outlined) {
         const auto mode = OutlineMode(item.kind);
         marks.push_back({item.shape, 0, 0, item.instance});
@@ -484,7 +580,9 @@ void GlRenderer::Impl::DrawScene(const Scene& scene, const Camera& camera, const
     });
 
     instances.clear();
-    std::vector<Group> opaqueGroups, seeThroughGroups, markGroups, fillGroups, ringGroups;
+    for (std::vector<Group>* groups :
+         {&opaqueGroups, &seeThroughGroups, &markGroups, &fillGroups, &ringGroups})
+        groups->clear();
     AppendRuns(opaque, opaqueGroups);
     AppendRuns(seeThrough, seeThroughGroups);
     AppendRuns(marks, markGroups);
@@ -493,7 +591,11 @@ void GlRenderer::Impl::DrawScene(const Scene& scene, const Camera& camera, const
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
                  GL_STREAM_DRAW);
+}
 
+void GlRenderer::Impl::UseCamera(const Camera& camera, const Mat4& viewProjection, int width, int height,
+                                 const RenderSettings& settings) {
+    const Transform& eye = camera.GetTransform();
     glUseProgram(meshProgram.Id());
     const Vec3 eyePosition = eye.GetPosition();
     const Vec3 viewDirection = eye.Forward();
@@ -509,46 +611,49 @@ void GlRenderer::Impl::DrawScene(const Scene& scene, const Camera& camera, const
     glUniform3f(meshUniforms.skyColor, settings.skyColor.r, settings.skyColor.g, settings.skyColor.b);
     glUniform3f(meshUniforms.groundColor, settings.groundColor.r, settings.groundColor.g,
                 settings.groundColor.b);
+}
 
-    // The engine's view space is left-handed, so outward faces wind clockwise on the screen.
-    glFrontFace(GL_CW);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+void GlRenderer::Impl::OpaquePass(FrameStats& stats) {
+    if (opaqueGroups.empty()) return;
+    gl::StateScope scope(state, kOpaqueState);
+    glUseProgram(meshProgram.Id());
     glUniform1i(meshUniforms.mode, kLit);
     for (const Group& g : opaqueGroups) DrawGroup(g, stats);
+}
 
+void GlRenderer::Impl::SeeThroughPass(const Mat4& viewProjection, FrameStats& stats) {
+    if (seeThroughGroups.empty() && sprites.empty()) return;
     // See-through meshes and sprites from the farthest, blended over what is behind: a mesh's inner
     // faces first, then its outer ones; sprites from either side.
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    gl::StateScope scope(state, kSeeThroughState);
+    gl::DrawState innerFaces = kSeeThroughState;
+    innerFaces.cullFace = GL_FRONT;
+    glUseProgram(meshProgram.Id());
     glUniform1i(meshUniforms.mode, kLitSeeThrough);
     size_t nextSprite = 0;
     const auto spritesUpTo = [&](size_t end) {
         if (end <= nextSprite) return;
-        glDisable(GL_CULL_FACE);
+        scope.Apply(kWorldQuadState);
         DrawSprites(nextSprite, end, viewProjection, stats);
         nextSprite = end;
         glUseProgram(meshProgram.Id());
-        glEnable(GL_CULL_FACE);
     };
     for (const Group& g : seeThroughGroups) {
         spritesUpTo(size_t(g.kind));
-        glCullFace(GL_FRONT);
+        scope.Apply(innerFaces);
         DrawGroup(g, stats);
-        glCullFace(GL_BACK);
+        scope.Apply(kSeeThroughState);
         DrawGroup(g, stats);
     }
     spritesUpTo(sprites.size());
+}
 
-    // Particles and world text face the camera.
-    const Vec3 right = eye.Right();
-    const Vec3 up = eye.Up();
-    glDisable(GL_CULL_FACE);
+void GlRenderer::Impl::ParticlePass(const Camera& camera, const Mat4& viewProjection, FrameStats& stats) {
+    if (effects.empty()) return;
+    gl::StateScope scope(state, kWorldQuadState);
+    // Each particle faces the camera.
+    const Vec3 right = camera.GetTransform().Right();
+    const Vec3 up = camera.GetTransform().Up();
     for (const ParticleEffect* effect : effects) {
         for (const ParticleEffect::Particle& p : effect->GetParticles()) {
             const float half = effect->SizeOf(p) * 0.5f;
@@ -560,77 +665,81 @@ void GlRenderer::Impl::DrawScene(const Scene& scene, const Camera& camera, const
         }
     }
     DrawQuads(GL_TRIANGLES, kSoftDot, 0, viewProjection, stats);
+}
 
-    if (const Font* font = texts.empty() ? nullptr : Font::Default()) {
-        for (const WorldText* text : texts) {
-            const float size = text->Size;
-            const float width = font->Measure(text->Text, size);
-            const float middle = 0.5f * (font->Ascent(size) + font->Descent(size));
-            const Vec3 origin = text->GetTransform().GetPosition();
-            const Vec4 color = ToVec4(text->TextColor);
-            const auto at = [&](float x, float y) {
-                return origin + right * (x - 0.5f * width) + up * (y - middle);
-            };
-            for (const Font::Glyph& g : font->Layout(text->Text, size)) {
-                const QuadVertex a{at(g.min.x, g.min.y), {g.uvMin.x, g.uvMax.y}, color},
-                    b{at(g.max.x, g.min.y), {g.uvMax.x, g.uvMax.y}, color},
-                    c{at(g.max.x, g.max.y), {g.uvMax.x, g.uvMin.y}, color},
-                    d{at(g.min.x, g.max.y), {g.uvMin.x, g.uvMin.y}, color};
-                quads.insert(quads.end(), {a, b, c, a, c, d});
-            }
+void GlRenderer::Impl::WorldTextPass(const Camera& camera, const Mat4& viewProjection, FrameStats& stats) {
+    const Font* font = texts.empty() ? nullptr : Font::Default();
+    if (font == nullptr) return;
+    gl::StateScope scope(state, kWorldQuadState);
+    // Each text faces the camera, centred on its object.
+    const Vec3 right = camera.GetTransform().Right();
+    const Vec3 up = camera.GetTransform().Up();
+    for (const WorldText* text : texts) {
+        const float size = text->Size;
+        const float width = font->Measure(text->Text, size);
+        const float middle = 0.5f * (font->Ascent(size) + font->Descent(size));
+        const Vec3 origin = text->GetTransform().GetPosition();
+        const Vec4 color = ToVec4(text->TextColor);
+        const auto at = [&](float x, float y) {
+            return origin + right * (x - 0.5f * width) + up * (y - middle);
+        };
+        for (const Font::Glyph& g : font->Layout(text->Text, size)) {
+            const QuadVertex a{at(g.min.x, g.min.y), {g.uvMin.x, g.uvMax.y}, color},
+                b{at(g.max.x, g.min.y), {g.uvMax.x, g.uvMax.y}, color},
+                c{at(g.max.x, g.max.y), {g.uvMax.x, g.uvMin.y}, color},
+                d{at(g.min.x, g.max.y), {g.uvMin.x, g.uvMin.y}, color};
+            quads.insert(quads.end(), {a, b, c, a, c, d});
         }
-        DrawQuads(GL_TRIANGLES, kCoverage, FontTexture(font), viewProjection, stats);
     }
+    DrawQuads(GL_TRIANGLES, kCoverage, FontTexture(font), viewProjection, stats);
+}
 
-    // Outlines: mark the outlined meshes in the stencil buffer, fill their hidden parts where asked,
-    // then draw the meshes pushed outwards everywhere outside the marks.
-    if (!markGroups.empty()) {
-        glUseProgram(meshProgram.Id());
-        glUniform1i(meshUniforms.mode, kFlat);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glEnable(GL_STENCIL_TEST);
-        glStencilMask(kOutlineBit);
-        glStencilFunc(GL_ALWAYS, kOutlineBit, kOutlineBit);
-        glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glDisable(GL_DEPTH_TEST);
-        for (const Group& g : markGroups) DrawGroup(g, stats);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilMask(0);
+void GlRenderer::Impl::OutlinePass(FrameStats& stats) {
+    if (markGroups.empty()) return;
+    // Mark the outlined meshes in the stencil buffer, fill their hidden parts where asked, then draw the
+    // meshes pushed outwards everywhere outside the marks.
+    gl::StateScope scope(state, kOutlineMarkState);
+    glUseProgram(meshProgram.Id());
+    glUniform1i(meshUniforms.mode, kFlat);
+    for (const Group& g : markGroups) DrawGroup(g, stats);
 
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_GREATER);
-        glStencilFunc(GL_ALWAYS, 0, 0);
-        for (const Group& g : fillGroups) DrawGroup(g, stats);
+    scope.Apply(kSilhouetteState);
+    for (const Group& g : fillGroups) DrawGroup(g, stats);
 
-        glStencilFunc(GL_NOTEQUAL, kOutlineBit, kOutlineBit);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        glUniform1i(meshUniforms.inflate, 1);
-        for (const Group& g : ringGroups) {
-            if (g.kind == kRingEverywhere) {
-                glDisable(GL_DEPTH_TEST);
-            } else {
-                glEnable(GL_DEPTH_TEST);
-                glDepthFunc(g.kind == kRingWhereVisible ? GL_LEQUAL : GL_GREATER);
-            }
-            DrawGroup(g, stats);
-        }
-        glUniform1i(meshUniforms.inflate, 0);
-        glDisable(GL_STENCIL_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);
+    glUniform1i(meshUniforms.inflate, 1);
+    for (const Group& g : ringGroups) {
+        scope.Apply(RingState(g.kind));
+        DrawGroup(g, stats);
     }
+    glUniform1i(meshUniforms.inflate, 0);
+}
 
-    if (withDebugLines) {
-        glDisable(GL_DEPTH_TEST);
-        for (const DebugLines::Line& line : DebugLines::Take()) {
-            const Vec4 color = ToVec4(line.color);
-            quads.push_back({line.from, {0, 0}, color});
-            quads.push_back({line.to, {0, 0}, color});
-        }
-        DrawQuads(GL_LINES, kColorOnly, 0, viewProjection, stats);
+void GlRenderer::Impl::DebugLinePass(const Mat4& viewProjection, FrameStats& stats) {
+    for (const DebugLines::Line& line : DebugLines::Take()) {
+        const Vec4 color = ToVec4(line.color);
+        quads.push_back({line.from, {0, 0}, color});
+        quads.push_back({line.to, {0, 0}, color});
     }
+    if (quads.empty()) return;
+    gl::StateScope scope(state, kDebugLineState);
+    DrawQuads(GL_LINES, kColorOnly, 0, viewProjection, stats);
+}
+
+void GlRenderer::Impl::DrawScene(const Scene& scene, const Camera& camera, const Mat4& projection, int width,
+                                 int height, const RenderSettings& settings, bool withDebugLines,
+                                 FrameStats& stats) {
+    const Mat4 view = camera.GetViewMatrix();
+    const Mat4 viewProjection = projection * view;
+    Collect(scene, view);
+    Arrange();
+    UseCamera(camera, viewProjection, width, height, settings);
+
+    OpaquePass(stats);
+    SeeThroughPass(viewProjection, stats);
+    ParticlePass(camera, viewProjection, stats);
+    WorldTextPass(camera, viewProjection, stats);
+    OutlinePass(stats);
+    if (withDebugLines) DebugLinePass(viewProjection, stats);
     glBindVertexArray(0);
 }
 
@@ -690,25 +799,27 @@ void GlRenderer::Impl::AddQuad(const UiQuad& q, bool flipV) {
     quads.insert(quads.end(), {bottomLeft, bottomRight, topRight, bottomLeft, topRight, topLeft});
 }
 
-void GlRenderer::Impl::DrawInterface(const Scene& scene, int width, int height, FrameStats& stats) {
+void GlRenderer::Impl::InterfacePass(const Scene& scene, int width, int height, FrameStats& stats) {
     BuildUiDrawList(scene, Vec2(float(width), float(height)), ui);
     if (ui.commands.empty()) return;
     const Mat4 pixels = glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
     const UiQuad wholeScreen{{-1, -1}, {float(width) + 1, float(height) + 1}};
 
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // Masks count up in the stencil buffer: inside n masks, it holds n.
-    glStencilMask(0xFF);
+    // Masks count up in the stencil buffer: inside n masks, it holds n. The interface draws where it
+    // holds the current level.
+    gl::StateScope scope(state, kInterfaceState);
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_STENCIL_TEST);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     GLint level = 0;
-    glStencilFunc(GL_EQUAL, level, 0xFF);
+    gl::DrawState drawing = kInterfaceState;
+    // Only the stencil changes, one level up or down, where the shape given passes.
+    const auto stepping = [&](GLint at, GLenum step) {
+        gl::DrawState s = kInterfaceState;
+        s.colorWrite = false;
+        s.stencilRef = at;
+        s.stencilPass = step;
+        return s;
+    };
 
     for (const UiCommand& command : ui.commands) {
         switch (command.kind) {
@@ -733,46 +844,37 @@ void GlRenderer::Impl::DrawInterface(const Scene& scene, int width, int height, 
                 if (level >= 0xFF) break;
                 const int shapeMode = command.sprite != nullptr ? kMaskShape : kColorOnly;
                 const GLuint shapeTexture = command.sprite != nullptr ? SpriteTexture(command.sprite) : 0;
-                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
                 if (!command.inverted) {
                     // Inside the current mask and the shape: one up.
-                    glStencilFunc(GL_EQUAL, level, 0xFF);
-                    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                    scope.Apply(stepping(level, GL_INCR));
                     for (const UiQuad& q : command.quads) AddQuad(q, false);
                     DrawQuads(GL_TRIANGLES, shapeMode, shapeTexture, pixels, stats);
                 } else {
                     // Everything inside the current mask one up, then the shape back down.
-                    glStencilFunc(GL_EQUAL, level, 0xFF);
-                    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                    scope.Apply(stepping(level, GL_INCR));
                     AddQuad(wholeScreen, false);
                     DrawQuads(GL_TRIANGLES, kColorOnly, 0, pixels, stats);
-                    glStencilFunc(GL_EQUAL, level + 1, 0xFF);
-                    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+                    scope.Apply(stepping(level + 1, GL_DECR));
                     for (const UiQuad& q : command.quads) AddQuad(q, false);
                     DrawQuads(GL_TRIANGLES, shapeMode, shapeTexture, pixels, stats);
                 }
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
                 ++level;
-                glStencilFunc(GL_EQUAL, level, 0xFF);
+                drawing.stencilRef = level;
+                scope.Apply(drawing);
                 break;
             }
             case UiCommand::Kind::PopMask:
                 if (level == 0) break;
                 // What the mask let through goes back down to the level outside it.
-                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-                glStencilFunc(GL_EQUAL, level, 0xFF);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+                scope.Apply(stepping(level, GL_DECR));
                 AddQuad(wholeScreen, false);
                 DrawQuads(GL_TRIANGLES, kColorOnly, 0, pixels, stats);
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
                 --level;
-                glStencilFunc(GL_EQUAL, level, 0xFF);
+                drawing.stencilRef = level;
+                scope.Apply(drawing);
                 break;
         }
     }
-    glDisable(GL_STENCIL_TEST);
     glBindVertexArray(0);
 }
 
@@ -808,15 +910,10 @@ void GlRenderer::Render(Engine& engine) {
     const int width = Screen::Width(), height = Screen::Height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
-    glClearColor(settings_.backgroundBottom.r, settings_.backgroundBottom.g, settings_.backgroundBottom.b, 1);
-    glClearDepth(1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    impl_->DrawBackground(settings_, stats_);
+    Color clear = settings_.backgroundBottom;
+    clear.a = 1;
+    impl_->BeginSurface(clear);
+    impl_->BackgroundPass(settings_, stats_);
 
     const Scene& scene = engine.GetScene();
     if (const Camera* camera = Camera::Main()) {
@@ -825,7 +922,7 @@ void GlRenderer::Render(Engine& engine) {
     } else {
         DebugLines::Take();  // nothing to draw them with; start the next frame's list afresh
     }
-    impl_->DrawInterface(scene, width, height, stats_);
+    impl_->InterfacePass(scene, width, height, stats_);
     lastWidth_ = width;
     lastHeight_ = height;
 }
@@ -837,14 +934,8 @@ void GlRenderer::RenderCameraTo(Camera& camera, RenderTarget& target) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     glBindFramebuffer(GL_FRAMEBUFFER, target.FramebufferId());
     glViewport(0, 0, target.Width(), target.Height());
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
-    glClearColor(0, 0, 0, 0);
-    glClearDepth(1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    impl_->DrawBackground(settings_, stats_);
+    impl_->BeginSurface({0, 0, 0, 0});
+    impl_->BackgroundPass(settings_, stats_);
     if (const Scene* scene = camera.GetObject().GetScene()) {
         const float aspect = float(target.Width()) / float(target.Height());
         impl_->DrawScene(*scene, camera, ProjectionFor(camera, aspect), target.Width(), target.Height(),

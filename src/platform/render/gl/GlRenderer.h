@@ -4,6 +4,11 @@
 /// debugging lines, then the screen interface on top. Meshes of one shape are drawn together in one
 /// instanced call, opaque ones in any order, see-through ones from back to front.
 ///
+/// Each of those is a pass of its own that sets the OpenGL state it draws with and puts it back after
+/// (`gl::DrawState`, `gl::StateScope`). Between frames the context is in the base state, that of a new
+/// context: no depth, stencil or scissor test, no blending or culling, every write mask on. The state
+/// found at the start of a frame does not matter: the renderer sets it afresh.
+///
 /// Made once the window's OpenGL context is current, and added to the engine before the window, whose
 /// drawing hook shows the finished picture:
 ///
