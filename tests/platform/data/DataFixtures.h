@@ -150,6 +150,13 @@ inline Result<std::unique_ptr<Scene>> LoadText(const std::string& text, AssetSto
     return SceneLoader::FromJson(nlohmann::json::parse(text), "data.json", assets);
 }
 
+/// `text` written `times` times, for documents nested or repeated past what a person would write.
+inline std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 /// The object called `name`; throws (failing the test) when there is none.
 inline SceneObject& Named(const Scene& scene, const std::string& name) {
     SceneObject* found = scene.FindByName(name);

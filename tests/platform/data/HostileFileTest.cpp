@@ -1,5 +1,6 @@
-// Files written to hurt: numbers beyond a double, nesting thousands deep, templates that multiply. Each
-// fails its load with a clean message naming the file, and leaves no object behind.
+// Files written to hurt that one file alone cannot express: templates that multiply or nest without end
+// (the single-file ones, numbers beyond a double and nesting thousands deep, are among the cases of
+// LoadErrorTest). Each fails its load with a clean message, and leaves no object behind.
 
 #include <string>
 
@@ -11,63 +12,6 @@ namespace platform::datatest {
 namespace {
 
 using ::testing::HasSubstr;
-
-std::string Repeat(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
-
-/// A scene of one object "A" whose DataProbe has `fields`.
-std::string ProbeScene(const std::string& fields) {
-    return R"({"objects": [{"name": "A", "components": [{"type": "DataProbe", )" + fields + "}]}]}";
-}
-
-struct HostileCase {
-    const char* name;
-    std::string text;
-    /// What the message says after the file name.
-    std::string message;
-};
-
-void PrintTo(const HostileCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-const HostileCase kHostileCases[] = {
-    {"NumberBeyondADoubleInAField", ProbeScene(R"("Speed": 1e400)"), ":1:74: the number 1e400 is too large"},
-    {"NumberBeyondADoubleInAPosition", R"({"objects": [{"transform": {"position": [1e309, 0, 0]}}]})",
-     ":1:42: the number 1e309 is too large"},
-    {"DeepArraysInAFieldValue", ProbeScene(R"("Counts": )" + Repeat("[", 300) + Repeat("]", 300)),
-     ":1:326: malformed JSON: nested deeper than 256 levels"},
-    {"ChildrenNestedThousandsDeep",
-     R"({"objects": [)" + Repeat(R"({"children": [)", 3000) + Repeat("]}", 3000) + "]}",
-     ":1:1792: malformed JSON: nested deeper than 256 levels"},
-    {"HugeValueOfTheWrongType",
-     ProbeScene(R"("Label": [)" + Repeat(R"("a long piece of text", )", 20000) + "1]"),
-     ": at /objects/0/components/0/Label: expected a string, got array [\"a long piece of text\",\"a long "
-     "piece... (in the object \"A\")"},
-};
-
-class HostileFiles : public ::testing::TestWithParam<HostileCase> {};
-
-TEST_P(HostileFiles, FailTheLoadWithAShortMessage) {
-    const HostileCase& c = GetParam();
-    AssetFolder folder;
-    folder.Write("Scenes/Case", c.text);
-    AssetStore assets(folder.Root());
-    const uint32_t objectsBefore = HandleTable::LiveCount();
-
-    auto loaded = SceneLoader::LoadScene(assets, "Case");
-
-    ASSERT_FALSE(loaded);
-    EXPECT_THAT(loaded.error(), HasSubstr("Case.json" + c.message));
-    EXPECT_LT(loaded.error().size(), 300u) << "the message should describe the value, not dump it";
-    EXPECT_EQ(HandleTable::LiveCount(), objectsBefore);
-}
-
-INSTANTIATE_TEST_SUITE_P(Data, HostileFiles, ::testing::ValuesIn(kHostileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // Templates whose every copy holds ten copies of the next ask for 10^29 objects: refused before any is
 // made, whether the scene or a template asks.

@@ -157,6 +157,19 @@ const BadCase kBadCases[] = {
     {"MalformedJsonShowsLineAndColumn", "{\n  \"objects\": [\n    {\"name\": \"A\",,}\n  ]\n}",
      ":3:18: malformed JSON: syntax error while parsing object key"},
     {"TruncatedJson", "{\"objects\": [", ":1:14: malformed JSON: syntax error"},
+    // Written to hurt: the reader and the loader stop them with the same kind of message.
+    {"NumberBeyondADoubleInAField", ProbeWith(R"("Speed": 1e400)"), ":2:98: the number 1e400 is too large"},
+    {"NumberBeyondADoubleInAPosition", R"({"objects": [{"transform": {"position": [1e309, 0, 0]}}]})",
+     ":1:42: the number 1e309 is too large"},
+    {"DeepArraysInAFieldValue", ProbeWith(R"("Counts": )" + Repeat("[", 300) + Repeat("]", 300)),
+     ":2:350: malformed JSON: nested deeper than 256 levels"},
+    {"ChildrenNestedThousandsDeep",
+     R"({"objects": [)" + Repeat(R"({"children": [)", 3000) + Repeat("]}", 3000) + "]}",
+     ":1:1792: malformed JSON: nested deeper than 256 levels"},
+    {"HugeValueOfTheWrongType",
+     ProbeWith(R"("Label": [)" + Repeat(R"("a long piece of text", )", 20000) + "1]"),
+     kProbe + "/Label: expected a string, got array [\"a long piece of text\",\"a long "
+     "piece... (in the object \"A\")"},
 };
 
 class DataLoadErrors : public ::testing::TestWithParam<BadCase> {};
@@ -170,8 +183,9 @@ TEST_P(DataLoadErrors, NameTheFilePlaceAndWhatWasExpected) {
 
     auto loaded = SceneLoader::LoadScene(assets, "Case");
 
-    ASSERT_FALSE(loaded) << "loaded a scene from:\n" << c.text;
+    ASSERT_FALSE(loaded) << "loaded a scene from:\n" << c.text.substr(0, 400);
     EXPECT_THAT(loaded.error(), HasSubstr("Case.json" + c.message));
+    EXPECT_LT(loaded.error().size(), 400u) << "a message describes a value, never dumps it";
     EXPECT_EQ(HandleTable::LiveCount(), objectsBefore) << "objects of the failed load are still alive";
 }
 
