@@ -40,14 +40,14 @@ RoutineHandle RoutineScheduler::Start(Component& host, Routine routine) {
     RoutineHandle handle{index, slot.generation};
     host.routines_.push_back(handle);
     ++count_;
-    Step(coroutine, index);
+    Run(coroutine, {index, handle.generation});
     return handle;
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
     if (!IsRunning(handle)) return;
     RoutinePromise& promise = slots_[handle.slot].coroutine.promise();
-    if (promise.running) {
+    if (promise.wait == RoutineWait::Running) {
         // Its frame is in use; it ends when the current step reaches its next wait.
         promise.stopRequested = true;
         return;
@@ -77,6 +77,9 @@ void RoutineScheduler::Finish(uint32_t index) {
     Slot& slot = slots_[index];
     RoutineHandle handle{index, slot.generation};
     auto coroutine = std::exchange(slot.coroutine, {});
+    // A routine ended while parked on a seconds wait leaves its entry in the heap until it is popped or
+    // swept; count it, so that a heap of mostly ended routines is swept.
+    if (coroutine.promise().wait == RoutineWait::Seconds) ++coroutine.promise().scheduler->staleSleeping_;
     // The host may be gone already (a scene replaced from inside one of its routines).
     auto* host = static_cast<Component*>(HandleTable::Lookup(slot.host));
     slot.host = {};
@@ -96,31 +99,75 @@ void RoutineScheduler::Finish(uint32_t index) {
     coroutine.destroy();
 }
 
-void RoutineScheduler::ResumeList(std::vector<Waiting>& list) {
-    // Routines filed while this pass runs go into `list` again and are looked at next time.
-    resuming_.swap(list);
-    const int64_t now = time_.NowMicros();
-    const int64_t frame = time_.FrameCount();
-    for (const Waiting& w : resuming_) {
-        const Slot& slot = slots_[w.slot];
-        if (slot.generation != w.generation) continue;  // stopped meanwhile
-        if (frame < w.wakeFrame || now < w.wakeMicros) {
-            list.push_back(w);
-            continue;
-        }
-        Step(slot.coroutine, w.slot);
+void RoutineScheduler::FileOrSettle(RoutinePromise& promise, Waiting w) {
+    if (promise.stopRequested || promise.wait == RoutineWait::Finished) [[unlikely]] {
+        promise.wait = RoutineWait::Running;  // filed nowhere
+        Settle(w.slot);
+        return;
     }
-    resuming_.clear();
+    switch (promise.wait) {
+        case RoutineWait::NextFrame:
+            joining_.push_back({w, time_.FrameCount()});
+            break;
+        case RoutineWait::Seconds: {
+            const float seconds = promise.seconds > 0 ? promise.seconds : 0;
+            sleeping_.push_back(
+                {time_.NowMicros() + GameTime::ToMicros(seconds), time_.FrameCount(), nextOrder_++, w});
+            std::push_heap(sleeping_.begin(), sleeping_.end(), WakesLater{});
+            break;
+        }
+        case RoutineWait::EndOfFrame:
+            (inEndOfFrame_ ? endOfFrameJoining_ : endOfFrame_).push_back(w);
+            break;
+        case RoutineWait::Running:
+        case RoutineWait::Finished:
+            assert(false && "a routine step returned without waiting");
+            break;
+    }
 }
 
 void RoutineScheduler::ResumeTimed() {
-    if (!timed_.empty()) ResumeList(timed_);
+    // Routines that began waiting for the next frame before this frame began join those already
+    // waiting, behind them; those that began in this frame wait for the next one.
+    const int64_t frame = time_.FrameCount();
+    auto joined = joining_.begin();
+    for (; joined != joining_.end() && joined->frame < frame; ++joined) nextFrame_.push_back(joined->routine);
+    joining_.erase(joining_.begin(), joined);
+    if (!nextFrame_.empty()) ResumeInPlace<RoutineWait::NextFrame>(nextFrame_);
+    if (!sleeping_.empty()) ResumeSeconds();
+}
+
+void RoutineScheduler::ResumeSeconds() {
+    if (staleSleeping_ > 32 && staleSleeping_ * 2 > sleeping_.size()) {
+        std::erase_if(sleeping_, [](const Sleeping& s) {
+            return slots_[s.routine.slot].generation != s.routine.generation;
+        });
+        std::make_heap(sleeping_.begin(), sleeping_.end(), WakesLater{});
+        staleSleeping_ = 0;
+    }
+    const int64_t now = time_.NowMicros();
+    const int64_t frame = time_.FrameCount();
+    // Waits filed in this frame are over at the earliest in the next, also when their wake time has come:
+    // they sort after every wait of the same wake time filed earlier, so the first of them ends the pass.
+    while (!sleeping_.empty() && sleeping_.front().wakeMicros <= now && sleeping_.front().fileFrame < frame) {
+        const Waiting w = sleeping_.front().routine;
+        std::pop_heap(sleeping_.begin(), sleeping_.end(), WakesLater{});
+        sleeping_.pop_back();
+        const Slot& slot = slots_[w.slot];
+        if (slot.generation != w.generation) {
+            if (staleSleeping_ > 0) --staleSleeping_;
+            continue;
+        }
+        Run(slot.coroutine, w);
+    }
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
     if (endOfFrame_.empty()) return;
     inEndOfFrame_ = true;
-    ResumeList(endOfFrame_);
+    ResumeInPlace<RoutineWait::EndOfFrame>(endOfFrame_);
+    endOfFrame_.insert(endOfFrame_.end(), endOfFrameJoining_.begin(), endOfFrameJoining_.end());
+    endOfFrameJoining_.clear();
     inEndOfFrame_ = false;
 }
 
