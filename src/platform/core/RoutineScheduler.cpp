@@ -111,9 +111,8 @@ void RoutineScheduler::FileOrSettle(RoutinePromise& promise, Waiting w) {
             break;
         case RoutineWait::Seconds: {
             const float seconds = promise.seconds > 0 ? promise.seconds : 0;
-            sleeping_.push_back(
+            FileSleeping(
                 {time_.NowMicros() + GameTime::ToMicros(seconds), time_.FrameCount(), nextOrder_++, w});
-            std::push_heap(sleeping_.begin(), sleeping_.end(), WakesLater{});
             break;
         }
         case RoutineWait::EndOfFrame:
@@ -134,31 +133,69 @@ void RoutineScheduler::ResumeTimed() {
     for (; joined != joining_.end() && joined->frame < frame; ++joined) nextFrame_.push_back(joined->routine);
     joining_.erase(joining_.begin(), joined);
     if (!nextFrame_.empty()) ResumeInPlace<RoutineWait::NextFrame>(nextFrame_);
-    if (!sleeping_.empty()) ResumeSeconds();
+    if (sleepingHead_ < sleepingInOrder_.size() || !sleeping_.empty()) ResumeSeconds();
+}
+
+void RoutineScheduler::FileSleeping(const Sleeping& entry) {
+    // Later entries carry a larger order, so one that wakes no earlier than the last comes after it.
+    if (sleepingHead_ == sleepingInOrder_.size() || sleepingInOrder_.back().wakeMicros <= entry.wakeMicros) {
+        sleepingInOrder_.push_back(entry);
+    } else {
+        sleeping_.push_back(entry);
+        std::push_heap(sleeping_.begin(), sleeping_.end(), WakesLater{});
+    }
+}
+
+void RoutineScheduler::SweepSleeping() {
+    auto ended = [](const Sleeping& s) { return slots_[s.routine.slot].generation != s.routine.generation; };
+    sleepingInOrder_.erase(sleepingInOrder_.begin(),
+                           sleepingInOrder_.begin() + std::ptrdiff_t(sleepingHead_));
+    sleepingHead_ = 0;
+    std::erase_if(sleepingInOrder_, ended);
+    std::erase_if(sleeping_, ended);
+    std::make_heap(sleeping_.begin(), sleeping_.end(), WakesLater{});
+    staleSleeping_ = 0;
 }
 
 void RoutineScheduler::ResumeSeconds() {
-    if (staleSleeping_ > 32 && staleSleeping_ * 2 > sleeping_.size()) {
-        std::erase_if(sleeping_, [](const Sleeping& s) {
-            return slots_[s.routine.slot].generation != s.routine.generation;
-        });
-        std::make_heap(sleeping_.begin(), sleeping_.end(), WakesLater{});
-        staleSleeping_ = 0;
+    if (staleSleeping_ > 32 &&
+        staleSleeping_ * 2 > sleepingInOrder_.size() - sleepingHead_ + sleeping_.size()) {
+        SweepSleeping();
     }
     const int64_t now = time_.NowMicros();
     const int64_t frame = time_.FrameCount();
-    // Waits filed in this frame are over at the earliest in the next, also when their wake time has come:
-    // they sort after every wait of the same wake time filed earlier, so the first of them ends the pass.
-    while (!sleeping_.empty() && sleeping_.front().wakeMicros <= now && sleeping_.front().fileFrame < frame) {
-        const Waiting w = sleeping_.front().routine;
-        std::pop_heap(sleeping_.begin(), sleeping_.end(), WakesLater{});
-        sleeping_.pop_back();
+    for (;;) {
+        // The next to wake is at the head of the ordered list or on top of the heap.
+        const bool inOrder = sleepingHead_ < sleepingInOrder_.size();
+        const bool fromHeap = !sleeping_.empty() &&
+                              (!inOrder || WakesLater{}(sleepingInOrder_[sleepingHead_], sleeping_.front()));
+        if (!inOrder && !fromHeap) break;
+        const Sleeping& next = fromHeap ? sleeping_.front() : sleepingInOrder_[sleepingHead_];
+        // Waits filed in this frame are over at the earliest in the next, also when their wake time has
+        // come: they sort after every wait of the same wake time filed earlier, so the first ends the pass.
+        if (next.wakeMicros > now || next.fileFrame >= frame) break;
+        const Waiting w = next.routine;
+        if (fromHeap) {
+            std::pop_heap(sleeping_.begin(), sleeping_.end(), WakesLater{});
+            sleeping_.pop_back();
+        } else {
+            ++sleepingHead_;
+        }
         const Slot& slot = slots_[w.slot];
         if (slot.generation != w.generation) {
             if (staleSleeping_ > 0) --staleSleeping_;
             continue;
         }
         Run(slot.coroutine, w);
+    }
+    // Give back the taken part of the ordered list once it is most of it.
+    if (sleepingHead_ == sleepingInOrder_.size()) {
+        sleepingInOrder_.clear();
+        sleepingHead_ = 0;
+    } else if (sleepingHead_ * 2 > sleepingInOrder_.size()) {
+        sleepingInOrder_.erase(sleepingInOrder_.begin(),
+                               sleepingInOrder_.begin() + std::ptrdiff_t(sleepingHead_));
+        sleepingHead_ = 0;
     }
 }
 

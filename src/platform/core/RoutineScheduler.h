@@ -104,6 +104,9 @@ private:
         list.resize(kept);
     }
     void ResumeSeconds();
+    void FileSleeping(const Sleeping& entry);
+    /// Drops the entries of ended routines from the seconds waits.
+    void SweepSleeping();
     /// Runs one step of a routine that is filed nowhere, then files or settles it.
     void Run(std::coroutine_handle<RoutinePromise> coroutine, Waiting w) {
         RoutinePromise& promise = coroutine.promise();
@@ -125,9 +128,13 @@ private:
     std::vector<Waiting> nextFrame_;
     /// Began waiting for the next frame since the last timed phase, in that order.
     std::vector<Joining> joining_;
-    /// Seconds waits, as a heap (`WakesLater`).
+    /// Seconds waits filed in wake order (the usual case: equal waits, or ones growing with game time),
+    /// taken from `sleepingHead_` on.
+    std::vector<Sleeping> sleepingInOrder_;
+    size_t sleepingHead_ = 0;
+    /// Seconds waits that came out of wake order, as a heap (`WakesLater`).
     std::vector<Sleeping> sleeping_;
-    /// Entries of `sleeping_` whose routine has ended.
+    /// Entries of the two lists above whose routine has ended.
     size_t staleSleeping_ = 0;
     uint64_t nextOrder_ = 0;
     std::vector<Waiting> endOfFrame_;

@@ -329,17 +329,20 @@ TEST_F(RoutineTest, SecondsWaitsKeepTheirOrderWhenMostOfThemAreStopped) {
             h.Note(std::to_string(index) + "@" + std::to_string(h.GetEngine().GetTime().FrameCount()));
         }
     };
-    // Frame f is at t = 0.02 f s: routine i wakes at 0.5 - 0.004 i s, in frame 25 - i / 5.
+    // Frame f is at t = 0.02 f s. Routine i waits 0.09 + 0.004 k s, k = 37 i mod 100 (wake times out of
+    // start order), and wakes in frame 5 + k / 5; one in ten is left running.
     std::vector<RoutineHandle> started;
-    for (int i = 0; i < 100; ++i)
-        started.push_back(host.StartRoutine(Sleeper::Run(host, i, 0.5f - 0.004f * i)));
+    for (int i = 0; i < 100; ++i) {
+        const int k = 37 * i % 100;
+        started.push_back(host.StartRoutine(Sleeper::Run(host, i, 0.09f + 0.004f * float(k))));
+    }
     for (int i = 0; i < 100; ++i) {
         if (i % 10 != 0) host.StopRoutine(started[size_t(i)]);
     }
     EXPECT_EQ(FrameProbe::alive, 10);
     engine.RunFrames(30);
-    EXPECT_THAT(Take(), ElementsAre("H:90@7", "H:80@9", "H:70@11", "H:60@13", "H:50@15", "H:40@17", "H:30@19",
-                                    "H:20@21", "H:10@23", "H:0@25"));
+    EXPECT_THAT(Take(), ElementsAre("H:0@5", "H:30@7", "H:60@9", "H:90@11", "H:20@13", "H:50@15", "H:80@17",
+                                    "H:10@19", "H:40@21", "H:70@23"));
     EXPECT_EQ(engine.GetRoutines().Count(), 0u);
 }
 
