@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +123,13 @@ public:
         for (;;) {
             ++Steps;
             co_await platform::NextFrame();
+        }
+    }
+    /// The same, but through a seconds wait that is over by the next frame.
+    Routine SleepLoop() {
+        for (;;) {
+            ++Steps;
+            co_await platform::WaitSeconds(0);
         }
     }
 };
@@ -431,6 +439,62 @@ void BM_StdFunctionLoop(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
 BENCHMARK(BM_StdFunctionLoop);
+
+/// One routine frame and one pass of std::function calls (as in the two benchmarks above) taken in turn,
+/// so that both see the same machine state; reports the cost of a resume, of a call and their ratio.
+void BM_RoutineResumeVsStdFunction(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int count = FrameObjectCount();
+    auto engine = MakeEngine();
+    std::vector<BenchRoutineHost*> hosts = Populate<BenchRoutineHost>(*engine, count);
+    for (BenchRoutineHost* h : hosts) h->StartRoutine(h->Loop());
+    engine->RunFrame();
+    std::vector<std::function<void()>> calls;
+    calls.reserve(hosts.size());
+    for (BenchRoutineHost* h : hosts) calls.emplace_back([h] { ++h->Steps; });
+    Clock::duration routineTime{}, functionTime{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        engine->RunFrame();
+        const auto t1 = Clock::now();
+        for (auto& call : calls) call();
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        routineTime += t1 - t0;
+        functionTime += t2 - t1;
+    }
+    uint64_t total = 0;
+    for (BenchRoutineHost* h : hosts) total += h->Steps;
+    benchmark::DoNotOptimize(total);
+    if (total != uint64_t(count) * (2 * uint64_t(state.iterations()) + 2)) {
+        state.SkipWithError("resumes or calls went missing");
+    }
+    const double steps = double(state.iterations()) * count;
+    const double routineNs = std::chrono::duration<double, std::nano>(routineTime).count() / steps;
+    const double functionNs = std::chrono::duration<double, std::nano>(functionTime).count() / steps;
+    state.counters["resume_ns"] = routineNs;
+    state.counters["call_ns"] = functionNs;
+    state.counters["ratio"] = functionNs > 0 ? routineNs / functionNs : 0;
+}
+BENCHMARK(BM_RoutineResumeVsStdFunction);
+
+/// One frame in which 10,000 routines end a seconds wait and start another.
+void BM_RoutineResumeSeconds(benchmark::State& state) {
+    const int count = FrameObjectCount();
+    auto engine = MakeEngine();
+    std::vector<BenchRoutineHost*> hosts = Populate<BenchRoutineHost>(*engine, count);
+    for (BenchRoutineHost* h : hosts) h->StartRoutine(h->SleepLoop());
+    engine->RunFrame();
+    for (auto _ : state) engine->RunFrame();
+    uint64_t total = 0;
+    for (BenchRoutineHost* h : hosts) total += h->Steps;
+    benchmark::DoNotOptimize(total);
+    if (total != uint64_t(count) * (uint64_t(state.iterations()) + 2)) {
+        state.SkipWithError("the routines were not all resumed once per frame");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+BENCHMARK(BM_RoutineResumeSeconds);
 
 // --- Scene loading ---------------------------------------------------------------------------------
 

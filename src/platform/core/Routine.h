@@ -56,21 +56,41 @@ private:
     std::coroutine_handle<RoutinePromise> handle_;
 };
 
+/// What a routine is waiting for. A wait only writes it into the promise; the scheduler reads it once the
+/// step has returned and files the routine there.
+enum class RoutineWait : uint8_t {
+    Running,  // a step is under way (or about to be)
+    NextFrame,
+    Seconds,
+    EndOfFrame,
+    Finished,  // returned or failed; the frame sits at its final suspension point
+};
+
 struct RoutinePromise {
     Routine get_return_object() {
         return Routine(std::coroutine_handle<RoutinePromise>::from_promise(*this));
     }
     std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    struct FinalWait {
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept {
+            h.promise().wait = RoutineWait::Finished;
+        }
+        void await_resume() const noexcept {}
+    };
+    FinalWait final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
 
     // Set by the scheduler when the routine starts.
     RoutineScheduler* scheduler = nullptr;
     uint32_t slot = 0;
-    /// A step is running now: stopping must wait for its next wait.
-    bool running = false;
+    /// The wait the last step ended on; `Running` while a step runs (stopping must then wait for the
+    /// next wait).
+    RoutineWait wait = RoutineWait::Running;
     bool stopRequested = false;
+    /// The length of a seconds wait, turned into a wake time when the routine is filed.
+    float seconds = 0;
     std::exception_ptr error;
 };
 
@@ -90,25 +110,29 @@ struct WaitSeconds {
     explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
-    inline void await_suspend(std::coroutine_handle<RoutinePromise> h) const;
+    void await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept {
+        h.promise().seconds = seconds;
+        h.promise().wait = RoutineWait::Seconds;
+    }
     void await_resume() const noexcept {}
 };
 
 /// Waits for the next frame: resumes there with the other routines, after the every-frame calls.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    inline void await_suspend(std::coroutine_handle<RoutinePromise> h) const;
+    void await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept {
+        h.promise().wait = RoutineWait::NextFrame;
+    }
     void await_resume() const noexcept {}
 };
 
 /// Waits for the end of this frame, after drawing (or of the next one, when already there).
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    inline void await_suspend(std::coroutine_handle<RoutinePromise> h) const;
+    void await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept {
+        h.promise().wait = RoutineWait::EndOfFrame;
+    }
     void await_resume() const noexcept {}
 };
 
 }  // namespace platform
-
-// The waits file the routine with its scheduler, inline: resuming a routine is the hot path.
-#include "platform/core/RoutineScheduler.h"

@@ -1,5 +1,9 @@
 // Timed routines and delayed calls: when they resume, how they end, and that their frames are freed.
 
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
 #include "EngineFixture.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
@@ -184,6 +188,163 @@ TEST_F(RoutineTest, EndOfFrameWaitsResumeAfterDrawingThisFrameOrTheNext) {
     EXPECT_THAT(Take(), ElementsAre("render", "H:eof1"));
     engine.RunFrame();
     EXPECT_THAT(Take(), ElementsAre("render", "H:eof2"));
+}
+
+// --- The order of resumption ---------------------------------------------------------------------
+
+enum class Wait { Next, Seconds, End };
+/// One step of a scripted routine: notes the routine's name, acts, then waits.
+struct Step {
+    Wait wait;
+    float seconds = 0;
+    const char* starts = nullptr;  // a routine of the case this step starts
+    const char* stops = nullptr;   // a routine of the case this step stops
+    bool throws = false;           // fails instead of waiting
+};
+Step Next(const char* starts = nullptr, const char* stops = nullptr) {
+    return {Wait::Next, 0, starts, stops};
+}
+Step Seconds(float s) {
+    return {Wait::Seconds, s};
+}
+Step End(const char* starts = nullptr) {
+    return {Wait::End, 0, starts};
+}
+struct Scripted {
+    std::string name;
+    std::vector<Step> steps;
+    int64_t startsAt = 1;  // the frame whose every-frame call starts it; 0: started by another routine
+};
+
+/// Plays scripted routines, starting them from its every-frame call. Each step notes the routine's name;
+/// the last one ends with a dot ("A.").
+class Player : public Component {
+public:
+    const std::vector<Scripted>* scripts = nullptr;
+    std::map<std::string, RoutineHandle> handles;
+
+    void OnEveryFrame() override {
+        for (const Scripted& s : *scripts) {
+            if (s.startsAt == GetEngine().GetTime().FrameCount()) Begin(s.name);
+        }
+    }
+    void Begin(const std::string& name) {
+        auto it =
+            std::find_if(scripts->begin(), scripts->end(), [&](const Scripted& s) { return s.name == name; });
+        handles[name] = StartRoutine(Play(name, it->steps));
+    }
+    Routine Play(std::string name, std::vector<Step> steps) {
+        for (const Step& step : steps) {
+            Journal().push_back(name);
+            if (step.starts != nullptr) Begin(step.starts);
+            if (step.stops != nullptr) StopRoutine(handles[step.stops]);
+            if (step.throws) throw std::runtime_error(name + " fails");
+            switch (step.wait) {
+                case Wait::Next:
+                    co_await NextFrame();
+                    break;
+                case Wait::Seconds:
+                    co_await WaitSeconds(step.seconds);
+                    break;
+                case Wait::End:
+                    co_await EndOfFrame();
+                    break;
+            }
+        }
+        Journal().push_back(name + ".");
+    }
+};
+
+TEST_F(RoutineTest, RoutinesResumeInADefinedOrder) {
+    // 0.02 s frames; frame 1 is at t = 0.02 s. Each line is one frame: "frame: timed phase | end of frame".
+    struct Case {
+        const char* what;
+        std::vector<Scripted> routines;
+        std::vector<std::string> frames;
+    };
+    const Step fails{Wait::Next, 0, nullptr, nullptr, true};
+    const std::vector<Case> cases = {
+        {"next-frame waits resume in the order the routines began waiting, frame after frame",
+         {{"A", {Next(), Next(), Next()}}, {"B", {Next(), Next()}}, {"C", {Next(), Next(), Next()}}},
+         {"1: A B C |", "2: A B C |", "3: A B. C |", "4: A. C. |"}},
+        {"seconds waits over in the same frame: earliest wake time first, equal ones in the order begun",
+         {{"A", {Seconds(0.05f)}},
+          {"B", {Seconds(0.045f)}},
+          {"C", {Seconds(0.05f)}},
+          {"D", {Seconds(0.06f)}}},
+         {"1: A B C D |", "2: |", "3: |", "4: B. A. C. D. |"}},
+        {"equal wake times in the order the waits began, not the order the routines started",
+         {{"A", {Next(), Seconds(0.04f)}}, {"B", {Seconds(0.06f)}}},
+         {"1: A B |", "2: A |", "3: |", "4: B. A. |"}},
+        {"next-frame waits before seconds waits; a routine back from seconds queues behind them",
+         {{"A", {Seconds(0.02f), Next(), Next()}},
+          {"B", {Next(), Next(), Next()}},
+          {"C", {Seconds(0), Next()}}},
+         {"1: A B C |", "2: B C A |", "3: B C. A |", "4: B. A. |"}},
+        {"a wait begun in a frame's every-frame calls is over in the next frame at the earliest",
+         {{"A", {Next(), Next()}}, {"B", {Seconds(0)}, 2}, {"C", {Next()}, 2}},
+         {"1: A |", "2: B C A |", "3: A. C. B. |"}},
+        {"end-of-frame waits after drawing; one waiting again keeps its place ahead of newcomers",
+         {{"A", {End(), End("D"), Next()}},
+          {"B", {Next(), End(), End()}},
+          {"C", {End(), Seconds(0)}},
+          {"D", {End()}, 0}},
+         {"1: A B C | A D C", "2: B C. | A D. B", "3: A. | B."}},
+        {"a routine stopped while waiting does not resume, also when its slot is taken again",
+         {{"A", {Next(), Next(nullptr, "C"), Next()}},
+          {"B", {Next(), Next("D", "A"), Next()}},
+          {"C", {Next(), Next(), Next()}},
+          {"D", {Next(), Next()}, 0}},
+         {"1: A B C |", "2: A B D |", "3: B D |", "4: B. D. |"}},
+        {"a routine that fails ends alone; the others keep their order",
+         {{"A", {Next(), fails}}, {"B", {Next(), Next(), Next()}}, {"C", {Next(), Next(), Next()}}},
+         {"1: A B C |", "2: A B C |", "3: B C |", "4: B. C. |"}},
+    };
+    struct Drawing : EngineSystem {
+        void Render(Engine&) override { Journal().push_back("|"); }
+    };
+    for (const Case& c : cases) {
+        Engine e(FixedStepOptions());
+        e.AddSystem(std::make_unique<Drawing>());
+        Player& player = *e.CreateObject("P").AddComponent<Player>();
+        player.scripts = &c.routines;
+        Take();
+        std::vector<std::string> frames;
+        for (size_t f = 1; f <= c.frames.size(); ++f) {
+            e.RunFrame();
+            std::string line = std::to_string(f) + ":";
+            for (const std::string& entry : Take()) line += " " + entry;
+            frames.push_back(line);
+        }
+        EXPECT_EQ(frames, c.frames) << c.what;
+        EXPECT_EQ(e.GetRoutines().Count(), 0u) << c.what << ": routines left over";
+    }
+}
+
+TEST_F(RoutineTest, SecondsWaitsKeepTheirOrderWhenMostOfThemAreStopped) {
+    // Ended routines leave their seconds entries behind until these are swept; the rest must not notice.
+    struct Sleeper {
+        static Routine Run(Host& h, int index, float seconds) {
+            FrameProbe probe;
+            co_await WaitSeconds(seconds);
+            h.Note(std::to_string(index) + "@" + std::to_string(h.GetEngine().GetTime().FrameCount()));
+        }
+    };
+    // Frame f is at t = 0.02 f s. Routine i waits 0.09 + 0.004 k s, k = 37 i mod 100 (wake times out of
+    // start order), and wakes in frame 5 + k / 5; one in ten is left running.
+    std::vector<RoutineHandle> started;
+    for (int i = 0; i < 100; ++i) {
+        const int k = 37 * i % 100;
+        started.push_back(host.StartRoutine(Sleeper::Run(host, i, 0.09f + 0.004f * float(k))));
+    }
+    for (int i = 0; i < 100; ++i) {
+        if (i % 10 != 0) host.StopRoutine(started[size_t(i)]);
+    }
+    EXPECT_EQ(FrameProbe::alive, 10);
+    engine.RunFrames(30);
+    EXPECT_THAT(Take(), ElementsAre("H:0@5", "H:30@7", "H:60@9", "H:90@11", "H:20@13", "H:50@15", "H:80@17",
+                                    "H:10@19", "H:40@21", "H:70@23"));
+    EXPECT_EQ(engine.GetRoutines().Count(), 0u);
 }
 
 // --- Delayed calls ---------------------------------------------------------------------------------
