@@ -8,6 +8,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=tools/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/tools/expect.sh"
+# The automatic player would play in a window on a display; these checks are about what it prints.
+unset DISPLAY WAYLAND_DISPLAY
 
 # Without --data-dir the automatic player keeps everything in memory: the player's own data directory
 # stays untouched.
@@ -18,6 +20,20 @@ won="$(grep -cE '^autoplay: level [1-5]: won in [0-9]+ frames' <<<"$out")"
 [[ "$rc" -eq 0 && "$won" -eq 5 ]] && grep -q "^autoplay: 5 of 5 levels won" <<<"$out" &&
     grep -qx "win" <<<"$out" && [[ ! -e "$XDG_DATA_HOME" ]]
 verdict autoplay-wins-every-level $? "exit $rc, $won levels won; $out"
+
+# Cut short by --frames, the last line says where the run stopped instead of counting the outcomes it
+# never reached; nothing was lost, so the exit status is 0.
+while IFS='|' read -r name frames want; do
+    out="$("$jelly" --autoplay --frames "$frames" --assets "$assets" 2>&1)"
+    rc=$?
+    [[ "$rc" -eq 0 && "$(tail -n 1 <<<"$out")" == "$want" ]]
+    verdict "frames-$name" $? "exit $rc, wanted the last line \"$want\"; $out"
+done <<'CASES'
+before-the-first-level|1|autoplay: stopped after 1 frame, before level 1 began
+in-the-first-level|200|autoplay: stopped after 200 frames in level 1, before it ended
+between-the-levels|410|autoplay: stopped after 410 frames, after level 1 and before the next one began (1 of 1 levels won)
+in-the-second-level|700|autoplay: stopped after 700 frames in level 2, before it ended (1 of 1 levels won before it)
+CASES
 
 expect careless-player-loses 1 "^autoplay: level 1: lost in [0-9]+ frames" -- \
     "$jelly" --autoplay --careless --assets "$assets"
