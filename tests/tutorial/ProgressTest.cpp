@@ -97,7 +97,7 @@ void PrintTo(const Restore& c, std::ostream* out) {
 }
 
 const Restore kRestores[] = {
-    {"TutorialIndexTwoReplaysTheFirstTwoAndStartsTheThirdFromItsFirstStage",
+    {"TutorialTwoStartsTheThird",
      "",
      false,
      {{"qv_savedTutorialIndex_", 2}, {"qv_savedStageIndex_0_", 1}},
@@ -106,7 +106,7 @@ const Restore kRestores[] = {
      {0, 0, 1, 0},
      {{"qv_savedTutorialIndex_", 2}, {"qv_savedStageIndex_0_", 1}},
      {"Stage: E started"}},
-    {"StageIndexOneReplaysTheFirstTwoStagesOfTheFirstTutorial",
+    {"StageOneReplaysTwoStages",
      "Key",
      true,
      {{"qv_savedTutorialIndex_Key", 1}, {"qv_savedStageIndex_0_Key", 1}},
@@ -115,7 +115,7 @@ const Restore kRestores[] = {
      {1, 1, 0, 0},
      {{"qv_savedTutorialIndex_Key", 1}, {"qv_savedStageIndex_0_Key", 1}, {"qv_savedStageIndex_1_Key", 0}},
      {"Stage: D started"}},
-    {"TutorialIndexAtTheCountReplaysEveryTutorialAndReachesTheEnd",
+    {"TutorialAtTheCountReachesTheEnd",
      "Key",
      false,
      {{"qv_savedTutorialIndex_Key", 4}},
@@ -125,7 +125,7 @@ const Restore kRestores[] = {
      {0, 0, 0, 0},
      {{"qv_savedTutorialIndex_Key", 4}},
      {"All tutorials completed!"}},
-    {"TutorialIndexBeyondTheTutorialsReplaysAllThenStartsOverAtTheFirst",
+    {"TutorialBeyondTheEndStartsOver",
      "Key",
      true,
      {{"qv_savedTutorialIndex_Key", 7}},
@@ -136,7 +136,7 @@ const Restore kRestores[] = {
      {1, 0, 0, 0},
      {{"qv_savedTutorialIndex_Key", 0}, {"qv_savedStageIndex_0_Key", 0}},
      {"Stage: A started"}},
-    {"StageIndexBeyondItsStagesStopsTheReplayInsideThatTutorial",
+    {"StageBeyondItsStagesStopsTheReplay",
      "Key",
      true,
      {{"qv_savedTutorialIndex_Key", 2}, {"qv_savedStageIndex_0_Key", 2}, {"qv_savedStageIndex_1_Key", 5}},
@@ -146,7 +146,7 @@ const Restore kRestores[] = {
      {1, 0, 0, 0},
      {{"qv_savedTutorialIndex_Key", 0}, {"qv_savedStageIndex_0_Key", 0}, {"qv_savedStageIndex_1_Key", 5}},
      {"Stage: A started"}},
-    {"NegativeTutorialIndexCountsAsNoneStarted",
+    {"NegativeTutorialCountsAsNone",
      "Key",
      true,
      {{"qv_savedTutorialIndex_Key", -3}},
@@ -155,7 +155,7 @@ const Restore kRestores[] = {
      {1, 0, 0, 0},
      {{"qv_savedTutorialIndex_Key", 0}, {"qv_savedStageIndex_0_Key", 0}},
      {"Stage: A started"}},
-    {"NegativeStageIndexCountsAsTheFirstStage",
+    {"NegativeStageCountsAsTheFirst",
      "Key",
      true,
      {{"qv_savedTutorialIndex_Key", 1}, {"qv_savedStageIndex_0_Key", -5}},
@@ -168,7 +168,8 @@ const Restore kRestores[] = {
 
 class ProgressRestore : public ProgressTest, public ::testing::WithParamInterface<Restore> {};
 
-TEST_P(ProgressRestore, ReplaysTheEventsOfEarlierTutorialsOnlyAndStartsTheDueOne) {
+// Only the tutorials before the stored one replay their events; the due one starts.
+TEST_P(ProgressRestore, ReplaysEarlierStartsDueOne) {
     const Restore& c = GetParam();
     Store(c.before);
     Start(SceneWith(Saving(c.key, c.stages), FourTutorials()));
