@@ -1,13 +1,24 @@
 #include "platform/core/Application.h"
 
+#include <iomanip>
+#include <sstream>
+
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 
 namespace platform {
 
 void Application::Quit() {
-    Log::Info("the scene asks the program to quit", this);
+    const GameTime& time = GetEngine().GetTime();
+    std::ostringstream text;
+    text << "the scene asks the program to quit (frame " << time.FrameCount() << ", " << std::fixed
+         << std::setprecision(2) << time.Time() << " s of game time)";
+    Log::Info(text.str(), this);
     GetEngine().RequestQuit();
+}
+
+void Application::QuitAfter(float seconds) {
+    CallLater("Quit", seconds);
 }
 
 }  // namespace platform
