@@ -26,6 +26,8 @@ PACKAGES=(
     xvfb
     xauth
     libgl1-mesa-dri
+    # ./check keeps the sources in the format of .clang-format
+    clang-format
 )
 
 missing=()
