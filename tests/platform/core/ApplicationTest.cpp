@@ -16,6 +16,10 @@ struct QuitCase {
     double after;
 };
 
+void PrintTo(const QuitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ApplicationQuitTest : public EngineTest, public ::testing::WithParamInterface<QuitCase> {};
 
 // A scene event quits the program no earlier than asked, and within a frame of it.
@@ -39,6 +43,7 @@ TEST_P(ApplicationQuitTest, OnTimeFromASceneEvent) {
         }
     }
     ASSERT_TRUE(engine.IsQuitRequested());
+    EXPECT_GE(engine.GetTime().NowMicros(), dueAt) << "quit before it was due";
     EXPECT_LT(engine.GetTime().NowMicros(), std::max(dueAt, raisedAt) + step + 1);
     ASSERT_EQ(log.Count(LogLevel::Info), 1u);
     EXPECT_NE(log.Lines()[0].text.find("asks the program to quit"), std::string::npos) << log.Lines()[0].text;
