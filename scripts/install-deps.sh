@@ -26,6 +26,9 @@ PACKAGES=(
     xvfb
     xauth
     libgl1-mesa-dri
+    # ./check keeps the sources in the format of .clang-format, and builds them with clang as well
+    clang-format
+    clang
 )
 
 missing=()

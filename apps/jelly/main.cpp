@@ -125,8 +125,31 @@ std::string Describe(const jelly::AutoPlayer::Outcome& o) {
     return out.str();
 }
 
+/// The last line of an automatic run: the levels won, or where the run was cut short (by --frames or a
+/// request to quit) when the player had not finished.
+std::string Summary(const jelly::AutoPlayer& player, int64_t frames, bool quitRequested) {
+    const auto& outcomes = player.GetOutcomes();
+    const int won = int(std::count_if(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.won; }));
+    const std::string tally = std::to_string(won) + " of " + std::to_string(outcomes.size()) + " levels won";
+    if (player.IsDone()) return tally;
+    std::ostringstream out;
+    out << (quitRequested ? "asked to quit" : "stopped") << " after " << frames
+        << (frames == 1 ? " frame" : " frames");
+    if (player.IsInLevel()) {
+        out << " in level " << jelly::SceneManagement::loadLastIndex() << ", before it ended";
+        if (!outcomes.empty()) out << " (" << tally << " before it)";
+    } else if (!outcomes.empty()) {
+        out << ", after level " << outcomes.back().level << " and before the next one began (" << tally
+            << ")";
+    } else {
+        out << ", before level " << jelly::SceneManagement::loadLastIndex() << " began";
+    }
+    return out.str();
+}
+
 /// Lets the automatic player play from the boot scene (or `scene`) until it has played `levels` levels,
-/// lost one, or got stuck. Returns the exit status: 0 all won, 1 one lost, 3 stuck.
+/// lost one, or got stuck. Returns the exit status: 0 all won or cut short before an outcome, 1 one
+/// lost, 3 stuck.
 int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, bool careless,
                 std::optional<int64_t> frameLimit, const std::string& prefix, bool summary) {
     auto& player = platform::InputOf(engine).SetSource(std::make_unique<jelly::AutoPlayer>(
@@ -151,8 +174,7 @@ int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, 
         ++frames;
     }
     const auto& outcomes = player.GetOutcomes();
-    int won = int(std::count_if(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.won; }));
-    if (summary) std::cout << prefix << won << " of " << outcomes.size() << " levels won" << std::endl;
+    if (summary) std::cout << prefix << Summary(player, frames, engine.IsQuitRequested()) << std::endl;
     if (!outcomes.empty() && !outcomes.back().won) return 1;
     // Stopped by --frames or by a quit request before an outcome: nothing was lost.
     return player.IsDone() || limited || engine.IsQuitRequested() ? 0 : 3;

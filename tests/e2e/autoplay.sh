@@ -8,6 +8,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=tools/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/tools/expect.sh"
+# The automatic player would play in a window on a display; these checks are about what it prints.
+unset DISPLAY WAYLAND_DISPLAY
 
 # Without a display, as on a server: the game says it has no window and plays headless, as fast as the
 # fixed step allows (in a window the automatic player keeps to the wall clock: tests/e2e/window.sh).
@@ -25,6 +27,20 @@ verdict autoplay-wins-every-level $? "exit $rc, $won levels won; $out"
 # Nothing below the game complains: no display or sound library is started for nothing.
 ! grep -qi "error" <<<"$out"
 verdict autoplay-without-display-is-quiet $? "$out"
+
+# Cut short by --frames, the last line says where the run stopped instead of counting the outcomes it
+# never reached; nothing was lost, so the exit status is 0.
+while IFS='|' read -r name frames want; do
+    out="$("$jelly" --autoplay --frames "$frames" --assets "$assets" 2>&1)"
+    rc=$?
+    [[ "$rc" -eq 0 && "$(tail -n 1 <<<"$out")" == "$want" ]]
+    verdict "frames-$name" $? "exit $rc, wanted the last line \"$want\"; $out"
+done <<'CASES'
+before-the-first-level|1|autoplay: stopped after 1 frame, before level 1 began
+in-the-first-level|200|autoplay: stopped after 200 frames in level 1, before it ended
+between-the-levels|410|autoplay: stopped after 410 frames, after level 1 and before the next one began (1 of 1 levels won)
+in-the-second-level|700|autoplay: stopped after 700 frames in level 2, before it ended (1 of 1 levels won before it)
+CASES
 
 expect careless-player-loses 1 "^autoplay: level 1: lost in [0-9]+ frames" -- \
     "$jelly" --autoplay --careless --assets "$assets"

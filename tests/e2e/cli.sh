@@ -8,9 +8,32 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=tools/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/tools/expect.sh"
+# What the program says without a window; the window has a test of its own.
+unset DISPLAY WAYLAND_DISPLAY
 
 data="$work/data"
 expect help 0 "--frames N" -- "$jelly" --help
+
+# --help says what each option does: every option has its line with a description of a few words
+# (CLI11 puts a description on the next line when the option's column is full), and the footer gives
+# the exit statuses.
+help="$("$jelly" --help 2>&1)"
+described="$(awk '
+    /^  -/ { if (option != "") print option "\t" text; option = $1; sub(/^-h,/, "", option)
+             text = substr($0, 29, 2) == "  " ? substr($0, 31) : ""; next }
+    /^                              / && option != "" { text = text " " substr($0, 31); next }
+    { if (option != "") print option "\t" text; option = "" }
+    END { if (option != "") print option "\t" text }' <<<"$help")"
+missing=""
+for option in --help --headless --frames --fixed-dt --scene --data-dir --assets --seed --dump --press \
+    --autoplay --careless --check-levels --screenshot; do
+    line="$(grep -P "^\Q$option\E\t" <<<"$described")"
+    [[ "$(wc -w <<<"${line#*$'\t'}")" -ge 4 ]] || missing+=" $option"
+done
+undescribed="$(awk -F'\t' '{ n = split($2, w, " "); if (n < 4) print $1 }' <<<"$described")"
+[[ -z "$missing" && -z "$undescribed" ]] && grep -q "^Exit status: 0 " <<<"$help" &&
+    grep -- "^--autoplay" <<<"$described" | grep -q "window when there is one"
+verdict help-describes-every-option $? "missing or undescribed:$missing $undescribed; $help"
 expect unknown-option 2 "not expected: --bogus" -- "$jelly" --bogus
 expect bad-frames 2 "frames" -- "$jelly" --frames -3
 expect missing-scene 1 "Scenes/Nope.json.*missing" -- "$jelly" --headless --frames 1 --data-dir "$data" --scene Nope

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the tutorial demonstration scene headless, as a newcomer would, and checks its log: both
 # tutorials run their stages in order on automatic, button, collision, distance and event triggers, and
-# the scene ends the program itself once all are done.
+# the scene ends the program itself once all are done, leaving the completion on the screen for a while.
 # Arguments: the jelly executable, the asset folder.
 set -uo pipefail
 jelly="$1"
@@ -36,6 +36,22 @@ Tutorial: Explore completed
 All tutorials completed!"
 [[ "$rc" -eq 0 && "$order" == "$wanted" ]]
 verdict demo-log-order $? "exit $rc; $(diff <(echo "$wanted") <(echo "$order"))"
+# The last words can be read: the hint shows the completion, the manager logs it, and only then does the
+# program quit.
+ending="$(grep -E '^(text Hint: |All tutorials|the scene asks the program to quit)' <<<"$out" | tail -n 3 |
+    sed -E 's/  \[.*\]$//; s/ \(frame .*//')"
+wanted_ending="text Hint: All tutorials completed.
+All tutorials completed!
+the scene asks the program to quit"
+[[ "$ending" == "$wanted_ending" ]]
+verdict demo-completes-then-quits $? "$(diff <(echo "$wanted_ending") <(echo "$ending"))"
+# ... and they stay on the screen: 2.8 s of game time before the quit, the completion is already shown.
+quit_frame="$(sed -nE 's/^the scene asks the program to quit \(frame ([0-9]+),.*/\1/p' <<<"$out")"
+early="$("${demo[@]}" --frames "$((${quit_frame:-0} - 140))" --press OkButton --press LampSwitch 2>&1)"
+[[ -n "$quit_frame" ]] && grep -q "^text Hint: All tutorials completed.$" <<<"$early" &&
+    grep -q "^All tutorials completed!" <<<"$early" && ! grep -q "asks the program to quit" <<<"$early"
+verdict demo-last-words-stay-on-screen $? "quit at frame ${quit_frame:-none}; $early"
+
 # Every tutorial line carries the system's banner.
 lines="$(grep -cE '^(Stage|Tutorial|All|Added)' <<<"$out")"
 [[ "$(grep -c '^QUORVANT TUTORIAL SYSTEM:$' <<<"$out")" -eq "$lines" && "$lines" -gt 0 ]]

@@ -94,7 +94,8 @@ void PrintTo(const PressCase& c, std::ostream* os) {
 
 class DragPressTest : public DragTest, public ::testing::WithParamInterface<PressCase> {};
 
-TEST_P(DragPressTest, ThePressRaySeesOnlyTheJellyPointLayers) {
+// The press ray sees only the layers of the jellies' points.
+TEST_P(DragPressTest, RaySeesOnlyPointLayers) {
     const PressCase& c = GetParam();
     StartLevelFrom(kTwoJellies);
     Jelly& red = Red();
@@ -264,7 +265,8 @@ protected:
     }
 };
 
-TEST_P(DragFeelerTest, TheJellyStopsOnlyWhenAllThreeFeelersTouchAnotherJelly) {
+// The jelly stops only when all three feelers touch another jelly.
+TEST_P(DragFeelerTest, StopsOnlyWhenAllFeelersHitAJelly) {
     const FeelerCase& c = GetParam();
     StartLevelFrom(kTwoJellies);
     Jelly& red = Red();
@@ -300,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         FeelerCase{"AllOnScenery", OnFeeler::Scenery, OnFeeler::Scenery, OnFeeler::Scenery, true},
         FeelerCase{"AllOnCollidersBelowAPoint", OnFeeler::BelowOtherJellysPoint,
                    OnFeeler::BelowOtherJellysPoint, OnFeeler::BelowOtherJellysPoint, true},
-        FeelerCase{"OwnPointBeforeAnOthersOnEveryFeeler", OnFeeler::OwnThenOther, OnFeeler::OwnThenOther,
+        FeelerCase{"OwnPointFirstOnEveryFeeler", OnFeeler::OwnThenOther, OnFeeler::OwnThenOther,
                    OnFeeler::OwnThenOther, false}),
     [](const ::testing::TestParamInfo<FeelerCase>& info) { return info.param.name; });
 
@@ -417,7 +419,12 @@ TEST_P(DragOutOfPlayTest, InputIsIgnoredAndTheHeldJellyStaysAsItIs) {
 
 INSTANTIATE_TEST_SUITE_P(DragStates, DragOutOfPlayTest,
                          ::testing::Values(GameStatus::Null, GameStatus::Win, GameStatus::Finish,
-                                           GameStatus::GameOver, GameStatus::Pause));
+                                           GameStatus::GameOver, GameStatus::Pause),
+                         [](const ::testing::TestParamInfo<GameStatus>& info) {
+                             for (const auto& [status, name] : platform::EnumNames<GameStatus>::values)
+                                 if (status == info.param) return std::string(name);
+                             return std::to_string(int(info.param));
+                         });
 
 TEST_F(DragTest, PressBeforePlayStartsTakesNothing) {
     StartLevelFrom(kTwoJellies, /*play=*/false);

@@ -375,14 +375,16 @@ TEST_P(JellyMaterialTableTest, ColourNumbersWrapRoundTheTable) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(JellyTables, JellyMaterialTableTest,
-                         ::testing::Values(TableCase{24, "SeaGreen", "Materials/SeaGreen"},
-                                           TableCase{24, "Blue2", "Materials/Blue2"},
-                                           TableCase{12, "SeaGreen", "Materials/Red1"},
-                                           TableCase{12, "Green1", "Materials/Default"},
-                                           TableCase{12, "Yellow", "Materials/Yellow"},
-                                           TableCase{1, "Purple", "Materials/Default"},
-                                           TableCase{0, "Red", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    JellyTables, JellyMaterialTableTest,
+    ::testing::Values(TableCase{24, "SeaGreen", "Materials/SeaGreen"},
+                      TableCase{24, "Blue2", "Materials/Blue2"}, TableCase{12, "SeaGreen", "Materials/Red1"},
+                      TableCase{12, "Green1", "Materials/Default"},
+                      TableCase{12, "Yellow", "Materials/Yellow"},
+                      TableCase{1, "Purple", "Materials/Default"}, TableCase{0, "Red", ""}),
+    [](const ::testing::TestParamInfo<TableCase>& info) {
+        return std::string(info.param.color) + "InATableOf" + std::to_string(info.param.tableSize);
+    });
 
 TEST_F(JellyTest, OutlineShowsRoundTheWholeMeshInTheJellysColourAndHides) {
     WriteTemplate("Templates/HiddenOutlineJelly", {.outlineMode = "OutlineHidden"});

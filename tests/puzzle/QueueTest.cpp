@@ -215,7 +215,8 @@ struct LeaveWaitCase {
 
 class QueueLeaveWaitTest : public QueueFixture, public ::testing::WithParamInterface<LeaveWaitCase> {};
 
-TEST_P(QueueLeaveWaitTest, JellyOfTheFullPipesColourWaitsAndMovesOnOnlyIntoItsColour) {
+// A jelly of the full pipe's colour waits, and moves on only into a pipe of its colour.
+TEST_P(QueueLeaveWaitTest, WaitsAndMovesOnOnlyIntoItsColour) {
     Start({.pipes = {{{3, 5.5f, 0}, "Red"}, {{0, 5.5f, 0}, GetParam().nextColour}, {{-3, 5.5f, 0}, "Green"}},
            .jellies = {{Spot(0), "Red"}, {Spot(1), "Red"}, {Spot(2), "Red"}, {Spot(3), "Red"}}});
     Pipe& next = PipeAt(1);
@@ -412,7 +413,8 @@ struct NoRoomCase {
 
 class QueueNoRoomTest : public QueueFixture, public ::testing::WithParamInterface<NoRoomCase> {};
 
-TEST_P(QueueNoRoomTest, DropThatFitsNowhereFailsTwoAndAHalfSecondsLaterUnlessASlotFrees) {
+// A drop that fits nowhere fails the level two and a half seconds later, unless a slot frees.
+TEST_P(QueueNoRoomTest, FailsLaterUnlessASlotFrees) {
     Start(NoRoomLevel());
     Wait({&J(1), &J(2), &J(3), &J(4), &J(5)});
     Jelly& green = J(0);

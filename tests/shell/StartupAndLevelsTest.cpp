@@ -172,7 +172,10 @@ TEST(WholeLevelTest, FreshInstallPlayWinNextReloadsWithTheNextLevel) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         auto j = nlohmann::json::parse(line);
-        EXPECT_TRUE(j.contains("time"));
+        // The moment in UTC, to the millisecond.
+        EXPECT_THAT(j.value("time", ""),
+                    ::testing::MatchesRegex(
+                        "[0-9]{4}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.[0-9]{3}Z"));
         std::string text = j["service"].get<std::string>() + " " + j["event"].get<std::string>();
         if (j.contains("level")) text += " " + std::to_string(j["level"].get<int>());
         if (j.contains("progression")) text += " " + j["progression"].get<std::string>();

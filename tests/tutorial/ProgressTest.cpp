@@ -98,7 +98,7 @@ void PrintTo(const Restore& c, std::ostream* out) {
 }
 
 const Restore kRestores[] = {
-    {"TutorialIndexTwoReplaysTheFirstTwoAndStartsTheThirdFromItsFirstStage",
+    {"TutorialTwoStartsTheThird",
      "",
      false,
      {{"qv_savedTutorialIndex_", 2}, {"qv_savedStageIndex_0_", 1}},
@@ -107,7 +107,7 @@ const Restore kRestores[] = {
      {0, 0, 1, 0},
      {{"qv_savedTutorialIndex_", 2}, {"qv_savedStageIndex_0_", 1}},
      {"Stage: E started"}},
-    {"StageIndexOneReplaysTheFirstTwoStagesOfTheFirstTutorial",
+    {"StageOneReplaysTwoStages",
      "Key",
      true,
      {{"qv_savedTutorialIndex_Key", 1}, {"qv_savedStageIndex_0_Key", 1}},
@@ -116,7 +116,7 @@ const Restore kRestores[] = {
      {1, 1, 0, 0},
      {{"qv_savedTutorialIndex_Key", 1}, {"qv_savedStageIndex_0_Key", 1}, {"qv_savedStageIndex_1_Key", 0}},
      {"Stage: D started"}},
-    {"TutorialIndexAtTheCountReplaysEveryTutorialAndReachesTheEnd",
+    {"TutorialAtTheCountReachesTheEnd",
      "Key",
      false,
      {{"qv_savedTutorialIndex_Key", 4}},
@@ -126,7 +126,7 @@ const Restore kRestores[] = {
      {0, 0, 0, 0},
      {{"qv_savedTutorialIndex_Key", 4}},
      {"All tutorials completed!"}},
-    {"TutorialIndexBeyondTheTutorialsReplaysAllThenStartsOverAtTheFirst",
+    {"TutorialBeyondTheEndStartsOver",
      "Key",
      true,
      {{"qv_savedTutorialIndex_Key", 7}},
@@ -137,7 +137,7 @@ const Restore kRestores[] = {
      {1, 0, 0, 0},
      {{"qv_savedTutorialIndex_Key", 0}, {"qv_savedStageIndex_0_Key", 0}},
      {"Stage: A started"}},
-    {"StageIndexBeyondItsStagesStopsTheReplayInsideThatTutorial",
+    {"StageBeyondItsStagesStopsTheReplay",
      "Key",
      true,
      {{"qv_savedTutorialIndex_Key", 2}, {"qv_savedStageIndex_0_Key", 2}, {"qv_savedStageIndex_1_Key", 5}},
@@ -147,7 +147,7 @@ const Restore kRestores[] = {
      {1, 0, 0, 0},
      {{"qv_savedTutorialIndex_Key", 0}, {"qv_savedStageIndex_0_Key", 0}, {"qv_savedStageIndex_1_Key", 5}},
      {"Stage: A started"}},
-    {"NegativeTutorialIndexCountsAsNoneStarted",
+    {"NegativeTutorialCountsAsNone",
      "Key",
      true,
      {{"qv_savedTutorialIndex_Key", -3}},
@@ -156,7 +156,7 @@ const Restore kRestores[] = {
      {1, 0, 0, 0},
      {{"qv_savedTutorialIndex_Key", 0}, {"qv_savedStageIndex_0_Key", 0}},
      {"Stage: A started"}},
-    {"NegativeStageIndexCountsAsTheFirstStage",
+    {"NegativeStageCountsAsTheFirst",
      "Key",
      true,
      {{"qv_savedTutorialIndex_Key", 1}, {"qv_savedStageIndex_0_Key", -5}},
@@ -169,7 +169,8 @@ const Restore kRestores[] = {
 
 class ProgressRestore : public ProgressTest, public ::testing::WithParamInterface<Restore> {};
 
-TEST_P(ProgressRestore, ReplaysTheEventsOfEarlierTutorialsOnlyAndStartsTheDueOne) {
+// Only the tutorials before the stored one replay their events; the due one starts.
+TEST_P(ProgressRestore, ReplaysEarlierStartsDueOne) {
     const Restore& c = GetParam();
     Store(c.before);
     Start(SceneWith(Saving(c.key, c.stages), FourTutorials()));

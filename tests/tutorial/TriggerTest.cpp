@@ -87,7 +87,7 @@ class TriggerCollision : public TutorialTest, public ::testing::WithParamInterfa
 // exact tag touches it later and starts or completes the stage. The pad's trigger flag follows the
 // record, a pad without a body gets a kinematic one (with an Info line) and stays where it was put,
 // and an existing body is left alone.
-TEST_P(TriggerCollision, OnlyTheExactTagFiresAndThePadKeepsItsPlace) {
+TEST_P(TriggerCollision, ExactTagFiresPadStays) {
     const CollisionCase& c = GetParam();
     json body = nullptr;
     if (c.body != nullptr) body = json::parse(c.body);

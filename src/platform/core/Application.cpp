@@ -1,5 +1,8 @@
 #include "platform/core/Application.h"
 
+#include <iomanip>
+#include <sstream>
+
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/log/Log.h"
@@ -7,8 +10,16 @@
 namespace platform {
 
 void Application::Quit() {
-    Log::Info("the scene asks the program to quit", this);
+    const GameTime& time = GetEngine().GetTime();
+    std::ostringstream text;
+    text << "the scene asks the program to quit (frame " << time.FrameCount() << ", " << std::fixed
+         << std::setprecision(2) << time.Time() << " s of game time)";
+    Log::Info(text.str(), this);
     GetEngine().RequestQuit();
+}
+
+void Application::QuitAfter(float seconds) {
+    CallLater("Quit", seconds);
 }
 
 }  // namespace platform
@@ -16,7 +27,7 @@ void Application::Quit() {
 namespace platform {
 
 void Application::Describe(ClassBuilder<Application>& c) {
-    c.Operation("Quit", &Application::Quit);
+    c.Operation("Quit", &Application::Quit).Operation("QuitAfter", &Application::QuitAfter);
 }
 
 }  // namespace platform

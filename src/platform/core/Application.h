@@ -14,6 +14,9 @@ public:
     /// Asks the engine to stop at the end of this frame. The stored settings are written as they change,
     /// so nothing is lost.
     void Quit();
+    /// Quits once `seconds` of game time have passed (at the next frame for 0 or less), so that what
+    /// the screen shows last can still be read. A later call does not cancel an earlier one.
+    void QuitAfter(float seconds);
 };
 
 }  // namespace platform

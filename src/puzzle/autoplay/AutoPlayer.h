@@ -56,6 +56,8 @@ public:
     const std::vector<Outcome>& GetOutcomes() const { return outcomes_; }
     /// Whether it has stopped: the levels asked for are played, or one was lost.
     bool IsDone() const { return done_; }
+    /// Whether a level is under way: "Play" was pressed and the level has not ended yet.
+    bool IsInLevel() const { return playing_; }
     /// Game seconds since the level under way started, or since the last outcome.
     double SecondsInLevel() const;
 

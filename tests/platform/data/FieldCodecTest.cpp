@@ -250,7 +250,8 @@ const FieldCase kFieldCases[] = {
 
 class DataFieldCodec : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(DataFieldCodec, LoadsWritesAndLoadsBackTheSameValue) {
+// Each value loads, is written, and loads back the same.
+TEST_P(DataFieldCodec, RoundTrip) {
     const FieldCase& c = GetParam();
     auto loaded = LoadText(SceneWith(c.field, c.value).dump());
     ASSERT_TRUE(loaded) << loaded.error();

@@ -174,7 +174,8 @@ const BadCase kBadCases[] = {
 
 class DataLoadErrors : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(DataLoadErrors, NameTheFilePlaceAndWhatWasExpected) {
+// The message names the file, the place in it, and what was expected there.
+TEST_P(DataLoadErrors, NameFileAndPlace) {
     const BadCase& c = GetParam();
     AssetFolder folder;
     folder.Write("Scenes/Case", c.text);

@@ -66,7 +66,7 @@ protected:
                                 .clock = std::make_unique<FixedClock>(0.02)}};
 };
 
-TEST_P(DataOpenScene, FailedOpenLeavesTheLiveSceneAsItWas) {
+TEST_P(DataOpenScene, FailedOpenKeepsTheLiveScene) {
     const BadScene& c = GetParam();
     for (const auto& [path, text] : c.files) folder.Write(path, text);
     ASSERT_TRUE(engine.OpenScene("Good")) << (log.Lines().empty() ? "" : log.Lines().back().text);

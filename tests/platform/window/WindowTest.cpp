@@ -51,6 +51,13 @@ void KeepDisplayDriversLoaded() {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // As in the game, the display and its GL library stay loaded until the program ends: closing a
+        // test's window then leaves the drivers in place for the leak check at exit, which can name what
+        // they keep (tests/lsan.supp) instead of finding blocks of a library already unloaded.
+        static const bool kDisplayKept = [] {
+            return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        }();
+        (void)kDisplayKept;
         Screen::SetSize(3, 5);
         KeepDisplayDriversLoaded();
         auto opened = Window::Open({.title = "Jelly test", .hidden = true});
