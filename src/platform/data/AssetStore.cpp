@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "platform/core/Scene.h"
-#include "platform/json/JsonReader.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/json/JsonReader.h"
 
 namespace platform {
 

@@ -171,7 +171,8 @@ JsonReadResult ReadJsonText(std::string_view text, size_t maxDepth) {
     if (read) return {builder.TakeRoot(), {}};
     if (builder.DepthExceeded()) {
         return {std::nullopt, PlaceOf(text, OffsetOfDepth(text, maxDepth)) +
-                                  ": malformed JSON: nested deeper than " + std::to_string(maxDepth) + " levels"};
+                                  ": malformed JSON: nested deeper than " + std::to_string(maxDepth) +
+                                  " levels"};
     }
     return {std::nullopt, PlaceOf(text, builder.ErrorAt()) + ": " + builder.Error()};
 }

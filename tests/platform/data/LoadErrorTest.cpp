@@ -169,7 +169,7 @@ const BadCase kBadCases[] = {
     {"HugeValueOfTheWrongType",
      ProbeWith(R"("Label": [)" + Repeat(R"("a long piece of text", )", 20000) + "1]"),
      kProbe + "/Label: expected a string, got array [\"a long piece of text\",\"a long "
-     "piece... (in the object \"A\")"},
+              "piece... (in the object \"A\")"},
 };
 
 class DataLoadErrors : public ::testing::TestWithParam<BadCase> {};

@@ -20,7 +20,6 @@
 #include "platform/graphics/Sprite.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugLines.h"
-#include "platform/graphics/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"

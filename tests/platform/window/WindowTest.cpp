@@ -43,8 +43,8 @@ EngineOptions WaitingOptions(const std::function<void()>& whileWaiting) {
 /// one window. Each test closes its window; were the display drivers unloaded with it, the leak check
 /// could no longer name their blocks (tests/lsan.supp sets those aside) and would blame them on us.
 void KeepDisplayDriversLoaded() {
-    static const bool kept = Window::HasDisplay() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 &&
-                             SDL_GL_LoadLibrary(nullptr) == 0;
+    static const bool kept =
+        Window::HasDisplay() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
     (void)kept;
 }
 

@@ -31,7 +31,6 @@
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlShaders.h"
 #include "platform/render/gl/GlState.h"
-#include "platform/graphics/Sprite.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiLayout.h"
 
