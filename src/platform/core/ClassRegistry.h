@@ -1,17 +1,20 @@
 #pragma once
 /// The registry of component classes and the builders their `Describe` functions fill in.
 ///
+///     // Spinner.h
 ///     class Spinner : public Component {
 ///     public:
 ///         float Speed = 90;                      // degrees per second
 ///         Ref<Transform> Pivot;
-///         static void Describe(ClassBuilder<Spinner>& c) {
-///             c.Field("Speed", &Spinner::Speed).Field("Pivot", &Spinner::Pivot);
-///             c.Operation("Reverse", &Spinner::Reverse);
-///         }
+///         static void Describe(ClassBuilder<Spinner>& c);
 ///         void Reverse() { Speed = -Speed; }
 ///         void OnEveryFrame() override;
 ///     };
+///     // Spinner.cpp, which includes platform/core/FieldCodec.h
+///     void Spinner::Describe(ClassBuilder<Spinner>& c) {
+///         c.Field("Speed", &Spinner::Speed).Field("Pivot", &Spinner::Pivot);
+///         c.Operation("Reverse", &Spinner::Reverse);
+///     }
 ///     ClassRegistry::Global().Register<Spinner>();   // scene data may now say {"type": "Spinner"}
 ///
 /// A class without its own `Describe` inherits its base class's. A class whose base has fields calls
