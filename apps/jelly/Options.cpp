@@ -16,7 +16,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         ->check(CLI::Range(1e-6, 1.0))
         ->type_name("S");
     app.add_option("--scene", options.scene, "Open this scene instead of the boot scene")->type_name("NAME");
-    app.add_option("--data-dir", options.dataDir, "Keep the stored settings in this directory")
+    app.add_option("--data-dir", options.dataDir,
+                   "Keep the stored settings in this directory (exit status 4 when progress could not be "
+                   "saved there)")
         ->type_name("DIR");
     app.add_option("--assets", options.assets, "Read scenes and assets from this directory")
         ->type_name("DIR");

@@ -54,8 +54,11 @@ FileRead ReadWholeFile(const fs::path& path) {
     FileRead result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        result.exists = errno != ENOENT;
-        result.error = errno == ENOENT ? 0 : errno;
+        // A path through something that is no directory (a file where the data directory should be)
+        // holds no file either.
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        result.exists = !missing;
+        result.error = missing ? 0 : errno;
         return result;
     }
     result.exists = true;
