@@ -26,6 +26,8 @@ PACKAGES=(
     xvfb
     xauth
     libgl1-mesa-dri
+    # The kill test reads the settings and report files
+    jq
 )
 
 missing=()
