@@ -29,6 +29,8 @@ PACKAGES=(
     # ./check keeps the sources in the format of .clang-format, and builds them with clang as well
     clang-format
     clang
+    # The kill test reads the settings and report files
+    jq
 )
 
 missing=()

@@ -21,7 +21,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         ->type_name("NAME");
     app.add_option("--data-dir", options.dataDir,
                    "Keep the stored settings and the reports here (default: $XDG_DATA_HOME/jelly or "
-                   "~/.local/share/jelly)")
+                   "~/.local/share/jelly); exit status 4 when progress could not be saved there")
         ->type_name("DIR");
     app.add_option("--assets", options.assets,
                    "Read scenes and assets from this folder instead of the game's own")
@@ -56,7 +56,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         "\n"
         "Exit status: 0 when the run ends as asked (an automatic run that --frames stops before a level\n"
         "ends included), 1 when a level is lost or broken or the game cannot start, 2 for a bad command\n"
-        "line, 3 when the automatic player gets stuck in a level, 130 when --check-levels is interrupted.");
+        "line, 3 when the automatic player gets stuck in a level, 4 when progress could not be saved, and\n"
+        "128 + the signal (130 for Ctrl+C, 143 for SIGTERM) when a signal stops the program.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -1,5 +1,7 @@
 // The game's executable: opens the boot scene and runs the frame loop.
 
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "platform/audio/MixerAudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/StopRequest.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneWriter.h"
@@ -44,13 +47,70 @@ namespace fs = std::filesystem;
 
 namespace {
 
-volatile std::sig_atomic_t quitSignal = 0;
+/// The exit status of a run whose progress could not be saved.
+constexpr int kNotSavedStatus = 4;
+
+// Set at the start when the standard output or error is a terminal, which colour tags may have left
+// in a colour: a stop at once puts it back first.
+volatile std::sig_atomic_t outIsTerminal = 0;
+volatile std::sig_atomic_t errIsTerminal = 0;
+
+/// The first Ctrl+C or termination request stops the program at the next safe point (between frames,
+/// or between the objects of a load); a second one ends it at once, with 128 + the signal's number.
+extern "C" void OnStopSignal(int signal) {
+    if (!platform::IsStopRequested()) {
+        platform::RequestStop(signal);
+        return;
+    }
+    static const char reset[] = "\033[0m";
+    static const char message[] = "\njelly: stopped at once by a second signal\n";
+    if (outIsTerminal) (void)!::write(STDOUT_FILENO, reset, sizeof reset - 1);
+    if (errIsTerminal) (void)!::write(STDERR_FILENO, reset, sizeof reset - 1);
+    (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+    ::_exit(128 + signal);
+}
+
+void InstallSignalHandlers() {
+    outIsTerminal = ::isatty(STDOUT_FILENO) ? 1 : 0;
+    errIsTerminal = ::isatty(STDERR_FILENO) ? 1 : 0;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    // One handler at a time: the second of two signals arriving together sees the first one's request.
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A file size limit makes a write past it fail (EFBIG), which the saving code reports like a full
+    // disk, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+/// How a run ends: a stop asked for by a signal gives 128 + its number and a line saying so; progress
+/// that could not be saved is said at the end and gives kNotSavedStatus unless a signal stopped the run.
+int Finish(int status, const platform::FileSettings* settings) {
+    if (settings != nullptr && settings->HasUnsavedChanges()) {
+        std::cerr << "jelly: progress was not saved to " << settings->FilePath().string() << ": "
+                  << settings->LastSaveError() << "\n";
+        status = kNotSavedStatus;
+    }
+    if (const int signal = platform::StopSignal(); signal != 0) {
+        std::cerr << "jelly: stopped by "
+                  << (signal == SIGINT    ? "Ctrl+C (SIGINT)"
+                      : signal == SIGTERM ? "SIGTERM"
+                                          : "a signal")
+                  << "\n";
+        return 128 + signal;
+    }
+    return status;
+}
 
 /// Turns Ctrl+C or a termination request into a clean stop at the next frame.
 class SignalWatch final : public platform::EngineSystem {
 public:
     void ReadEvents(platform::Engine& engine) override {
-        if (quitSignal != 0) engine.RequestQuit();
+        if (platform::IsStopRequested()) engine.RequestQuit();
     }
 };
 
@@ -232,8 +292,7 @@ int main(int argc, char** argv) {
     jelly::RegisterPuzzleComponents();
     // The tutorial system's scenes (its demonstration, the samples) open with --scene.
     QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();
-    std::signal(SIGINT, [](int) { quitSignal = 1; });
-    std::signal(SIGTERM, [](int) { quitSignal = 1; });
+    InstallSignalHandlers();
 
     auto makeOptions = [&](std::unique_ptr<platform::StoredSettings> settings, bool shown = false) {
         platform::EngineOptions engineOptions;
@@ -268,7 +327,7 @@ int main(int argc, char** argv) {
             AddServices(engine, journal);
             ok = RunAutoplay(engine, "Game", 1, false, options.frames, prefix, false) == 0 && ok;
             failures += ok ? 0 : 1;
-            if (engine.IsQuitRequested()) return 130;
+            if (engine.IsQuitRequested()) return Finish(130, nullptr);
         }
         std::cout << (failures == 0 ? "check: every level is sound"
                                     : "check: " + std::to_string(failures) + " levels are broken or lost")
@@ -277,10 +336,14 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<platform::StoredSettings> settings;
+    // Asked at the end whether everything was saved.
+    const platform::FileSettings* stored = nullptr;
     if (dataDir.empty()) {
         settings = std::make_unique<platform::MemorySettings>();
     } else {
-        settings = platform::FileSettings::Open(dataDir);
+        auto file = platform::FileSettings::Open(dataDir);
+        stored = file.get();
+        settings = std::move(file);
     }
     // A window when asked for one (not --headless) and a display is there; else the game runs headless.
     std::unique_ptr<platform::Window> window;
@@ -324,7 +387,7 @@ int main(int argc, char** argv) {
         const int levels = 5;
         int status = RunAutoplay(engine, scene, levels, options.careless, options.frames, "autoplay: ", true);
         int shot = screenshot();
-        return status != 0 ? status : shot;
+        return Finish(status != 0 ? status : shot, stored);
     }
 
     auto& presses = engine.AddSystem(std::make_unique<jelly::ScriptedPresses>(options.presses));
@@ -339,7 +402,7 @@ int main(int argc, char** argv) {
     // On the wall clock, hold the loop to a steady rate instead of spinning.
     if (!options.fixedDt) engine.GetTime().SetFrameRateCap(60);
 
-    if (!engine.OpenScene(scene)) return 1;
+    if (!engine.OpenScene(scene)) return Finish(1, stored);
     engine.Run(options.frames.value_or(-1));
     platform::ScreenText::SetWatcher(nullptr);
     for (const std::string& name : presses.Pending()) {
@@ -347,6 +410,6 @@ int main(int argc, char** argv) {
                                "\" was never pressed: no switched-on object of that name with a button");
     }
 
-    if (!options.dump.empty() && !WriteDump(engine.GetScene(), options.dump)) return 1;
-    return screenshot();
+    if (!options.dump.empty() && !WriteDump(engine.GetScene(), options.dump)) return Finish(1, stored);
+    return Finish(screenshot(), stored);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ObjectCopier.h"
+#include "platform/core/StopRequest.h"
 #include "platform/log/Log.h"
 #include "platform/settings/MemorySettings.h"
 
@@ -86,6 +87,12 @@ bool Engine::OpenScene(std::string_view name) {
     }
     auto staging = assets_->LoadScene(name);
     if (!staging) {
+        // A load stopped from outside is no fault of the scene: the engine quits, as it would have at
+        // the next frame.
+        if (IsStopRequested()) {
+            quitRequested_ = true;
+            return false;
+        }
         Log::Error(staging.error());
         return false;
     }

@@ -9,6 +9,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/ObjectCopier.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StopRequest.h"
 #include "platform/data/AssetStore.h"
 
 namespace platform {
@@ -198,6 +199,8 @@ SceneObject& BuildObject(const nlohmann::json& j, Scene& into, Transform* parent
                          std::vector<PendingFields>& pending, LoadBudget& budget) {
     // Until the object exists, errors name the object it goes under.
     ObjectScope naming(c, parent != nullptr ? &parent->GetObject() : nullptr);
+    // Between objects is a safe point: a stop asked for from outside ends even a long load.
+    if (IsStopRequested()) c.Fail("stopped");
     if (!j.is_object()) detail::FailType(c, "a scene object {\"name\": ..., \"components\": [...]}", j);
     CheckKeys(j,
               {"id", "name", "tag", "layer", "active", "transform", "worldTransform", "components",
@@ -317,6 +320,7 @@ void SceneLoader::Build(const nlohmann::json& document, Scene& into, LoadContext
     }
     // Fields last: every id in the file is known by now.
     for (const PendingFields& p : pending) {
+        if (IsStopRequested()) c.Fail("stopped");
         std::vector<std::string> saved = c.GetPath();
         c.SetPath(p.path);
         ObjectScope naming(c, &p.component->GetObject());

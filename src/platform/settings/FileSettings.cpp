@@ -1,10 +1,14 @@
 #include "platform/settings/FileSettings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -13,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/json/JsonReader.h"
 #include "platform/log/Log.h"
 
 namespace platform {
@@ -49,8 +54,11 @@ FileRead ReadWholeFile(const fs::path& path) {
     FileRead result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        result.exists = errno != ENOENT;
-        result.error = errno == ENOENT ? 0 : errno;
+        // A path through something that is no directory (a file where the data directory should be)
+        // holds no file either.
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        result.exists = !missing;
+        result.error = missing ? 0 : errno;
         return result;
     }
     result.exists = true;
@@ -70,14 +78,9 @@ FileRead ReadWholeFile(const fs::path& path) {
     return result;
 }
 
-// Writes `bytes` to `path` and syncs it to disk. With `exclusive`, fails rather than replace an
-// existing file. Returns 0 or the errno of the step that failed.
-int WriteAndSync(const fs::path& path, std::string_view bytes, bool exclusive) {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-    const int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) {
-        return errno;
-    }
+// Writes `bytes` to the open file `fd`, syncs it to disk and closes it. Returns 0 or the errno of
+// the step that failed.
+int WriteSyncAndClose(int fd, std::string_view bytes) {
     int error = 0;
     size_t written = 0;
     while (written < bytes.size() && error == 0) {
@@ -97,6 +100,16 @@ int WriteAndSync(const fs::path& path, std::string_view bytes, bool exclusive) {
     return error;
 }
 
+// Writes `bytes` to the new file `path` and syncs it to disk; fails rather than replace an existing
+// file. Returns 0 or the errno of the step that failed.
+int WriteNewAndSync(const fs::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_EXCL, 0644);
+    if (fd < 0) {
+        return errno;
+    }
+    return WriteSyncAndClose(fd, bytes);
+}
+
 // Makes a rename or a new file in `directory` durable. Returns 0 or errno; filesystems that
 // cannot sync a directory count as success.
 int SyncDirectory(const fs::path& directory) {
@@ -111,6 +124,73 @@ int SyncDirectory(const fs::path& directory) {
     }
     ::close(fd);
     return error;
+}
+
+// Every save writes a temporary file of its own beside the settings file, named
+// settings.json.tmp-<pid>-<counter> and made with O_EXCL, so two programs sharing a data directory
+// never write into or delete each other's unfinished file.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+std::atomic<unsigned> temporaryCounter{0};
+
+// Opens a fresh temporary file beside `file`; `path` is set to its name. Returns the descriptor, or
+// -1 with errno set.
+int CreateTemporary(const fs::path& file, fs::path& path) {
+    const std::string prefix = std::string(kTemporaryMark) + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = WithSuffix(file, prefix + std::to_string(++temporaryCounter));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        // A name taken by a file left behind under a reused process id: try the next one.
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The process id in a temporary file's name beside `file`, or 0 when `name` is not one.
+pid_t TemporaryOwner(std::string_view name, std::string_view fileName) {
+    if (!name.starts_with(fileName)) return 0;
+    name.remove_prefix(fileName.size());
+    if (!name.starts_with(kTemporaryMark)) return 0;
+    name.remove_prefix(kTemporaryMark.size());
+    const size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) return 0;
+    long pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+    if (error != std::errc() || end != name.data() + dash || pid <= 0) return 0;
+    for (const char c : name.substr(dash + 1)) {
+        if (c < '0' || c > '9') return 0;
+    }
+    return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files beside `file` that no running save can still be writing: those of
+// this process (its saves finish before they return) and those of processes that are gone. Files
+// of another living process are left alone, as is anything whose owner cannot be told.
+void RemoveStaleTemporaries(const fs::path& file) {
+    const fs::path directory = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string fileName = file.filename().string();
+    std::vector<std::pair<std::string, pid_t>> found;
+    if (DIR* listing = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            if (const pid_t owner = TemporaryOwner(entry->d_name, fileName); owner != 0) {
+                found.emplace_back(entry->d_name, owner);
+            }
+        }
+        ::closedir(listing);
+    }
+    // The listing comes first: a file made after it by a new process that took a dead one's id is
+    // not in it, and one in it was made while its owner lived, so asking about the owner now is safe.
+    for (const auto& [name, owner] : found) {
+        const bool gone = owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH;
+        if (owner == ::getpid() || gone) {
+            ::unlink((directory / name).c_str());
+        }
+    }
+    // The single temporary name used by earlier versions of the game.
+    ::unlink(WithSuffix(file, ".tmp").c_str());
 }
 
 // A free name beside `file` for keeping a copy of it: settings.json.damaged-YYYYMMDD-HHMMSS, with
@@ -145,7 +225,7 @@ std::string MoveAside(const fs::path& file) {
 // that failed. Returns what happened, for the log line.
 std::string CopyAside(const fs::path& file, std::string_view bytes, fs::path& keptAs) {
     const fs::path aside = AsideName(file);
-    if (const int error = WriteAndSync(aside, bytes, true); error != 0) {
+    if (const int error = WriteNewAndSync(aside, bytes); error != 0) {
         keptAs.clear();
         return "a copy of the original could not be kept (" + ErrnoText(error) + ")";
     }
@@ -176,8 +256,8 @@ std::string ShapeProblem(const json& document) {
         return "\"format\" is missing";
     }
     if (!format->is_number_integer() || format->get<int64_t>() != kFormat) {
-        return "\"format\" is " + format->dump() + ", but only format " + std::to_string(kFormat) +
-               " is known";
+        const std::string shown = format->is_primitive() ? format->dump() : DescribeJsonValue(*format);
+        return "\"format\" is " + shown + ", but only format " + std::to_string(kFormat) + " is known";
     }
     const auto values = document.find("values");
     if (values == document.end()) {
@@ -224,9 +304,8 @@ std::unique_ptr<FileSettings> FileSettings::Open(const fs::path& dataDirectory) 
     }
     std::unique_ptr<FileSettings> settings(new FileSettings(dataDirectory / kFileName));
 
-    // Left by a save that was cut short; the settings file itself is still whole.
-    std::error_code ignored;
-    fs::remove(WithSuffix(settings->file_, ".tmp"), ignored);
+    // Left by saves that were cut short; the settings file itself is still whole.
+    RemoveStaleTemporaries(settings->file_);
 
     settings->Load();
     return settings;
@@ -247,14 +326,27 @@ void FileSettings::Load() {
         return;
     }
 
-    json document;
-    try {
-        document = json::parse(read.bytes);
-    } catch (const json::parse_error& error) {
-        Log::Error(damaged + " is not valid JSON at byte " + std::to_string(error.byte) + " (" +
-                   error.what() + "); expected " + kExpectedShape + "; " + MoveAside(file_) + fallback);
+    JsonReadResult parsed = ReadJsonText(read.bytes);
+    if (!parsed.value) {
+        Log::Error(damaged + " is not valid JSON: " + parsed.error + "; expected " + kExpectedShape + "; " +
+                   MoveAside(file_) + fallback);
         return;
     }
+    try {
+        Take(*parsed.value, read.bytes);
+    } catch (const json::exception& error) {
+        // The checks above leave the library nothing to complain about; should it still, the file is
+        // treated as damaged rather than let the program down.
+        MemorySettings::RemoveAll();
+        fromFile_.clear();
+        Log::Error(damaged + " could not be understood (" + error.what() + "); expected " + kExpectedShape +
+                   "; " + MoveAside(file_) + fallback);
+    }
+}
+
+void FileSettings::Take(const json& document, const std::string& bytes) {
+    const std::string damaged = "settings file " + Quoted(file_);
+    const std::string fallback = "; starting from default settings";
     if (const std::string problem = ShapeProblem(document); !problem.empty()) {
         Log::Error(damaged + " has the wrong shape: " + problem + "; expected " + kExpectedShape + "; " +
                    MoveAside(file_) + fallback);
@@ -262,7 +354,7 @@ void FileSettings::Load() {
     }
 
     std::vector<std::string> unusable;
-    for (const auto& [key, item] : document["values"].items()) {
+    for (const auto& [key, item] : document.at("values").items()) {
         Value value;
         if (ToValue(item, value)) {
             MemorySettings::Put(key, std::move(value));
@@ -272,7 +364,7 @@ void FileSettings::Load() {
         }
     }
     if (!fromFile_.empty()) {
-        original_ = read.bytes;
+        original_ = bytes;
     }
     if (!unusable.empty()) {
         std::string pointers;
@@ -280,7 +372,7 @@ void FileSettings::Load() {
             pointers += (pointers.empty() ? "" : ", ") + pointer;
         }
         Log::Warning(damaged + ": skipped unusable values at " + pointers +
-                     " (expected an integer or a string); " + CopyAside(file_, read.bytes, keptCopy_));
+                     " (expected an integer or a string); " + CopyAside(file_, bytes, keptCopy_));
         // With the original safe, write the usable part back so the next start is clean.
         if (!keptCopy_.empty()) {
             Save();
@@ -302,14 +394,21 @@ void FileSettings::Save() {
     } catch (const json::exception& error) {
         problem = error.what();
     }
-    const fs::path temporary = WithSuffix(file_, ".tmp");
+    fs::path temporary;
     if (problem.empty()) {
-        if (const int error = WriteAndSync(temporary, text, false); error != 0) {
+        if (const int fd = CreateTemporary(file_, temporary); fd < 0) {
+            problem = ErrnoText(errno);
+            temporary.clear();
+        } else if (const int error = WriteSyncAndClose(fd, text); error != 0) {
             problem = ErrnoText(error);
         } else if (::rename(temporary.c_str(), file_.c_str()) != 0) {
             problem = ErrnoText(errno);
         } else if (const int dirError = SyncDirectory(file_.parent_path()); dirError != 0) {
+            // The new file is in place; only its durability is in doubt.
+            temporary.clear();
             problem = ErrnoText(dirError);
+        } else {
+            temporary.clear();
         }
     }
     if (problem.empty()) {
@@ -318,8 +417,9 @@ void FileSettings::Save() {
         return;
     }
 
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
+    if (!temporary.empty()) {
+        ::unlink(temporary.c_str());
+    }
     unsaved_ = true;
     if (problem != lastSaveError_) {
         Log::Error("could not save settings to " + Quoted(file_) + ": " + problem +

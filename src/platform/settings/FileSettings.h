@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,9 +15,13 @@ namespace platform {
 ///
 /// The file looks like `{"format": 1, "values": {"coin": 5, "name": "abc"}}`. Every change rewrites
 /// it at once and atomically (a new file is written and synced beside it, then renamed over it), so
-/// a crash at any moment leaves either the old or the new settings, never a broken file.
+/// a crash at any moment leaves either the old or the new settings, never a broken file. Each save
+/// writes a temporary file of its own (`settings.json.tmp-<pid>-<n>`), so two programs on one data
+/// directory never spoil each other's saves; the last one to save wins. At opening, temporary files
+/// left by this process id or by processes that are gone are removed, never those of a living one.
 ///
-/// Nothing here throws. Problems go to the log instead: a file that cannot be read or understood is
+/// Nothing here throws. Problems go to the log instead: a file that cannot be read or understood
+/// (bad JSON, a number out of range, nesting deeper than the JSON reader allows) is
 /// moved aside as `settings.json.damaged-YYYYMMDD-HHMMSS` and the game starts from defaults; values
 /// that are neither 32-bit integers nor strings are skipped, a copy of the original file is kept the
 /// same way and the file is rewritten without them. A value from the file that the game reads as the
@@ -36,10 +41,17 @@ public:
     /// Where the settings are written.
     const std::filesystem::path& FilePath() const { return file_; }
 
+    /// True while a change is only in memory because the last save failed.
+    bool HasUnsavedChanges() const { return unsaved_; }
+    /// Why the last save failed, or empty when it worked.
+    const std::string& LastSaveError() const { return lastSaveError_; }
+
 private:
     explicit FileSettings(std::filesystem::path file);
 
     void Load();
+    /// Takes the values of the parsed file `document`, whose text is `bytes`.
+    void Take(const nlohmann::json& document, const std::string& bytes);
     void Save();
 
     void Put(std::string_view key, Value value) override;

@@ -1,8 +1,11 @@
 // Opening a scene that cannot be loaded leaves the engine's live scene exactly as it was: the failure is
 // logged, and nothing of the bad file is built into the live scene or set up.
 
+#include <csignal>
+
 #include "DataFixtures.h"
 #include "platform/core/Engine.h"
+#include "platform/core/StopRequest.h"
 #include "platform/data/AssetStore.h"
 #include "platform/log/CaptureSink.h"
 
@@ -103,6 +106,38 @@ TEST_P(DataOpenScene, FailedOpenKeepsTheLiveScene) {
 
 INSTANTIATE_TEST_SUITE_P(DataCases, DataOpenScene, ::testing::ValuesIn(kBadScenes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stop asked for from outside (a signal) during a load: the load fails between objects, the live scene
+// stays, nothing is reported as an error and the engine quits.
+TEST(DataStoppedLoad, FailsBetweenObjectsAndTheEngineQuits) {
+    AssetFolder folder;
+    folder.Write("Scenes/Good", R"({"objects": [{"name": "Good", "components": [{"type": "DataTarget"}]}]})");
+    std::string many = R"({"objects": [)";
+    for (int i = 0; i < 100; ++i) many += std::string(i > 0 ? "," : "") + R"({"name": "N"})";
+    folder.Write("Scenes/Many", many + "]}");
+    ScopedLogCapture log;
+    Engine engine{EngineOptions{.assets = std::make_unique<AssetStore>(folder.Root()),
+                                .clock = std::make_unique<FixedClock>(0.02)}};
+    ASSERT_TRUE(engine.OpenScene("Good"));
+    Journal().clear();
+
+    RequestStop(SIGTERM);
+    const bool opened = engine.OpenScene("Many");
+    const bool quit = engine.IsQuitRequested();
+    const int signal = StopSignal();
+    ClearStopRequest();
+
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(signal, SIGTERM);
+    EXPECT_EQ(engine.GetScene().GetName(), "Good");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_TRUE(Journal().empty());
+    // Without the request the same scene opens.
+    EXPECT_TRUE(engine.OpenScene("Many"));
+    EXPECT_EQ(engine.GetScene().ObjectCount(), 100u);
+    Journal().clear();
+}
 
 }  // namespace
 }  // namespace platform::datatest

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,12 +8,14 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "TempDirectory.h"
+#include "platform/json/JsonReader.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/settings/FileSettings.h"
 
@@ -39,8 +42,31 @@ protected:
         return found;
     }
 
+    // Temporary files of unfinished saves beside the settings file.
+    std::vector<std::string> TemporaryFiles() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(directory_.Path())) {
+            if (entry.path().filename().string().starts_with("settings.json.tmp")) {
+                found.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
     TempDirectory directory_;
 };
+
+// The id of a process that has ended and been reaped.
+pid_t EndedProcessId() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
 
 TEST_F(FileSettingsTest, KeepsValuesAcrossReopening) {
     {
@@ -72,7 +98,7 @@ TEST_F(FileSettingsTest, WritesTheDocumentedFileAtOnce) {
     // Read while the store is still open: there is no separate save step.
     const auto document = nlohmann::json::parse(ReadBytes(SettingsFile()));
     EXPECT_EQ(document, nlohmann::json::parse(R"({"format": 1, "values": {"coin": 5, "name": "abc"}})"));
-    EXPECT_FALSE(fs::exists(directory_.Path() / "settings.json.tmp"));
+    EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 TEST_F(FileSettingsTest, CreatesAMissingDataDirectory) {
@@ -83,16 +109,82 @@ TEST_F(FileSettingsTest, CreatesAMissingDataDirectory) {
     EXPECT_EQ(FileSettings::Open(nested)->GetInt("coin"), 1);
 }
 
-TEST_F(FileSettingsTest, RemovesALeftoverTemporaryFile) {
+TEST_F(FileSettingsTest, RemovesOnlyTheTemporaryFilesNoLivingProcessIsWriting) {
     WriteBytes(SettingsFile(), R"({"format": 1, "values": {"coin": 3}})");
-    WriteBytes(directory_.Path() / "settings.json.tmp", R"({"format": 1, "values": {"co)");
+    const std::string own = "settings.json.tmp-" + std::to_string(getpid()) + "-7";
+    const std::string ended = "settings.json.tmp-" + std::to_string(EndedProcessId()) + "-1";
+    const std::string living = "settings.json.tmp-" + std::to_string(getppid()) + "-1";
+    const std::vector<std::string> unrelated = {"settings.json.tmp-x-1", "settings.json.tmp-12",
+                                                "settings.json.tmp-12-", "settings.json.tmp-12-3x"};
+    for (const std::string& name : {std::string("settings.json.tmp"), own, ended, living}) {
+        WriteBytes(directory_.Path() / name, R"({"format": 1, "values": {"co)");
+    }
+    for (const std::string& name : unrelated) {
+        WriteBytes(directory_.Path() / name, "x");
+    }
+    WriteBytes(directory_.Path() / "other.json.tmp-1-1", "x");
     ScopedLogCapture capture;
 
     auto settings = FileSettings::Open(directory_.Path());
 
     EXPECT_EQ(settings->GetInt("coin"), 3);
-    EXPECT_FALSE(fs::exists(directory_.Path() / "settings.json.tmp"));
+    std::vector<std::string> kept = unrelated;
+    kept.push_back(living);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(TemporaryFiles(), kept);
+    EXPECT_TRUE(fs::exists(directory_.Path() / "other.json.tmp-1-1"));
     EXPECT_TRUE(capture.Lines().empty());
+}
+
+// Two programs on one data directory, each starting again and again and saving at once, while a third
+// reads the file: every read must find one whole settings file, the old one or the new one.
+TEST_F(FileSettingsTest, TwoProgramsSavingAtOnceNeverLeaveABrokenFile) {
+    constexpr int kRounds = 400;
+    FileSettings::Open(directory_.Path())->SetInt("start", 1);
+    std::vector<pid_t> writers;
+    for (int writer = 0; writer < 2; ++writer) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool saved = true;
+            for (int round = 0; round < kRounds; ++round) {
+                auto settings = FileSettings::Open(directory_.Path());
+                settings->SetInt("writer" + std::to_string(writer), round);
+                saved = saved && !settings->HasUnsavedChanges();
+            }
+            _exit(saved ? 0 : 1);
+        }
+        writers.push_back(child);
+    }
+
+    int reads = 0;
+    std::vector<std::string> broken;
+    for (size_t running = writers.size(); running > 0;) {
+        const std::string bytes = ReadBytes(SettingsFile());
+        const JsonReadResult parsed = ReadJsonText(bytes);
+        ++reads;
+        if (!parsed.value || !parsed.value->is_object() || !parsed.value->contains("values")) {
+            broken.push_back(bytes.empty() ? "(empty)" : bytes);
+        }
+        running = 0;
+        for (const pid_t writer : writers) {
+            running += waitpid(writer, nullptr, WNOHANG) == 0 ? 1 : 0;
+        }
+    }
+    // The children are reaped above; their saves are checked by what they left behind.
+    std::cout << "two programs, " << kRounds << " starts and saves each: " << reads << " reads, "
+              << broken.size() << " broken\n";
+    EXPECT_TRUE(broken.empty()) << broken.size() << " of " << reads
+                                << " reads were broken, the first: " << broken.front();
+
+    ScopedLogCapture capture;
+    auto settings = FileSettings::Open(directory_.Path());
+    EXPECT_TRUE(capture.Lines().empty());
+    // Each program wrote its own last round; whichever saved last also kept the other's value from
+    // its own start, so at least one of them shows the final round.
+    EXPECT_TRUE(settings->GetInt("writer0", -1) == kRounds - 1 ||
+                settings->GetInt("writer1", -1) == kRounds - 1);
+    EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 struct DamagedCase {
@@ -135,11 +227,24 @@ TEST_P(DamagedFileTest, StartsFromDefaultsAndKeepsTheFileAside) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedFileTest,
     testing::Values(
-        DamagedCase{"GarbageBytes", std::string("\x00\xFFgarbage\x01", 11), "is not valid JSON at byte"},
-        DamagedCase{"TruncatedJson", R"({"format": 1, "values": {"coin": 5)", "is not valid JSON at byte"},
-        DamagedCase{"EmptyFile", "", "is not valid JSON at byte"},
+        DamagedCase{"GarbageBytes", std::string("\x00\xFFgarbage\x01", 11), "is not valid JSON: 1:1: "},
+        DamagedCase{"TruncatedJson", R"({"format": 1, "values": {"coin": 5)", "is not valid JSON: 1:"},
+        DamagedCase{"EmptyFile", "", "is not valid JSON: 1:1: "},
         DamagedCase{"BadUtf8InString", "{\"format\": 1, \"values\": {\"coin\": \"\xFF\"}}",
-                    "is not valid JSON at byte"},
+                    "is not valid JSON: 1:"},
+        // The JSON library throws out_of_range for these; uncaught, the game would stop at every start.
+        DamagedCase{"NumberTooLargeForADouble", R"({"format": 1, "values": {"coin": 1e400}})",
+                    "the number 1e400 is too large"},
+        DamagedCase{"NumberTooLargeInTheFormat", "{\"format\": -1e400,\n \"values\": {}}",
+                    "1:12: the number -1e400 is too large"},
+        // Deep enough to overflow the stack of a recursive reader.
+        DamagedCase{
+            "FormatNestedHundredThousandDeep",
+            R"({"format": )" + std::string(100'000, '[') + std::string(100'000, ']') + R"(, "values": {}})",
+            "nested deeper than 256 levels"},
+        DamagedCase{"FormatNestedWithinTheLimit",
+                    R"({"format": )" + std::string(200, '[') + std::string(200, ']') + R"(, "values": {}})",
+                    "\"format\" is array [[[["},
         DamagedCase{"TopLevelArray", R"([{"coin": 5}])", "the top level is array"},
         DamagedCase{"ValuesNotAnObject", R"({"format": 1, "values": [5]})", "\"values\" is array"},
         DamagedCase{"ValuesMissing", R"({"format": 1, "coin": 5})", "\"values\" is missing"},
@@ -327,8 +432,9 @@ TEST_F(FileSettingsTest, OnlyValuesFromTheFileAreReportedAndOneCopyServesThemAll
 TEST_F(FileSettingsTest, FailedWriteIsLoggedOnceAndKeptInMemory) {
     auto settings = FileSettings::Open(directory_.Path());
     settings->SetInt("before", 1);
-    // A non-empty directory where the temporary file goes makes every save fail, even for root.
-    const fs::path blocker = directory_.Path() / "settings.json.tmp";
+    // A non-empty directory where the settings file goes makes every save fail, even for root.
+    const fs::path blocker = SettingsFile();
+    fs::remove(blocker);
     fs::create_directory(blocker);
     WriteBytes(blocker / "keep", "x");
     ScopedLogCapture capture;
@@ -341,11 +447,15 @@ TEST_F(FileSettingsTest, FailedWriteIsLoggedOnceAndKeptInMemory) {
     ASSERT_EQ(capture.Count(LogLevel::Error), 1u);
     EXPECT_TRUE(capture.Contains(SettingsFile().string()));
     EXPECT_TRUE(capture.Contains(std::strerror(EISDIR)));
-    EXPECT_EQ(FileSettings::Open(directory_.Path())->HasKey("coin"), false);
+    EXPECT_TRUE(settings->HasUnsavedChanges());
+    EXPECT_EQ(settings->LastSaveError(), std::strerror(EISDIR));
+    EXPECT_TRUE(TemporaryFiles().empty()) << "a failed save takes its temporary file away";
 
     // Once saving works again, the next change writes everything kept in memory.
     fs::remove_all(blocker);
     settings->SetInt("after", 2);
+    EXPECT_FALSE(settings->HasUnsavedChanges());
+    EXPECT_TRUE(settings->LastSaveError().empty());
     auto reopened = FileSettings::Open(directory_.Path());
     EXPECT_EQ(reopened->GetInt("before"), 1);
     EXPECT_EQ(reopened->GetInt("coin"), 5);
