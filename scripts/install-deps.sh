@@ -26,6 +26,9 @@ PACKAGES=(
     xvfb
     xauth
     libgl1-mesa-dri
+    # The fuzz targets (fuzz/run): clang and its libFuzzer runtime, libclang_rt.fuzzer-x86_64.a
+    clang
+    libclang-rt-14-dev
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <system_error>
 
 #include "platform/log/Log.h"
@@ -13,6 +14,15 @@
 namespace platform {
 
 namespace {
+bool EndsWithNewlineOrIsEmpty(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0) return true;
+    in.seekg(-1, std::ios::end);
+    char last = '\n';
+    in.get(last);
+    return !in || last == '\n';
+}
+
 std::string UtcNow() {
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -36,6 +46,13 @@ EventJournal::EventJournal(std::filesystem::path file) : file_(std::move(file)) 
         failed_ = true;
         Log::Error("cannot open the report file " + file_.string() + ": " + std::strerror(errno) +
                    "; reports are not kept");
+        return;
+    }
+    // A run cut short in the middle of a report leaves its line unended; end it, so that the next
+    // report starts a line of its own instead of joining the broken one.
+    if (!EndsWithNewlineOrIsEmpty(file_)) {
+        std::fputc('\n', out_);
+        std::fflush(out_);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/json/JsonReader.h"
 #include "platform/log/Log.h"
 
 namespace platform {
@@ -247,14 +248,15 @@ void FileSettings::Load() {
         return;
     }
 
-    json document;
-    try {
-        document = json::parse(read.bytes);
-    } catch (const json::parse_error& error) {
-        Log::Error(damaged + " is not valid JSON at byte " + std::to_string(error.byte) + " (" +
-                   error.what() + "); expected " + kExpectedShape + "; " + MoveAside(file_) + fallback);
+    // Read with the limits of outside JSON: a number beyond a double or nesting thousands deep is a
+    // damaged file like any other, not an exception or a descent that runs out of stack.
+    JsonReadResult parsed = ReadJsonText(read.bytes);
+    if (!parsed.value) {
+        Log::Error(damaged + " is not valid JSON at " + parsed.error + "; expected " + kExpectedShape + "; " +
+                   MoveAside(file_) + fallback);
         return;
     }
+    const json document = std::move(*parsed.value);
     if (const std::string problem = ShapeProblem(document); !problem.empty()) {
         Log::Error(damaged + " has the wrong shape: " + problem + "; expected " + kExpectedShape + "; " +
                    MoveAside(file_) + fallback);
@@ -262,7 +264,7 @@ void FileSettings::Load() {
     }
 
     std::vector<std::string> unusable;
-    for (const auto& [key, item] : document["values"].items()) {
+    for (const auto& [key, item] : document.at("values").items()) {
         Value value;
         if (ToValue(item, value)) {
             MemorySettings::Put(key, std::move(value));
