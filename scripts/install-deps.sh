@@ -31,6 +31,8 @@ PACKAGES=(
     clang
     # The kill test reads the settings and report files
     jq
+    # The fuzz targets (fuzz/run): clang's libFuzzer runtime, libclang_rt.fuzzer-x86_64.a
+    libclang-rt-14-dev
 )
 
 missing=()

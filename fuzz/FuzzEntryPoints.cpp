@@ -1,0 +1,230 @@
+#include "FuzzEntryPoints.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Scene.h"
+#include "platform/data/AssetStore.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/data/SceneWriter.h"
+#include "platform/json/JsonReader.h"
+#include "platform/log/Log.h"
+#include "platform/log/LogSink.h"
+#include "platform/services/EventJournal.h"
+#include "platform/settings/FileSettings.h"
+#include "puzzle/PuzzleComponents.h"
+#include "tutorial/TutorialComponents.h"
+
+namespace jelly::fuzzing {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+void WriteFile(const fs::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("could not write " + file.string());
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Empties `folder`, keeping the folder itself.
+void Empty(const fs::path& folder) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+}
+
+/// Keeps the first warning or error written while it is installed.
+class FirstComplaint final : public platform::LogSink {
+public:
+    FirstComplaint() { platform::Log::AddSink(this); }
+    ~FirstComplaint() override { platform::Log::RemoveSink(this); }
+    FirstComplaint(const FirstComplaint&) = delete;
+    FirstComplaint& operator=(const FirstComplaint&) = delete;
+    void Write(const platform::LogLine& line) override {
+        if (line.level != platform::LogLevel::Info && text_.empty()) text_ = line.text;
+    }
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+}  // namespace
+
+ScratchFolder::ScratchFolder(std::string_view prefix) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("could not create a temporary folder");
+    path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::vector<std::string_view> SplitAtZeroBytes(std::string_view input, size_t maxParts) {
+    std::vector<std::string_view> parts;
+    while (parts.size() + 1 < maxParts) {
+        size_t cut = input.find('\0');
+        if (cut == std::string_view::npos) break;
+        parts.push_back(input.substr(0, cut));
+        input.remove_prefix(cut + 1);
+    }
+    parts.push_back(input);
+    return parts;
+}
+
+// ---- Scenes ----
+
+SceneInputs::SceneInputs(const fs::path& projectAssets) : folder_("jelly-fuzz-scene") {
+    RegisterPuzzleComponents();
+    QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();
+    root_ = folder_.Path() / "assets";
+    // A copy, not a link: the asset store refuses files whose real place is outside its root.
+    fs::copy(projectAssets, root_, fs::copy_options::recursive);
+    fs::create_directories(root_ / "Scenes");
+    fs::create_directories(root_ / "Templates");
+}
+
+Outcome SceneInputs::Run(std::string_view input) {
+    const std::vector<std::string_view> parts = SplitAtZeroBytes(input, 1 + kMaxTemplateFiles);
+    WriteFile(root_ / "Scenes" / "Fuzz.json", parts[0]);
+    for (size_t i = 1; i < parts.size(); ++i)
+        WriteFile(root_ / "Templates" / ("Fuzz" + std::to_string(i) + ".json"), parts[i]);
+    // The templates of a longer input before this one must not be found by this one.
+    for (size_t i = parts.size(); i <= templatesWritten_; ++i)
+        fs::remove(root_ / "Templates" / ("Fuzz" + std::to_string(i) + ".json"));
+    templatesWritten_ = parts.size() - 1;
+
+    Outcome outcome;
+    const uint32_t liveBefore = platform::HandleTable::LiveCount();
+    {
+        platform::AssetStore assets(root_);
+        auto loaded = platform::SceneLoader::LoadScene(assets, "Fuzz");
+        if (!loaded) {
+            outcome.message = loaded.error();
+            if (outcome.message.empty()) outcome.broken = "the scene was refused without a message";
+            assets.Clear();
+            const uint32_t left = platform::HandleTable::LiveCount() - liveBefore;
+            if (left != 0 && outcome.broken.empty())
+                outcome.broken = "the refused scene left " + std::to_string(left) + " objects alive";
+            return outcome;
+        }
+        outcome.accepted = true;
+        // What the writer makes of a loaded scene loads again, and writes the same way.
+        const json written = platform::SceneWriter::Write(**loaded);
+        std::string text;
+        try {
+            text = written.dump();
+        } catch (const json::exception& e) {
+            outcome.broken = std::string("the written scene cannot be put into text: ") + e.what();
+        }
+        if (outcome.broken.empty()) {
+            platform::JsonReadResult reread = platform::ReadJsonText(text);
+            if (!reread.value) {
+                outcome.broken = "the written scene does not read back: " + reread.error;
+            } else {
+                auto again = platform::SceneLoader::FromJson(*reread.value, "Fuzz.json as written", &assets);
+                if (!again)
+                    outcome.broken = "the written scene does not load back: " + again.error();
+                else if (platform::SceneWriter::Write(**again) != written)
+                    outcome.broken = "the written scene, loaded back, writes differently";
+            }
+        }
+    }
+    const uint32_t left = platform::HandleTable::LiveCount() - liveBefore;
+    if (left != 0 && outcome.broken.empty())
+        outcome.broken = "the loaded scene, thrown away, left " + std::to_string(left) + " objects alive";
+    return outcome;
+}
+
+// ---- Stored settings ----
+
+SettingsInputs::SettingsInputs() : folder_("jelly-fuzz-settings") {}
+
+Outcome SettingsInputs::Run(std::string_view input) {
+    const fs::path data = folder_.Path();
+    Empty(data);
+    WriteFile(data / platform::FileSettings::kFileName, input);
+
+    Outcome outcome;
+    int coin = 0;
+    std::string name;
+    {
+        FirstComplaint complaint;
+        auto settings = platform::FileSettings::Open(data);
+        // Taken as it was when opening it had nothing to say.
+        outcome.message = complaint.Text();
+        outcome.accepted = outcome.message.empty();
+        // The keys the game reads, each also read as the other kind.
+        coin = settings->GetInt("coin");
+        name = settings->GetString("name");
+        (void)settings->GetString("coin");
+        (void)settings->GetInt("name");
+        (void)settings->GetInt("level", 1);
+        coin = coin == std::numeric_limits<int>::max() ? 0 : coin + 1;
+        name = name.size() < 64 ? name + "+" : "short";
+        settings->SetInt("coin", coin);
+        settings->SetString("name", name);
+        settings->DeleteKey("level");
+    }
+    auto reopened = platform::FileSettings::Open(data);
+    if (reopened->GetInt("coin", -1) != coin || reopened->GetString("name") != name ||
+        reopened->HasKey("level"))
+        outcome.broken = "the settings, opened again, lost the changes: " +
+                         ReadFile(data / platform::FileSettings::kFileName).substr(0, 200);
+    return outcome;
+}
+
+// ---- The report journal ----
+
+JournalInputs::JournalInputs() : folder_("jelly-fuzz-journal") {}
+
+Outcome JournalInputs::Run(std::string_view input) {
+    const fs::path data = folder_.Path();
+    Empty(data);
+    const fs::path file = data / "events.jsonl";
+    WriteFile(file, input);
+
+    Outcome outcome;
+    {
+        platform::EventJournal journal(file);
+        journal.Append("fuzz", "opened", {{"bytes", input.size()}});
+    }
+    const std::string after = ReadFile(file);
+    // The whole lines already there are kept as they were; a last line cut off (by a crash or a full
+    // disk) is taken away when the journal is opened, since nobody could read it.
+    const size_t whole = input.rfind('\n') == std::string_view::npos ? 0 : input.rfind('\n') + 1;
+    if (after.size() < whole || std::string_view(after).substr(0, whole) != input.substr(0, whole)) {
+        outcome.broken = "the whole reports already in the journal were changed";
+        return outcome;
+    }
+    std::string_view added = std::string_view(after).substr(whole);
+    if (added.empty() || added.back() != '\n' || added.find('\n') != added.size() - 1) {
+        outcome.broken = "the new report is not one line of its own";
+        return outcome;
+    }
+    // The journal's last line is the new report, whatever came before it.
+    const size_t lastLine = after.rfind('\n', after.size() - 2);
+    const std::string line = after.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    platform::JsonReadResult report = platform::ReadJsonText(line);
+    const bool isReport = report.value && report.value->is_object() && report.value->contains("event") &&
+                          (*report.value)["event"] == "opened";
+    if (!isReport) outcome.broken = "the journal's last line is not the new report: " + line.substr(0, 200);
+    outcome.accepted = true;
+    return outcome;
+}
+
+}  // namespace jelly::fuzzing
