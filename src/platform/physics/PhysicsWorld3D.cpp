@@ -278,8 +278,23 @@ void PhysicsWorld3D::AddBody(RigidBody& rb) {
     RebuildShape(rb);
 }
 
+void PhysicsWorld3D::DropPairsIfClosing(const Component& leaving) {
+    // Bullet takes an object out with a pass over every overlapping pair in the world, so a closing
+    // scene would take the square of its size to empty the world. The scene is going as a whole, none of
+    // its contacts matter any more: the pairs are dropped at once, and each removal then finds none.
+    const Scene* scene = leaving.GetObject().GetScene();
+    if (scene == nullptr || !scene->IsClosing()) return;
+    btOverlappingPairCache* pairs = world_->getBroadphase()->getOverlappingPairCache();
+    if (pairs->getNumOverlappingPairs() == 0) return;
+    struct DropAll final : btOverlapCallback {
+        bool processOverlap(btBroadphasePair&) override { return true; }
+    } dropAll;
+    pairs->processAllOverlappingPairs(&dropAll, world_->getDispatcher());
+}
+
 void PhysicsWorld3D::RemoveBody(RigidBody& rb) {
     if (!rb.body_) return;
+    DropPairsIfClosing(rb);
     btRigidBody* body = rb.body_.get();
     while (body->getNumConstraintRefs() > 0) {
         btTypedConstraint* c = body->getConstraintRef(0);
@@ -341,6 +356,7 @@ void PhysicsWorld3D::AttachNow(Collider& c) {
 }
 
 void PhysicsWorld3D::DetachCollider(Collider& c) {
+    DropPairsIfClosing(c);
     if (c.pending_) {
         c.pending_ = false;
         std::erase(pending_, &c);

@@ -100,6 +100,7 @@ private:
     void ForgetPairsOf(const Collider& collider);
     void PlaceStandalone(Collider& collider);
     void AttachNow(Collider& collider);
+    void DropPairsIfClosing(const Component& leaving);
     void QueueForWorld(RigidBody& body);
     void Unqueue(RigidBody& body);
     /// Puts the bodies made or rebuilt since the last step into the Bullet world.
