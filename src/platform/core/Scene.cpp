@@ -40,7 +40,10 @@ SceneObject* Live(Handle h) {
 }
 }  // namespace
 
-Scene::Scene(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+Scene::Scene(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) {
+    static uint64_t scenesMade = 0;
+    serial_ = ++scenesMade;
+}
 
 Scene::~Scene() {
     // A live scene has had its destruction callbacks from the engine; whatever remains (or a dormant

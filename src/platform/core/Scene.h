@@ -3,6 +3,7 @@
 /// every object in it. A live scene belongs to the engine and runs its objects' callbacks; a dormant one
 /// (an asset template, or a scene being built) holds objects that are never set up.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& GetName() const { return name_; }
+    /// A number no other scene of this process has had, for caches kept per scene (an address can be
+    /// that of a later scene).
+    uint64_t GetSerial() const { return serial_; }
     /// The engine running this scene, or null for a dormant scene.
     Engine* GetEngine() const { return engine_; }
     bool IsLive() const { return engine_ != nullptr; }
@@ -99,6 +103,7 @@ private:
     SceneObject& Insert(std::unique_ptr<SceneObject> object);
 
     Engine* engine_;
+    uint64_t serial_;
     bool closing_ = false;
     std::string name_;
     std::string assetPath_;

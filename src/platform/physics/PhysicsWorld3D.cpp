@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld3D.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -67,12 +68,112 @@ bool NearlyIdentity(Quat q) {
 
 }  // namespace
 
+namespace {
+
+int IslandOf(const btTypedConstraint* c) {
+    const int a = c->getRigidBodyA().getIslandTag();
+    return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+
+/// Hands each island's bodies, contacts and joints to the solver, gathering small islands into batches
+/// as Bullet's own does, but finding an island's joints by binary search in the joints sorted by island:
+/// Bullet's walks the whole list for every island, which makes a step of many separate jellies grow with
+/// the square of their number.
+class IslandSolver final : public btSimulationIslandManager::IslandCallback {
+public:
+    void Setup(btContactSolverInfo& info, btConstraintSolver& solver, btDispatcher& dispatcher,
+               btIDebugDraw* draw, btTypedConstraint** sorted, int count) {
+        info_ = &info;
+        solver_ = &solver;
+        dispatcher_ = &dispatcher;
+        draw_ = draw;
+        sorted_ = sorted;
+        count_ = count;
+        bodies_.resize(0);
+        manifolds_.resize(0);
+        constraints_.resize(0);
+    }
+
+    void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                       int numManifolds, int islandId) override {
+        if (islandId < 0) {
+            // Islands not split: everything at once.
+            solver_->solveGroup(bodies, numBodies, manifolds, numManifolds, sorted_, count_, *info_, draw_,
+                                dispatcher_);
+            return;
+        }
+        btTypedConstraint** end = sorted_ + count_;
+        btTypedConstraint** first = std::lower_bound(
+            sorted_, end, islandId, [](const btTypedConstraint* c, int id) { return IslandOf(c) < id; });
+        btTypedConstraint** last = std::upper_bound(
+            first, end, islandId, [](int id, const btTypedConstraint* c) { return id < IslandOf(c); });
+        const int joints = int(last - first);
+        if (info_->m_minimumSolverBatchSize <= 1) {
+            solver_->solveGroup(bodies, numBodies, manifolds, numManifolds, joints > 0 ? first : nullptr,
+                                joints, *info_, draw_, dispatcher_);
+            return;
+        }
+        for (int i = 0; i < numBodies; ++i) bodies_.push_back(bodies[i]);
+        for (int i = 0; i < numManifolds; ++i) manifolds_.push_back(manifolds[i]);
+        for (int i = 0; i < joints; ++i) constraints_.push_back(first[i]);
+        if (manifolds_.size() + constraints_.size() > info_->m_minimumSolverBatchSize) Flush();
+    }
+
+    /// Solves the batch gathered so far.
+    void Flush() {
+        solver_->solveGroup(bodies_.size() ? &bodies_[0] : nullptr, bodies_.size(),
+                            manifolds_.size() ? &manifolds_[0] : nullptr, manifolds_.size(),
+                            constraints_.size() ? &constraints_[0] : nullptr, constraints_.size(), *info_,
+                            draw_, dispatcher_);
+        bodies_.resize(0);
+        manifolds_.resize(0);
+        constraints_.resize(0);
+    }
+
+private:
+    btContactSolverInfo* info_ = nullptr;
+    btConstraintSolver* solver_ = nullptr;
+    btDispatcher* dispatcher_ = nullptr;
+    btIDebugDraw* draw_ = nullptr;
+    btTypedConstraint** sorted_ = nullptr;
+    int count_ = 0;
+    btAlignedObjectArray<btCollisionObject*> bodies_;
+    btAlignedObjectArray<btPersistentManifold*> manifolds_;
+    btAlignedObjectArray<btTypedConstraint*> constraints_;
+};
+
+/// Bullet's world with the island solving above.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void solveConstraints(btContactSolverInfo& info) override {
+        m_sortedConstraints.resize(m_constraints.size());
+        for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+        m_sortedConstraints.quickSort(
+            [](const btTypedConstraint* a, const btTypedConstraint* b) { return IslandOf(a) < IslandOf(b); });
+        btTypedConstraint** sorted = m_sortedConstraints.size() ? &m_sortedConstraints[0] : nullptr;
+        islands_.Setup(info, *m_constraintSolver, *getDispatcher(), getDebugDrawer(), sorted,
+                       m_sortedConstraints.size());
+        m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+        m_islandManager->buildAndProcessIslands(getDispatcher(), this, &islands_);
+        islands_.Flush();
+        m_constraintSolver->allSolved(info, getDebugDrawer());
+    }
+
+private:
+    IslandSolver islands_;
+};
+
+}  // namespace
+
 struct PhysicsWorld3D::Bullet {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };
 
 struct PhysicsWorld3D::SpringTerm {
@@ -105,7 +206,8 @@ PhysicsWorld3D::~PhysicsWorld3D() {
         c->object_.reset();
     }
     for (RigidBody* b : bodies_) {
-        world_->removeRigidBody(b->body_.get());
+        if (b->body_->isInWorld()) world_->removeRigidBody(b->body_.get());
+        b->waitingSlot_ = RigidBody::kNotWaiting;
         b->body_.reset();
         b->compound_.reset();
         for (Collider* c : b->colliders_) {
@@ -176,8 +278,23 @@ void PhysicsWorld3D::AddBody(RigidBody& rb) {
     RebuildShape(rb);
 }
 
+void PhysicsWorld3D::DropPairsIfClosing(const Component& leaving) {
+    // Bullet takes an object out with a pass over every overlapping pair in the world, so a closing
+    // scene would take the square of its size to empty the world. The scene is going as a whole, none of
+    // its contacts matter any more: the pairs are dropped at once, and each removal then finds none.
+    const Scene* scene = leaving.GetObject().GetScene();
+    if (scene == nullptr || !scene->IsClosing()) return;
+    btOverlappingPairCache* pairs = world_->getBroadphase()->getOverlappingPairCache();
+    if (pairs->getNumOverlappingPairs() == 0) return;
+    struct DropAll final : btOverlapCallback {
+        bool processOverlap(btBroadphasePair&) override { return true; }
+    } dropAll;
+    pairs->processAllOverlappingPairs(&dropAll, world_->getDispatcher());
+}
+
 void PhysicsWorld3D::RemoveBody(RigidBody& rb) {
     if (!rb.body_) return;
+    DropPairsIfClosing(rb);
     btRigidBody* body = rb.body_.get();
     while (body->getNumConstraintRefs() > 0) {
         btTypedConstraint* c = body->getConstraintRef(0);
@@ -189,6 +306,7 @@ void PhysicsWorld3D::RemoveBody(RigidBody& rb) {
         }
     }
     if (body->isInWorld()) world_->removeRigidBody(body);
+    Unqueue(rb);
     rb.body_.reset();
     rb.compound_.reset();
     rb.empty_.reset();
@@ -238,6 +356,7 @@ void PhysicsWorld3D::AttachNow(Collider& c) {
 }
 
 void PhysicsWorld3D::DetachCollider(Collider& c) {
+    DropPairsIfClosing(c);
     if (c.pending_) {
         c.pending_ = false;
         std::erase(pending_, &c);
@@ -366,15 +485,48 @@ void PhysicsWorld3D::ApplySettings(RigidBody& rb) {
     body->setAngularFactor(btVector3(s.freeze[3] ? 0 : 1, s.freeze[4] ? 0 : 1, s.freeze[5] ? 0 : 1));
     body->updateInertiaTensor();
 
-    if (kinematicChanged || !body->isInWorld()) {
-        if (body->isInWorld()) world_->removeRigidBody(body);
-        int group = s.kinematic ? kGroupKinematic : kGroupDynamic;
-        int mask = s.kinematic ? kMaskKinematic : kMaskDynamic;
-        if (rb.colliders_.empty()) mask = 0;  // a body without colliders touches nothing
-        world_->addRigidBody(body, group, mask);
-        if (!s.gravity) body->setGravity(btVector3(0, 0, 0));
-    }
+    if (kinematicChanged && body->isInWorld()) world_->removeRigidBody(body);
+    // Out of the world, the body waits for the next step or query to go in: taking a body out costs a
+    // pass over every touching pair in the world, so a body whose colliders are still joining (a level
+    // being opened) must not be in and out of it once per collider.
+    if (!body->isInWorld()) QueueForWorld(rb);
     body->activate(true);
+}
+
+void PhysicsWorld3D::QueueForWorld(RigidBody& rb) {
+    if (rb.waitingSlot_ != RigidBody::kNotWaiting) return;
+    rb.waitingSlot_ = uint32_t(waiting_.size());
+    waiting_.push_back(&rb);
+}
+
+void PhysicsWorld3D::Unqueue(RigidBody& rb) {
+    if (rb.waitingSlot_ == RigidBody::kNotWaiting) return;
+    waiting_[rb.waitingSlot_] = waiting_.back();
+    waiting_[rb.waitingSlot_]->waitingSlot_ = rb.waitingSlot_;
+    waiting_.pop_back();
+    rb.waitingSlot_ = RigidBody::kNotWaiting;
+}
+
+void PhysicsWorld3D::AddWaitingBodies() {
+    btDbvt& tree = bullet_->broadphase.m_sets[0];  // the moving objects' tree
+    for (RigidBody* rb : waiting_) {
+        // Bodies going in one after another (a level's grid of jellies) leave the tree lopsided, and
+        // each insertion walks it from the top; rebuilt whenever it has doubled, it stays shallow.
+        if (tree.m_leaves >= 64 && tree.m_leaves >= 2 * balancedLeaves_) {
+            tree.optimizeTopDown();
+            balancedLeaves_ = tree.m_leaves;
+        }
+        rb->waitingSlot_ = RigidBody::kNotWaiting;
+        btRigidBody* body = rb->body_.get();
+        const bool kinematic = rb->applied_.kinematic;
+        int group = kinematic ? kGroupKinematic : kGroupDynamic;
+        int mask = kinematic ? kMaskKinematic : kMaskDynamic;
+        if (rb->colliders_.empty()) mask = 0;  // a body without colliders touches nothing
+        world_->addRigidBody(body, group, mask);
+        if (!rb->applied_.gravity) body->setGravity(btVector3(0, 0, 0));
+        body->activate(true);
+    }
+    waiting_.clear();
 }
 
 // --- The step ----------------------------------------------------------------------------------------
@@ -399,6 +551,7 @@ void PhysicsWorld3D::SyncTransforms() {
             AttachNow(*c);
         }
     }
+    AddWaitingBodies();
     for (RigidBody* rb : bodies_) {
         btRigidBody* body = rb->body_.get();
         if (!(rb->CurrentSettings() == rb->applied_)) ApplySettings(*rb);

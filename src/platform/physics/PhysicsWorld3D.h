@@ -100,6 +100,11 @@ private:
     void ForgetPairsOf(const Collider& collider);
     void PlaceStandalone(Collider& collider);
     void AttachNow(Collider& collider);
+    void DropPairsIfClosing(const Component& leaving);
+    void QueueForWorld(RigidBody& body);
+    void Unqueue(RigidBody& body);
+    /// Puts the bodies made or rebuilt since the last step into the Bullet world.
+    void AddWaitingBodies();
 
     std::unique_ptr<Bullet> bullet_;
     btDiscreteDynamicsWorld* world_ = nullptr;
@@ -107,6 +112,8 @@ private:
     std::vector<RigidBody*> bodies_;
     std::vector<Collider*> standalone_;
     std::vector<Collider*> pending_;
+    std::vector<RigidBody*> waiting_;
+    int balancedLeaves_ = 0;  // moving objects in the broadphase tree when it was last rebuilt
     std::vector<SpringJoint*> springs_;
     std::vector<FixedJoint*> fixedJoints_;
     std::vector<SpringTerm> springTerms_;

@@ -93,6 +93,8 @@ private:
     bool hasMoveTarget_ = false;
     Vec3 stepStartVelocity_{0, 0, 0};
     uint32_t slot_ = 0;  // place in the world's list of bodies
+    static constexpr uint32_t kNotWaiting = UINT32_MAX;
+    uint32_t waitingSlot_ = kNotWaiting;  // place in the world's list of bodies waiting to go in
 };
 
 }  // namespace platform
