@@ -416,5 +416,17 @@ TEST_F(JellyTest, OutlineShowsRoundTheWholeMeshInTheJellysColourAndHides) {
     }
 }
 
+// A level of hundreds of jellies, set up row by row, goes into the 3D world in one batch. In the order the
+// bodies lie, each lands beside the last and the broadphase tree grows a chain that every later insertion
+// walks (2,000 jellies made it 509 levels deep, and opening grew with the square of the jellies).
+TEST_F(JellyTest, AGridOfHundredsOfJelliesLeavesTheBroadphaseShallow) {
+    LevelSpec level{.pipes = {{{0, 5.5f, 0}, "Red"}}};
+    for (int i = 0; i < 300; ++i)
+        level.jellies.push_back({{float(i % 10) * 1.05f - 4.7f, 1.2f - float(i / 10) * 1.05f, 0}, "Red"});
+    StartLevelFrom(level, false);
+    ASSERT_EQ(Jellies().size(), 300u);
+    EXPECT_LT(world->GetBroadphaseDepth(), 48) << "2,400 bodies make a tree about 12 deep when balanced";
+}
+
 }  // namespace
 }  // namespace jelly::test

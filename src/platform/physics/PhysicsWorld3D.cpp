@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "platform/core/ColliderEvents.h"
 #include "platform/core/Engine.h"
@@ -507,11 +508,32 @@ void PhysicsWorld3D::Unqueue(RigidBody& rb) {
     rb.waitingSlot_ = RigidBody::kNotWaiting;
 }
 
+int PhysicsWorld3D::GetBroadphaseDepth() const {
+    const btDbvt& tree = bullet_->broadphase.m_sets[0];
+    return tree.m_root != nullptr ? btDbvt::maxdepth(tree.m_root) : 0;
+}
+
+namespace {
+/// From this many bodies waiting at once, they go into the world spread out (see `AddWaitingBodies`).
+constexpr size_t kSpreadBatch = 1024;
+}  // namespace
+
 void PhysicsWorld3D::AddWaitingBodies() {
     btDbvt& tree = bullet_->broadphase.m_sets[0];  // the moving objects' tree
-    for (RigidBody* rb : waiting_) {
-        // Bodies going in one after another (a level's grid of jellies) leave the tree lopsided, and
-        // each insertion walks it from the top; rebuilt whenever it has doubled, it stays shallow.
+    // A large batch (a level of thousands of jellies, set up row by row) goes in spread out: in the order
+    // the bodies lie, every new one lands beside the last, and the tree grows a chain there that each
+    // later insertion walks (80,000 bodies made it 928 levels deep). Stepping through the batch by about
+    // 0.618 of its length (a stride sharing no factor with it) visits every body once, each far from the
+    // one before. A small batch, a real level's, keeps its order.
+    const size_t count = waiting_.size();
+    size_t stride = 1;
+    if (count >= kSpreadBatch) {
+        stride = size_t(double(count) * 0.6180339887);
+        while (std::gcd(stride, count) != 1) ++stride;
+    }
+    for (size_t i = 0, at = 0; i < count; ++i, at = (at + stride) % count) {
+        RigidBody* rb = waiting_[at];
+        // Rebuilt whenever it has doubled, the tree stays shallow.
         if (tree.m_leaves >= 64 && tree.m_leaves >= 2 * balancedLeaves_) {
             tree.optimizeTopDown();
             balancedLeaves_ = tree.m_leaves;

@@ -45,6 +45,9 @@ public:
     void SetGravity(Vec3 gravity);
     /// Substeps per physics step (at least 1); 12 at first.
     int GetSubsteps() const { return substeps_; }
+    /// How many levels deep the tree of moving bodies that ray casts and pair finding walk is (for tests
+    /// and tools: it should grow with the logarithm of the bodies, never with their number).
+    int GetBroadphaseDepth() const;
     void SetSubsteps(int substeps) { substeps_ = substeps < 1 ? 1 : substeps; }
 
     /// The layer that ray casts with the default mask pass through, and every layer but that one.
