@@ -8,6 +8,7 @@
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialStage.h"
 #include "tutorial/modules/TutorialModule.h"
+#include "tutorial/modules/TutorialModule_PopUp.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
@@ -21,6 +22,7 @@ void RegisterTutorialComponents() {
         registry.Register<TutorialEventTrigger>();
         registry.Register<CollisionListener>();
         registry.Register<TutorialModule>();
+        registry.Register<TutorialModule_PopUp>();
         return true;
     }();
     (void)registered;

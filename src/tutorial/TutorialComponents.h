@@ -4,7 +4,8 @@
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
 /// Registers `TutorialManager`, `Tutorial`, `TutorialStage`, `TutorialEventTrigger`,
-/// `CollisionListener` and `TutorialModule`, and the engine's own components. Safe to call again.
+/// `CollisionListener`, `TutorialModule` and the modules (`TutorialModule_PopUp`), and the engine's own
+/// components. Safe to call again.
 void RegisterTutorialComponents();
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM

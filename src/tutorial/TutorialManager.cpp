@@ -20,7 +20,8 @@ void TutorialManager::Describe(platform::ClassBuilder<TutorialManager>& c) {
         .Field("SaveTutorialProgress", &TutorialManager::SaveTutorialProgress)
         .Field("SaveStageProgress", &TutorialManager::SaveStageProgress)
         .Field("SaveKey", &TutorialManager::SaveKey)
-        .Field("OnAllTutorialsCompleted", &TutorialManager::OnAllTutorialsCompleted);
+        .Field("OnAllTutorialsCompleted", &TutorialManager::OnAllTutorialsCompleted)
+        .Field("TutorialModulePrefabs", &TutorialManager::TutorialModulePrefabs);
     c.Operation("ShowNextTutorial", &TutorialManager::ShowNextTutorial)
         .Operation("SkipAllTutorials", &TutorialManager::SkipAllTutorials)
         .Operation("SkipCurrentTutorial", &TutorialManager::SkipCurrentTutorial)

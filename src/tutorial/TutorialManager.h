@@ -19,6 +19,7 @@
 #include "platform/core/SceneEvent.h"
 #include "tutorial/Actions.h"
 #include "tutorial/DebugLog.h"
+#include "tutorial/modules/TutorialModule.h"
 
 namespace platform {
 class SceneObject;
@@ -42,6 +43,10 @@ public:
     bool SaveStageProgress = false;
     /// Appended to every stored key, so that managers with different keys keep separate progress.
     std::string SaveKey;
+
+    /// A catalogue of ready-made module templates by name and space, for the people building tutorial
+    /// scenes. Configuration only: nothing in the running system reads it.
+    std::vector<TutorialModuleStruct> TutorialModulePrefabs;
 
     /// The tutorials below the manager, collected at the first frame; the position is the index.
     std::vector<platform::Ref<Tutorial>> Tutorials;

@@ -1,6 +1,6 @@
 #pragma once
-// Tutorial scenes built from JSON text, run on a fixed clock of 0.01 s with the 3D and 2D physics
-// worlds, the settings in memory, and the tutorial log captured message by message.
+// Tutorial scenes built from JSON text, run on a fixed clock (0.01 s unless a test asks for another) with the
+// 3D and 2D physics worlds, the settings in memory, and the tutorial log captured message by message.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -85,17 +85,17 @@ inline json TutorialObject(const std::string& name, json stages) {
 
 class TutorialTest : public ::testing::Test {
 protected:
-    static platform::EngineOptions Options() {
+    static platform::EngineOptions Options(double secondsPerFrame) {
         RegisterTutorialComponents();
         static const bool registered = (platform::ClassRegistry::Global().Register<Recorder>(), true);
         (void)registered;
         platform::EngineOptions options;
-        options.clock = std::make_unique<platform::FixedClock>(0.01);
+        options.clock = std::make_unique<platform::FixedClock>(secondsPerFrame);
         options.settings = std::make_unique<platform::MemorySettings>();
         return options;
     }
 
-    TutorialTest() : engine(Options()) {
+    explicit TutorialTest(double secondsPerFrame = 0.01) : engine(Options(secondsPerFrame)) {
         world3d = &engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
         world2d = &engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
     }

@@ -4,6 +4,31 @@
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
-void TutorialModule::Describe(platform::ClassBuilder<TutorialModule>&) {}
+void TutorialModule::Describe(platform::ClassBuilder<TutorialModule>& c) {
+    c.Operation("ActiveTheModule", &TutorialModule::ActiveTheModule);
+}
+
+void TutorialModuleStruct::Describe(platform::RecordBuilder<TutorialModuleStruct>& r) {
+    r.Field("Name", &TutorialModuleStruct::Name)
+        .Field("WorldType", &TutorialModuleStruct::WorldType)
+        .Field("TutorialModule", &TutorialModuleStruct::TutorialModule);
+}
+
+void TutorialModule::OnSwitchedOn() {
+    IsActive = true;
+    StartRoutine(ActiveTheModuleEnum());
+}
+
+void TutorialModule::OnSwitchedOff() {
+    IsActive = false;
+}
+
+void TutorialModule::ActiveTheModule() {
+    StartRoutine(ActiveTheModuleEnum());
+}
+
+platform::Routine TutorialModule::ActiveTheModuleEnum() {
+    co_await platform::WaitSeconds(0.01f);
+}
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM

@@ -3,17 +3,68 @@
 /// cut-out mask...). A stage holds references to modules and switches their scene objects on when it
 /// shows and off when it ends; switching a module's object on is what starts the module's activation.
 ///
-/// For now the base carries no behaviour of its own: any scene object with a `TutorialModule` is a
-/// module that a stage can show and hide.
+/// Each switch-on sets `IsActive` and starts the module's activation routine, `ActiveTheModuleEnum`,
+/// from its beginning, so a module shown a second time replays its entrance. Switching off clears
+/// `IsActive`; the routines the module hosts end with it. A module knows nothing of stages, tutorials
+/// or the game.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
+/// Where a module's visual lives.
+enum class TransformSpaceType : int32_t {
+    /// A sprite placed in the 3D world.
+    ThreeD = 0,
+    /// An image on the screen-space interface canvas.
+    UI = 1,
+};
+
 class TutorialModule : public platform::Component {
 public:
-    static void Describe(platform::ClassBuilder<TutorialModule>&);
+    static void Describe(platform::ClassBuilder<TutorialModule>& c);
+
+    /// Starts the activation routine again, leaving `IsActive` as it is. Nothing in the system calls
+    /// it; it is there for scene events (a button's click list, for instance).
+    void ActiveTheModule();
+    /// The module's activation routine, started on the module at every switch-on. The base version
+    /// waits 0.01 s and ends.
+    virtual platform::Routine ActiveTheModuleEnum();
+
+    bool GetIsActive() const { return IsActive; }
+
+    void OnSwitchedOn() override;
+    void OnSwitchedOff() override;
+
+protected:
+    /// True from the module's switch-on to its switch-off; per-frame work of a module waits for it.
+    bool IsActive = false;
+};
+
+/// One entry of the tutorial manager's catalogue of ready-made modules: a module template by name and
+/// by the space it works in. Configuration only: nothing in the running system reads it.
+struct TutorialModuleStruct {
+    std::string Name;
+    TransformSpaceType WorldType = TransformSpaceType::ThreeD;
+    /// The module on the root of an asset template (or any module in the scene).
+    platform::Ref<QUORVANT::TUTORIAL_SYSTEM::TutorialModule> TutorialModule;
+
+    static void Describe(platform::RecordBuilder<TutorialModuleStruct>& r);
 };
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM
+
+template <>
+struct platform::EnumNames<QUORVANT::TUTORIAL_SYSTEM::TransformSpaceType> {
+    using E = QUORVANT::TUTORIAL_SYSTEM::TransformSpaceType;
+    static constexpr std::array<std::pair<E, const char*>, 2> values = {
+        {{E::ThreeD, "ThreeD"}, {E::UI, "UI"}}};
+};
