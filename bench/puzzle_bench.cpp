@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessGame.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -222,35 +223,8 @@ public:
     StressAssets& operator=(const StressAssets&) = delete;
     const fs::path& Root() const { return root_; }
 
-    /// Ten jellies a row, spaced as the game's own levels, rows going down from the top of the field;
-    /// three red ones for the red pipe, the rest in turns of other colours.
-    static json Level(int count) {
-        static const char* const kColours[] = {"Blue", "Green", "Yellow", "Orange", "Purple", "Pink"};
-        json children = json::array();
-        children.push_back(
-            {{"id", "center"}, {"name", "CenterPoint"}, {"transform", {{"position", {0, -1.5, 0}}}}});
-        children.push_back({{"template", "Templates/Pipe"},
-                            {"name", "Pipe1"},
-                            {"transform", {{"position", {0, 5.5, 0}}}},
-                            {"components", {{{"type", "Pipe"}, {"JellyColor", "Red"}}}}});
-        constexpr int kColumns = 10;
-        constexpr float kSpacing = 1.05f;
-        for (int i = 0; i < count; ++i) {
-            const float x = (float(i % kColumns) - (kColumns - 1) / 2.0f) * kSpacing;
-            const float y = 1.2f - float(i / kColumns) * kSpacing;
-            const char* colour = i < 3 ? "Red" : kColours[i % std::size(kColours)];
-            children.push_back({{"template", "Templates/Jelly"},
-                                {"name", "Jelly" + std::to_string(i + 1)},
-                                {"transform", {{"position", {x, y, 0}}}},
-                                {"components", {{{"type", "Jelly"}, {"JellyColor", colour}}}}});
-        }
-        return {{"format", 1},
-                {"objects",
-                 {{{"id", "level"},
-                   {"name", "StressLevel"},
-                   {"components", {{{"type", "Level"}, {"CenterPoint", {{"ref", "center"}}}}}},
-                   {"children", children}}}}};
-    }
+    /// Ten jellies a row under one red pipe (see `bench::GridLevel`).
+    static json Level(int count) { return bench::GridLevel(count); }
 
 private:
     fs::path root_;
