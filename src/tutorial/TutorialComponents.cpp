@@ -8,7 +8,9 @@
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialStage.h"
 #include "tutorial/modules/TutorialModule.h"
+#include "tutorial/modules/TutorialModule_Arrow.h"
 #include "tutorial/modules/TutorialModule_PopUp.h"
+#include "tutorial/modules/TutorialModule_Text3D.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
@@ -23,6 +25,8 @@ void RegisterTutorialComponents() {
         registry.Register<CollisionListener>();
         registry.Register<TutorialModule>();
         registry.Register<TutorialModule_PopUp>();
+        registry.Register<TutorialModule_Arrow>();
+        registry.Register<TutorialModule_Text3D>();
         return true;
     }();
     (void)registered;

@@ -1,0 +1,51 @@
+#include "tutorial/modules/TutorialModule_Arrow.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/SceneObject.h"
+#include "tutorial/TutorialManager.h"
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+void TutorialModule_Arrow::Describe(platform::ClassBuilder<TutorialModule_Arrow>& c) {
+    c.Inherit<TutorialModule>();
+    c.Field("ArrowType", &TutorialModule_Arrow::ArrowType)
+        .Field("Target", &TutorialModule_Arrow::Target)
+        .Field("followOffset", &TutorialModule_Arrow::followOffset)
+        .Field("followSpeed", &TutorialModule_Arrow::followSpeed)
+        .Field("TweenData", &TutorialModule_Arrow::TweenData);
+}
+
+platform::Routine TutorialModule_Arrow::ActiveTheModuleEnum() {
+    TweenData.TweenAnimation(*this);
+    co_await platform::EndOfFrame();
+}
+
+void TutorialModule_Arrow::OnSwitchedOn() {
+    missingTargetReported = false;
+    TutorialModule::OnSwitchedOn();
+}
+
+void TutorialModule_Arrow::OnAfterEveryFrame() {
+    if (!IsActive || ArrowType == ArrowMovementType::Static) return;
+    const platform::Transform* target = Target.Get();
+    if (target == nullptr) {
+        if (!missingTargetReported) {
+            missingTargetReported = true;
+            TutorialManager::Report("(" + GetObject().GetName() + ") Follow Target is null", &GetObject(),
+                                    DebugType::Error);
+        }
+        return;
+    }
+    missingTargetReported = false;
+    const float dt = GetEngine().GetTime().DeltaTime();
+    const float factor = std::clamp(dt * followSpeed, 0.0f, 1.0f);
+    const platform::Vec3 goal = target->GetPosition() + followOffset;
+    platform::Transform& self = GetTransform();
+    const platform::Vec3 current = self.GetPosition();
+    self.SetPosition(current + (goal - current) * factor);
+}
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM

@@ -1,0 +1,32 @@
+#include "tutorial/modules/TutorialModule_Text3D.h"
+
+#include "platform/core/FieldCodec.h"
+#include "platform/core/SceneObject.h"
+#include "tutorial/TutorialManager.h"
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+void TutorialModule_Text3D::Describe(platform::ClassBuilder<TutorialModule_Text3D>& c) {
+    c.Inherit<TutorialModule>();
+    c.Field("text", &TutorialModule_Text3D::text)
+        .Field("textContent", &TutorialModule_Text3D::textContent)
+        .Field("TweenData", &TutorialModule_Text3D::TweenData);
+}
+
+void TutorialModule_Text3D::OnSetUp() {
+    platform::WorldText* label = textContent.Get();
+    if (label == nullptr) {
+        TutorialManager::Report(
+            GetObject().GetName() + ": the Text3D's textContent is not set, so no label is shown",
+            &GetObject(), DebugType::Error);
+        return;
+    }
+    if (!text.empty()) label->SetText(text);
+}
+
+platform::Routine TutorialModule_Text3D::ActiveTheModuleEnum() {
+    TweenData.TweenAnimation(*this);
+    co_await platform::EndOfFrame();
+}
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM

@@ -1,0 +1,35 @@
+#pragma once
+/// A floating label in the 3D world, shown by a world text component, with a looping animation (a
+/// `TweenData`) restarted at each switch-on. At set-up a non-empty `text` is written into
+/// `textContent`; an empty one leaves the component's own text. Nothing writes the label afterwards.
+
+#include <string>
+
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Ref.h"
+#include "platform/render/WorldText.h"
+#include "tutorial/modules/TutorialModule.h"
+#include "tutorial/modules/TweenData.h"
+
+namespace QUORVANT::TUTORIAL_SYSTEM {
+
+class TutorialModule_Text3D : public TutorialModule {
+public:
+    // Settings
+    /// The label's text.
+    std::string text;
+    /// The component that shows the label.
+    platform::Ref<platform::WorldText> textContent;
+    /// The label's looping animation, restarted at each switch-on.
+    QUORVANT::TUTORIAL_SYSTEM::TweenData TweenData;
+
+    static void Describe(platform::ClassBuilder<TutorialModule_Text3D>& c);
+
+    /// Starts the `TweenData`'s animations on the module, waits for the end of the frame and ends.
+    platform::Routine ActiveTheModuleEnum() override;
+
+    /// Writes the label; a module without its world text is reported here, once.
+    void OnSetUp() override;
+};
+
+}  // namespace QUORVANT::TUTORIAL_SYSTEM
