@@ -152,9 +152,9 @@ TEST_F(ArrowAndTextTest, TheArrowGlidesAfterAJumpingTargetAndPausesWhileOff) {
     ExpectNear(ArrowPlace().GetPosition(), Vec3(10, 0, 3.8f + 1.62f), 1e-3f, "on again");
 }
 
-// A target that goes missing stops the chase with one error line, not one a frame; a target given
-// back resumes it, and going missing again is reported again, once.
-TEST_F(ArrowAndTextTest, ATargetThatGoesMissingIsReportedOncePerLoss) {
+// A target that goes missing stops the chase, with the error line at every frame until a target is
+// given back; that one resumes the chase, and going missing again is reported again.
+TEST_F(ArrowAndTextTest, ATargetThatGoesMissingIsReportedEveryFrameUntilOneIsGiven) {
     StartWith({ArrowRig({{"Target", {{"ref", "target"}}}, {"followSpeed", 6}}),
                TargetRig(),
                {{"id", "spare"}, {"name", "Spare"}, {"transform", {{"position", {0, 0, -10}}}}}});
@@ -163,18 +163,22 @@ TEST_F(ArrowAndTextTest, ATargetThatGoesMissingIsReportedOncePerLoss) {
     RunFrames(5);
     engine.Destroy(Named("TargetParent"));
     engine.RunFrame();
+    const size_t before = Errors().size();
     const Vec3 stopped = ArrowPlace().GetPosition();
     RunFrames(30);
     EXPECT_EQ(ArrowPlace().GetPosition(), stopped);
     const TutorialLine line{kError, "(Arrow) Follow Target is null", "Arrow"};
-    EXPECT_THAT(Errors(), ::testing::ElementsAre(line));
+    EXPECT_EQ(Errors().size(), before + 30);
+    EXPECT_THAT(Errors(), ::testing::Each(line));
 
     arrow.Target = Named("Spare").GetTransform();
     RunFrames(600);
     ExpectNear(ArrowPlace().GetPosition(), Vec3(0, 0, -10), 1e-3f, "after the spare target");
+    EXPECT_EQ(Errors().size(), before + 30) << "quiet while it has a target";
     arrow.Target = nullptr;
     RunFrames(30);
-    EXPECT_THAT(Errors(), ::testing::ElementsAre(line, line));
+    EXPECT_EQ(Errors().size(), before + 60);
+    EXPECT_THAT(Errors(), ::testing::Each(line));
 }
 
 // --- The 3D text ----------------------------------------------------------------------------------
@@ -260,16 +264,18 @@ INSTANTIATE_TEST_SUITE_P(Modules, Animated,
                                            AnimatedCase{"Text3D", "TutorialModule_Text3D", "Label"}),
                          CaseName<AnimatedCase>);
 
-// A Follow arrow without a target and a label without its world text are each reported once, naming
-// the object and the field, while a stage shows them; nothing moves, and the tutorial completes.
+// A Follow arrow without a target (at every frame it shows) and a label without its world text (once)
+// are reported, naming the object and the field, while a stage shows them; nothing moves, and the
+// tutorial completes.
 struct BadDataCase {
     const char* name;
     json module;  ///< the object "Aid" (id "aid")
     const char* message;
+    bool everyFrame;  ///< said again at every frame the module shows, rather than once
 };
 using BadData = Table<BadDataCase>;
 
-TEST_P(BadData, IsReportedOnceAndTheTutorialGoesOn) {
+TEST_P(BadData, IsReportedAndTheTutorialGoesOn) {
     const BadDataCase& c = GetParam();
     json stage = StageObject(
         "S1", {{"StageEndTrigger", "AutomaticRun"}, {"endDelay", 1}, {"MyModules", {{{"ref", "aid"}}}}});
@@ -279,7 +285,13 @@ TEST_P(BadData, IsReportedOnceAndTheTutorialGoesOn) {
     EXPECT_TRUE(Named("Aid").Find<TutorialModule>()->GetIsActive());
     RunUntil(2);
     EXPECT_EQ(Named("Aid").GetTransform().GetPosition(), start);
-    EXPECT_THAT(Errors(), ::testing::ElementsAre(TutorialLine{kError, c.message, "Aid"}));
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_THAT(Errors(), ::testing::Each(TutorialLine{kError, c.message, "Aid"}));
+    if (c.everyFrame) {
+        EXPECT_GT(Errors().size(), 30u) << "about a second of frames shown";
+    } else {
+        EXPECT_EQ(Errors().size(), 1u);
+    }
     EXPECT_THAT(Notes(), ::testing::Contains("T completed"));
 }
 
@@ -291,13 +303,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"active", false},
                                    {"transform", {{"position", {1, 2, 3}}}},
                                    {"components", {{{"type", "TutorialModule_Arrow"}, {"followSpeed", 6}}}}},
-                                  "(Aid) Follow Target is null"},
+                                  "(Aid) Follow Target is null",
+                                  true},
                       BadDataCase{"Text3DWithoutWorldText",
                                   {{"id", "aid"},
                                    {"name", "Aid"},
                                    {"active", false},
                                    {"components", {{{"type", "TutorialModule_Text3D"}, {"text", "Tap"}}}}},
-                                  "Aid: the Text3D's textContent is not set, so no label is shown"}),
+                                  "Aid: the Text3D's textContent is not set, so no label is shown",
+                                  false}),
     CaseName<BadDataCase>);
 
 // Both modules load their settings by name, dump and load back; an unknown movement type is refused.

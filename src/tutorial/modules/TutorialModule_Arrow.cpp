@@ -23,23 +23,16 @@ platform::Routine TutorialModule_Arrow::ActiveTheModuleEnum() {
     co_await platform::EndOfFrame();
 }
 
-void TutorialModule_Arrow::OnSwitchedOn() {
-    missingTargetReported = false;
-    TutorialModule::OnSwitchedOn();
-}
-
 void TutorialModule_Arrow::OnAfterEveryFrame() {
     if (!IsActive || ArrowType == ArrowMovementType::Static) return;
     const platform::Transform* target = Target.Get();
     if (target == nullptr) {
-        if (!missingTargetReported) {
-            missingTargetReported = true;
-            TutorialManager::Report("(" + GetObject().GetName() + ") Follow Target is null", &GetObject(),
-                                    DebugType::Error);
-        }
+        // Said again every frame while the target is missing: the tutorial log is a debugging aid,
+        // written only while the manager's debug mode is on.
+        TutorialManager::Report("(" + GetObject().GetName() + ") Follow Target is null", &GetObject(),
+                                DebugType::Error);
         return;
     }
-    missingTargetReported = false;
     const float dt = GetEngine().GetTime().DeltaTime();
     const float factor = std::clamp(dt * followSpeed, 0.0f, 1.0f);
     const platform::Vec3 goal = target->GetPosition() + followOffset;

@@ -45,14 +45,8 @@ public:
     /// Starts the `TweenData`'s animations on the module, waits for the end of the frame and ends.
     platform::Routine ActiveTheModuleEnum() override;
 
-    void OnSwitchedOn() override;
     /// The follow step.
     void OnAfterEveryFrame() override;
-
-private:
-    /// A missing target is reported once for each time it goes missing (and once a showing), not at
-    /// every frame.
-    bool missingTargetReported = false;
 };
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM
