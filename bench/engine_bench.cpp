@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFlags.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
@@ -399,6 +399,16 @@ BENCHMARK(BM_IdleComponentsFrame);
 
 // --- Timed routines --------------------------------------------------------------------------------
 
+/// The steps the hosts took in all, against `expected`: a run whose work went missing reports `missing` as
+/// an error instead of a time.
+void CheckSteps(benchmark::State& state, const std::vector<BenchRoutineHost*>& hosts, uint64_t expected,
+                const char* missing) {
+    uint64_t total = 0;
+    for (BenchRoutineHost* h : hosts) total += h->Steps;
+    benchmark::DoNotOptimize(total);
+    if (total != expected) state.SkipWithError(missing);
+}
+
 /// One frame in which 10,000 timed routines, each waiting for the next frame, are resumed. The scene has
 /// nothing else to do, so the frame is the routines' resumption plus the frame's fixed cost (see
 /// BM_EmptySceneFrame).
@@ -410,12 +420,8 @@ void BM_RoutineResume(benchmark::State& state) {
     engine->RunFrame();
     if (engine->GetRoutines().Count() != size_t(count)) state.SkipWithError("routines did not start");
     for (auto _ : state) engine->RunFrame();
-    uint64_t total = 0;
-    for (BenchRoutineHost* h : hosts) total += h->Steps;
-    benchmark::DoNotOptimize(total);
-    if (total != uint64_t(count) * (uint64_t(state.iterations()) + 2)) {
-        state.SkipWithError("the routines were not all resumed once per frame");
-    }
+    CheckSteps(state, hosts, uint64_t(count) * (uint64_t(state.iterations()) + 2),
+               "the routines were not all resumed once per frame");
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
 BENCHMARK(BM_RoutineResume);
@@ -432,10 +438,7 @@ void BM_StdFunctionLoop(benchmark::State& state) {
         for (auto& call : calls) call();
         benchmark::ClobberMemory();
     }
-    uint64_t total = 0;
-    for (BenchRoutineHost* h : hosts) total += h->Steps;
-    benchmark::DoNotOptimize(total);
-    if (total != uint64_t(count) * uint64_t(state.iterations())) state.SkipWithError("calls went missing");
+    CheckSteps(state, hosts, uint64_t(count) * uint64_t(state.iterations()), "calls went missing");
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
 BENCHMARK(BM_StdFunctionLoop);
@@ -463,12 +466,8 @@ void BM_RoutineResumeVsStdFunction(benchmark::State& state) {
         routineTime += t1 - t0;
         functionTime += t2 - t1;
     }
-    uint64_t total = 0;
-    for (BenchRoutineHost* h : hosts) total += h->Steps;
-    benchmark::DoNotOptimize(total);
-    if (total != uint64_t(count) * (2 * uint64_t(state.iterations()) + 2)) {
-        state.SkipWithError("resumes or calls went missing");
-    }
+    CheckSteps(state, hosts, uint64_t(count) * (2 * uint64_t(state.iterations()) + 2),
+               "resumes or calls went missing");
     const double steps = double(state.iterations()) * count;
     const double routineNs = std::chrono::duration<double, std::nano>(routineTime).count() / steps;
     const double functionNs = std::chrono::duration<double, std::nano>(functionTime).count() / steps;
@@ -486,12 +485,8 @@ void BM_RoutineResumeSeconds(benchmark::State& state) {
     for (BenchRoutineHost* h : hosts) h->StartRoutine(h->SleepLoop());
     engine->RunFrame();
     for (auto _ : state) engine->RunFrame();
-    uint64_t total = 0;
-    for (BenchRoutineHost* h : hosts) total += h->Steps;
-    benchmark::DoNotOptimize(total);
-    if (total != uint64_t(count) * (uint64_t(state.iterations()) + 2)) {
-        state.SkipWithError("the routines were not all resumed once per frame");
-    }
+    CheckSteps(state, hosts, uint64_t(count) * (uint64_t(state.iterations()) + 2),
+               "the routines were not all resumed once per frame");
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
 BENCHMARK(BM_RoutineResumeSeconds);
@@ -701,16 +696,7 @@ void ReportSizes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Our own option first; Google Benchmark rejects arguments it does not know.
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--bench_small") == 0) {
-            smallRun = true;
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
+    smallRun = bench::TakeFlag(argc, argv, "--bench_small");
     RegisterBenchClasses();
     ReportSizes();
     benchmark::Initialize(&argc, argv);

@@ -8,12 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchFlags.h"
 #include "HeadlessGame.h"
 #include "platform/log/CaptureSink.h"
 #include "puzzle/Jelly.h"
@@ -71,15 +71,7 @@ void BM_OpenScene(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--bench_small") == 0) {
-            smallRun = true;
-            continue;
-        }
-        argv[kept++] = argv[i];
-    }
-    argc = kept;
+    smallRun = bench::TakeFlag(argc, argv, "--bench_small");
     jelly::RegisterPuzzleComponents();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -13,19 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio/AudioOutput.h"
+#include "HeadlessGame.h"
 #include "platform/core/Engine.h"
-#include "platform/data/AssetStore.h"
 #include "platform/input/Input.h"
 #include "platform/log/CaptureSink.h"
-#include "platform/physics/PhysicsWorld3D.h"
-#include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/services/CapturingServices.h"
-#include "platform/services/Haptics.h"
-#include "platform/settings/MemorySettings.h"
-#include "platform/tween/Tweens.h"
-#include "platform/ui/UiInput.h"
 #include "platform/window/Window.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
@@ -39,10 +31,11 @@ using Clock = std::chrono::steady_clock;
 /// engine's systems so that the benchmark can time them apart from the simulation.
 struct DrawnLevel {
     platform::ScopedLogCapture log;
-    platform::CallRecord calls;
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::GlRenderer> renderer;
-    std::unique_ptr<platform::Engine> engine;
+    /// The game as the headless executable sets it up; the renderer and window stay out of it.
+    std::unique_ptr<bench::HeadlessGame> game;
+    platform::Engine* engine = nullptr;
     std::string error;
 
     DrawnLevel() {
@@ -59,27 +52,12 @@ struct DrawnLevel {
         }
         renderer = std::move(*made);
         jelly::RegisterPuzzleComponents();
-        auto settings = std::make_unique<platform::MemorySettings>();
-        settings->SetInt("SceneSaved", 5);
-        platform::EngineOptions options;
-        options.assets = std::make_unique<platform::AssetStore>(JELLY_ASSETS_DIR);
-        options.settings = std::move(settings);
-        options.clock = std::make_unique<platform::FixedClock>(0.02);
-        engine = std::make_unique<platform::Engine>(std::move(options));
-        engine->AddSystem(std::make_unique<platform::UiInput>());
-        engine->AddSystem(std::make_unique<platform::Input>());
-        engine->AddSystem(std::make_unique<platform::PhysicsWorld3D>());
-        engine->AddSystem(std::make_unique<platform::PhysicsWorld2D>());
-        engine->AddSystem(std::make_unique<platform::Tweens>());
-        engine->AddSystem(std::make_unique<platform::SilentAudioOutput>());
-        engine->AddSystem(std::make_unique<platform::Haptics>());
-        engine->AddSystem(std::make_unique<platform::CapturingProgressionAnalytics>(calls));
-        engine->AddSystem(std::make_unique<platform::CapturingPublisherAnalytics>(calls));
-        engine->AddSystem(std::make_unique<platform::CapturingSocialService>(calls));
+        game = std::make_unique<bench::HeadlessGame>(JELLY_ASSETS_DIR, 5);
+        engine = game->engine.get();
         Restart();
     }
     ~DrawnLevel() {
-        engine.reset();  // before the drawing context goes
+        game.reset();  // before the drawing context goes
         renderer.reset();
     }
 
