@@ -106,14 +106,6 @@ int Finish(int status, const platform::FileSettings* settings) {
     return status;
 }
 
-/// Turns Ctrl+C or a termination request into a clean stop at the next frame.
-class SignalWatch final : public platform::EngineSystem {
-public:
-    void ReadEvents(platform::Engine& engine) override {
-        if (platform::IsStopRequested()) engine.RequestQuit();
-    }
-};
-
 /// The asset folder: the one given, else the one beside the executable, else the source tree's.
 fs::path FindAssets(const std::string& given, const char* argv0) {
     if (!given.empty()) return given;
@@ -152,7 +144,6 @@ bool WriteDump(const platform::Scene& scene, const fs::path& file) {
 /// worlds, which step in that order, the tweens, sound, haptics and the outside services, whose reports
 /// go to `journal`.
 void AddServices(platform::Engine& engine, platform::EventJournal& journal, bool sound = false) {
-    engine.AddSystem(std::make_unique<SignalWatch>());
     // The interface hears the pointer before the colliders do.
     engine.AddSystem(std::make_unique<platform::UiInput>());
     engine.AddSystem(std::make_unique<platform::Input>(std::make_unique<platform::DeviceInput>()));

@@ -190,6 +190,9 @@ void Engine::RunFrame() {
         pendingScene_.reset();
         OpenScene(name);
     }
+    // A stop asked for from outside (a signal) ends the run here, between frames, as a load honours it
+    // between objects.
+    if (IsStopRequested()) quitRequested_ = true;
 }
 
 void Engine::RunFrames(int64_t count) {

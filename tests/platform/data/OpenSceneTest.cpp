@@ -139,5 +139,19 @@ TEST(DataStoppedLoad, FailsBetweenObjectsAndTheEngineQuits) {
     Journal().clear();
 }
 
+// Asked for between frames, a stop ends the run after the frame it came in: the engine honours it itself,
+// with no service of the program's watching for it.
+TEST(DataStoppedLoad, AStopBetweenFramesEndsTheRunAfterThatFrame) {
+    Engine engine{EngineOptions{.clock = std::make_unique<FixedClock>(0.02)}};
+    engine.RunFrames(3);
+    RequestStop(SIGINT);
+    engine.Run(100);
+    const int64_t frames = engine.GetTime().FrameCount();
+    const bool quit = engine.IsQuitRequested();
+    ClearStopRequest();
+    EXPECT_EQ(frames, 4);
+    EXPECT_TRUE(quit);
+}
+
 }  // namespace
 }  // namespace platform::datatest
