@@ -31,14 +31,49 @@ bool IsRootCanvas(const SceneObject& object) {
     return parent == nullptr || parent->GetObject().FindInAncestors<Canvas>() == nullptr;
 }
 
-/// `rect` placed inside `parent` (screen pixels) on a canvas of scale `scale`.
-ScreenRect Place(const RectTransform& rect, const ScreenRect& parent, float scale) {
-    const ScreenRect inInterface = rect.RectIn({parent.min / scale, parent.max / scale});
-    return {inInterface.min * scale, inInterface.max * scale};
+/// How an object's interface units map to screen pixels: screen = origin + scale * p. A canvas starts
+/// with its own scale; each object below it may move (its transform's local position, in interface
+/// units) and scale (its local scale, about its pivot) itself and everything under it.
+struct Frame {
+    Vec2 origin{0, 0};
+    Vec2 scale{1, 1};
+
+    Vec2 ToScreen(Vec2 p) const { return origin + scale * p; }
+    ScreenRect ToScreen(const ScreenRect& r) const {
+        const Vec2 a = ToScreen(r.min), b = ToScreen(r.max);
+        return {glm::min(a, b), glm::max(a, b)};
+    }
+};
+
+/// An object's rectangle in its own interface units and the frame that draws it.
+struct Placed {
+    ScreenRect local;
+    Frame frame;
+    /// The pivot in the parent's units, before the object's own move.
+    Vec2 pivot{0, 0};
+};
+
+/// `object` placed inside its parent's rectangle `parentLocal` drawn through `parentFrame`.
+Placed Place(const SceneObject& object, const RectTransform* rect, const ScreenRect& parentLocal,
+             const Frame& parentFrame) {
+    Placed placed;
+    placed.local = rect != nullptr ? rect->RectIn(parentLocal) : parentLocal;
+    const Vec2 pivot = rect != nullptr ? rect->Pivot : Vec2(0.5f, 0.5f);
+    placed.pivot = placed.local.min + placed.local.Size() * pivot;
+    const Transform& transform = object.GetTransform();
+    const Vec2 move(transform.GetLocalPosition());
+    const Vec2 scale(transform.GetLocalScale());
+    placed.frame.scale = parentFrame.scale * scale;
+    placed.frame.origin = parentFrame.ToScreen(placed.pivot + move - scale * placed.pivot);
+    return placed;
 }
 
-ScreenRect WholeScreen(Vec2 screenSize) {
-    return {{0, 0}, screenSize};
+/// The frame and local rectangle of a canvas that covers `screenSize` at `scale`.
+Placed CanvasPlacement(Vec2 screenSize, float scale) {
+    Placed placed;
+    placed.local = {{0, 0}, screenSize / scale};
+    placed.frame.scale = Vec2(scale);
+    return placed;
 }
 
 /// A mask a piece of the interface is drawn inside (or, inverted, outside).
@@ -54,7 +89,7 @@ struct HitTarget {
     std::vector<Clip> clips;
 };
 
-void ImageQuads(const ScreenImage& image, const ScreenRect& rect, float scale, std::vector<UiQuad>& out) {
+void ImageQuads(const ScreenImage& image, const ScreenRect& rect, Vec2 scale, std::vector<UiQuad>& out) {
     const Color color = image.Tint;
     const Sprite* sprite = image.Picture.Get();
     if (image.Type == ImageType::Filled) {
@@ -81,9 +116,10 @@ void ImageQuads(const ScreenImage& image, const ScreenRect& rect, float scale, s
     }
     // Nine pieces: the corners keep their size, the edges stretch one way, the middle both ways. Borders
     // wider than the rectangle shrink together so the pieces never overlap.
-    const float toScreen = scale / (image.PixelsPerUnitMultiplier > 0 ? image.PixelsPerUnitMultiplier : 1.0f);
-    float left = std::max(border.x, 0.0f) * toScreen, bottom = std::max(border.y, 0.0f) * toScreen;
-    float right = std::max(border.z, 0.0f) * toScreen, top = std::max(border.w, 0.0f) * toScreen;
+    const Vec2 toScreen =
+        glm::abs(scale) / (image.PixelsPerUnitMultiplier > 0 ? image.PixelsPerUnitMultiplier : 1.0f);
+    float left = std::max(border.x, 0.0f) * toScreen.x, bottom = std::max(border.y, 0.0f) * toScreen.y;
+    float right = std::max(border.z, 0.0f) * toScreen.x, top = std::max(border.w, 0.0f) * toScreen.y;
     const Vec2 size = rect.Size();
     if (left + right > size.x && left + right > 0) {
         const float shrink = size.x / (left + right);
@@ -117,17 +153,16 @@ void ImageQuads(const ScreenImage& image, const ScreenRect& rect, float scale, s
 /// Walks one canvas's objects depth first, writing what they draw and, when asked, what takes presses.
 class Builder {
 public:
-    Builder(float scale, UiDrawList* list, std::vector<HitTarget>* hits)
-        : scale_(scale), list_(list), hits_(hits) {}
+    Builder(UiDrawList* list, std::vector<HitTarget>* hits) : list_(list), hits_(hits) {}
 
-    void Walk(const SceneObject& object, const ScreenRect& parentRect, bool isCanvas) {
+    /// Walks `object` and what is under it; a canvas passes its own placement, anything else the
+    /// placement of its parent.
+    void Walk(const SceneObject& object, const Placed& parent, bool isCanvas) {
         if (!object.IsActiveInHierarchy()) return;
-        ScreenRect rect = parentRect;
-        if (!isCanvas) {
-            if (const RectTransform* placement = EnabledOn<RectTransform>(object)) {
-                rect = Place(*placement, parentRect, scale_);
-            }
-        }
+        const Placed placed =
+            isCanvas ? parent : Place(object, EnabledOn<RectTransform>(object), parent.local, parent.frame);
+        const ScreenRect rect = placed.frame.ToScreen(placed.local);
+        scale_ = placed.frame.scale;
         const Mask* mask = EnabledOn<Mask>(object);
         const ScreenImage* image = EnabledOn<ScreenImage>(object);
         const RawImage* raw = EnabledOn<RawImage>(object);
@@ -153,7 +188,7 @@ public:
             clips_.push_back({rect, mask->Inverted});
         }
         for (const Transform* child : object.GetTransform().GetChildren()) {
-            Walk(child->GetObject(), rect, false);
+            Walk(child->GetObject(), placed, false);
         }
         if (mask != nullptr) {
             clips_.pop_back();
@@ -187,7 +222,7 @@ private:
     void DrawText(const ScreenText& text, const ScreenRect& rect) {
         const Font* font = Font::Default();
         if (font == nullptr || text.Text.empty()) return;
-        const float size = text.FontSize * scale_;
+        const float size = text.FontSize * std::abs(scale_.y);
         if (!(size > 0)) return;
         const float width = font->Measure(text.Text, size);
         float x = rect.min.x;
@@ -208,7 +243,8 @@ private:
         if (!command.quads.empty()) list_->commands.push_back(std::move(command));
     }
 
-    float scale_;
+    /// The scale of the object being drawn: screen pixels per interface unit.
+    Vec2 scale_{1, 1};
     UiDrawList* list_;
     std::vector<HitTarget>* hits_;
     std::vector<Clip> clips_;
@@ -235,8 +271,8 @@ std::vector<const Canvas*> CanvasesInOrder(const Scene& scene) {
 
 void BuildAll(const Scene& scene, Vec2 screenSize, UiDrawList* list, std::vector<HitTarget>* hits) {
     for (const Canvas* canvas : CanvasesInOrder(scene)) {
-        Builder builder(canvas->ScaleFor(screenSize), list, hits);
-        builder.Walk(canvas->GetObject(), WholeScreen(screenSize), true);
+        Builder builder(list, hits);
+        builder.Walk(canvas->GetObject(), CanvasPlacement(screenSize, canvas->ScaleFor(screenSize)), true);
     }
 }
 
@@ -249,8 +285,16 @@ bool PassesClips(const HitTarget& target, Vec2 pointer) {
 
 }  // namespace
 
-ScreenRect ScreenRectOf(const RectTransform& rect, Vec2 screenSize) {
-    // The chain from the root canvas down to the rectangle's object.
+namespace {
+
+/// The placement of `rect`'s parent and of `rect` itself, through its parents up to its canvas. Without
+/// a canvas above it, both are the whole screen in screen pixels.
+struct Chain {
+    Placed parent;
+    Placed self;
+};
+
+Chain PlacementOf(const RectTransform& rect, Vec2 screenSize) {
     std::vector<const SceneObject*> chain;
     const Canvas* canvas = nullptr;
     for (const Transform* t = &rect.GetObject().GetTransform(); t != nullptr; t = t->GetParent()) {
@@ -261,14 +305,42 @@ ScreenRect ScreenRectOf(const RectTransform& rect, Vec2 screenSize) {
         }
         chain.push_back(&object);
     }
-    if (canvas == nullptr) return WholeScreen(screenSize);
-    const float scale = canvas->ScaleFor(screenSize);
-    ScreenRect placed = WholeScreen(screenSize);
+    if (canvas == nullptr || chain.empty()) {
+        const Placed screen = CanvasPlacement(screenSize, 1);
+        return {screen, screen};
+    }
+    Chain placed{CanvasPlacement(screenSize, canvas->ScaleFor(screenSize)), {}};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const RectTransform* placement = &**it == &rect.GetObject() ? &rect : EnabledOn<RectTransform>(**it);
-        if (placement != nullptr) placed = Place(*placement, placed, scale);
+        const SceneObject& object = **it;
+        const RectTransform* placement = &object == &rect.GetObject() ? &rect : EnabledOn<RectTransform>(object);
+        if (it != chain.rbegin()) placed.parent = placed.self;
+        placed.self = Place(object, placement, placed.parent.local, placed.parent.frame);
     }
     return placed;
+}
+
+}  // namespace
+
+ScreenRect ScreenRectOf(const RectTransform& rect, Vec2 screenSize) {
+    const Placed self = PlacementOf(rect, screenSize).self;
+    return self.frame.ToScreen(self.local);
+}
+
+Vec2 ScreenPivotOf(const RectTransform& rect, Vec2 screenSize) {
+    const Chain chain = PlacementOf(rect, screenSize);
+    return chain.self.frame.ToScreen(chain.self.pivot);
+}
+
+Vec2 ScreenScaleAt(const RectTransform& rect, Vec2 screenSize) {
+    return PlacementOf(rect, screenSize).self.frame.scale;
+}
+
+void MovePivotTo(RectTransform& rect, Vec2 point, Vec2 screenSize) {
+    const Chain chain = PlacementOf(rect, screenSize);
+    const Vec2 scale = chain.parent.frame.scale;
+    if (scale.x == 0 || scale.y == 0) return;  // a parent scaled to nothing: no place maps to the point
+    const Vec2 now = chain.self.frame.ToScreen(chain.self.pivot);
+    rect.AnchoredPosition += (point - now) / scale;
 }
 
 void BuildUiDrawList(const Scene& scene, Vec2 screenSize, UiDrawList& out) {

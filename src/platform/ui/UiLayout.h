@@ -13,7 +13,22 @@ class Scene;
 
 /// The rectangle of `rect` on a screen of `screenSize` pixels, through its parents up to its canvas;
 /// the whole screen when it has no canvas above it.
+///
+/// Besides its rectangle, each object below a canvas is moved by its transform's local position (in
+/// interface units, after the layout: a panel sliding in) and scaled by its local scale about its pivot
+/// (a panel growing), and so is everything under it. The canvas's own transform is not used.
 ScreenRect ScreenRectOf(const RectTransform& rect, Vec2 screenSize);
+
+/// Where the pivot of `rect` is drawn, in screen pixels from the bottom-left corner.
+Vec2 ScreenPivotOf(const RectTransform& rect, Vec2 screenSize);
+
+/// Screen pixels per interface unit at `rect`'s object: the canvas's scale times the local scales of
+/// the object and its parents.
+Vec2 ScreenScaleAt(const RectTransform& rect, Vec2 screenSize);
+
+/// Moves `rect`, through its anchored position, so that its pivot is drawn at `point` (screen pixels).
+/// Leaves it where it is when a parent is scaled to nothing.
+void MovePivotTo(RectTransform& rect, Vec2 point, Vec2 screenSize);
 
 /// Everything the switched-on canvases of `scene` draw on a screen of `screenSize` pixels, in order
 /// (canvases by sort order, then hierarchy order; later on top). Replaces the content of `out`.

@@ -173,13 +173,16 @@ TEST_F(UiDrawListTest, TextIsLaidOutAtTheCanvasScaleAlignedAndCentredInItsRectan
     const struct {
         TextAlignment alignment;
         Vec2 screen;
-    } cases[] = {{TextAlignment::Center, {720, 1280}},
-                 {TextAlignment::Left, {720, 1280}},
-                 {TextAlignment::Right, {1440, 2560}}};
+        float objectScale;  // the label's own local scale, as a panel growing in gives it
+    } cases[] = {{TextAlignment::Center, {720, 1280}, 1},
+                 {TextAlignment::Left, {720, 1280}, 1},
+                 {TextAlignment::Right, {1440, 2560}, 1},
+                 {TextAlignment::Center, {1440, 2560}, 0.5f}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.alignment));
+        SCOPED_TRACE(testing::Message() << int(c.alignment) << " at scale " << c.objectScale);
         text->Alignment = c.alignment;
-        const float scale = c.screen.x / 720;
+        o.GetTransform().SetLocalScale(Vec3(c.objectScale));
+        const float scale = c.screen.x / 720 * c.objectScale;
         const float size = 40 * scale;
         UiDrawList list = Build(c.screen);
         ASSERT_EQ(list.commands.size(), 1u);

@@ -51,6 +51,14 @@ TEST_F(ButtonAtTest, TheTopmostThingUnderThePointerDecidesAndOnlyLiveInteractabl
     Picture("Cover", *canvasObject, {0.5f, 0.5f}, {50, 50}, {-60, 0});
     EXPECT_EQ(At({300, 640}), nullptr);
     EXPECT_EQ(At({420, 700}), &back);
+
+    // Presses follow what is drawn: a button scaled to half its size about its middle, or moved.
+    back.GetObject().GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+    EXPECT_EQ(At({420, 700}), nullptr);
+    EXPECT_EQ(At({400, 680}), &back);  // Front is off; Back now spans 310..410 x 590..690
+    back.GetObject().GetTransform().SetLocalPosition({0, 300, 0});
+    EXPECT_EQ(At({360, 940}), &back);
+    EXPECT_EQ(At({360, 640}), nullptr);
 }
 
 TEST_F(ButtonAtTest, MasksClipWherePressesLand) {

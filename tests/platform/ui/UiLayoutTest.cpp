@@ -146,5 +146,59 @@ TEST_F(ScreenRectTest, NestedRectanglesScaleWithTheCanvasAndObjectsWithoutOneFil
     ExpectRect(ScreenRectOf(*loose.AddComponent<RectTransform>(), {720, 1280}), {{0, 0}, {720, 1280}});
 }
 
+TEST_F(ScreenRectTest, TransformsMoveAndScaleObjectsAboutTheirPivotWithEverythingUnderThem) {
+    // A 400 x 200 panel in the middle of the portrait screen (160..560 x 540..740), with a 100 x 50
+    // badge at its top-right corner.
+    SceneObject& panel = Piece("Panel", *canvasObject, {0.5f, 0.5f}, {400, 200}, {0, 100});
+    SceneObject& badge = Piece("Badge", panel, {1, 1}, {100, 50});
+    const auto* panelRect = panel.Find<RectTransform>();
+    const auto* badgeRect = badge.Find<RectTransform>();
+    const struct {
+        const char* name;
+        Vec3 panelPosition, panelScale;
+        ScreenRect panel, badge;
+    } cases[] = {
+        {"as laid out", {0, 0, 0}, {1, 1, 1}, {{160, 640}, {560, 840}}, {{510, 815}, {610, 865}}},
+        {"moved up by 100", {0, 100, 0}, {1, 1, 1}, {{160, 740}, {560, 940}}, {{510, 915}, {610, 965}}},
+        {"half size about the middle", {0, 0, 0}, {0.5f, 0.5f, 1}, {{260, 690}, {460, 790}},
+         {{435, 777.5f}, {485, 802.5f}}},
+        {"scaled to nothing", {0, 0, 0}, {0, 0, 1}, {{360, 740}, {360, 740}}, {{360, 740}, {360, 740}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.GetTransform().SetLocalPosition(c.panelPosition);
+        panel.GetTransform().SetLocalScale(c.panelScale);
+        ExpectRect(ScreenRectOf(*panelRect, screen), c.panel);
+        ExpectRect(ScreenRectOf(*badgeRect, screen), c.badge);
+    }
+
+    // On a screen twice the size, a move of 100 interface units is 200 pixels.
+    panel.GetTransform().SetLocalScale({1, 1, 1});
+    panel.GetTransform().SetLocalPosition({0, 100, 0});
+    ExpectRect(ScreenRectOf(*panelRect, {1440, 2560}), {{320, 1480}, {1120, 1880}});
+}
+
+TEST_F(ScreenRectTest, APivotMovedToAScreenPointLandsThereThroughScaledParents) {
+    SceneObject& panel = Piece("Panel", *canvasObject, {0.5f, 0.5f}, {400, 200});
+    panel.GetTransform().SetLocalScale({0.5f, 2, 1});
+    SceneObject& marker = Piece("Marker", panel, {0, 0}, {40, 40});
+    auto* rect = marker.Find<RectTransform>();
+    for (const Vec2 screenSize : {Vec2(720, 1280), Vec2(1440, 2560), Vec2(1920, 1080)}) {
+        SCOPED_TRACE(screenSize.x);
+        for (const Vec2 point : {Vec2(0, 0), Vec2(100, 900), Vec2(700, 20)}) {
+            MovePivotTo(*rect, point, screenSize);
+            const Vec2 at = ScreenPivotOf(*rect, screenSize);
+            EXPECT_NEAR(at.x, point.x, 1e-2f);
+            EXPECT_NEAR(at.y, point.y, 1e-2f);
+            // The marker is drawn around its pivot at the parents' scale.
+            const ScreenRect drawn = ScreenRectOf(*rect, screenSize);
+            const Vec2 scale = ScreenScaleAt(*rect, screenSize);
+            EXPECT_NEAR(drawn.Size().x, 40 * scale.x, 1e-2f);
+            EXPECT_NEAR(drawn.Size().y, 40 * scale.y, 1e-2f);
+            EXPECT_NEAR((drawn.min.x + drawn.max.x) / 2, point.x, 1e-2f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform
