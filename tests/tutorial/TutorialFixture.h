@@ -13,10 +13,13 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/settings/MemorySettings.h"
+#include "platform/ui/UiInput.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialComponents.h"
 #include "tutorial/TutorialManager.h"
@@ -95,7 +98,14 @@ protected:
         return options;
     }
 
-    explicit TutorialTest(double secondsPerFrame = 0.01) : engine(Options(secondsPerFrame)) {
+    /// With `pointer`, the interface's and the engine's pointer input come first, played by `scripted`.
+    explicit TutorialTest(double secondsPerFrame = 0.01, bool pointer = false)
+        : engine(Options(secondsPerFrame)) {
+        if (pointer) {
+            engine.AddSystem(std::make_unique<platform::UiInput>());
+            auto& input = engine.AddSystem(std::make_unique<platform::Input>());
+            scripted = &input.SetSource(std::make_unique<platform::ScriptedInput>());
+        }
         world3d = &engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
         world2d = &engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
     }
@@ -166,6 +176,8 @@ protected:
     platform::Engine engine;
     platform::PhysicsWorld3D* world3d = nullptr;
     platform::PhysicsWorld2D* world2d = nullptr;
+    /// The pointer, when the test asked for one.
+    platform::ScriptedInput* scripted = nullptr;
 };
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM::test

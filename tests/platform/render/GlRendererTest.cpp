@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../core/EngineFixture.h"
+#include "HiddenGlWindow.h"
 #include "platform/EngineComponents.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Font.h"
@@ -39,44 +40,6 @@ namespace {
 
 constexpr int kWidth = 180;
 constexpr int kHeight = 320;
-
-/// One hidden window with an OpenGL 3.3 core context for the whole suite.
-struct GlWindow {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string problem;
-
-    GlWindow() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            problem = std::string("no display to open a window on (") + SDL_GetError() + ")";
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        window = SDL_CreateWindow("renderer test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
-                                  kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window == nullptr) {
-            problem = std::string("no OpenGL window (") + SDL_GetError() + ")";
-            return;
-        }
-        context = SDL_GL_CreateContext(window);
-        if (context == nullptr) problem = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
-    }
-    ~GlWindow() {
-        if (context != nullptr) SDL_GL_DeleteContext(context);
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
-
-GlWindow* TheWindow() {
-    static GlWindow* window = new GlWindow;  // lives until the program ends, like a real window
-    return window;
-}
 
 struct Pixel {
     int r, g, b;
@@ -111,7 +74,7 @@ AssetRef<Sprite> MakeCorneredSprite(uint8_t r, uint8_t g, uint8_t b) {
 class GlRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlWindow* w = TheWindow();
+        test::HiddenGlWindow* w = test::TheHiddenGlWindow(kWidth, kHeight);
         if (!w->problem.empty()) GTEST_SKIP() << "skipped: " << w->problem;
         ASSERT_EQ(SDL_GL_MakeCurrent(w->window, w->context), 0) << SDL_GetError();
         RegisterEngineComponents();
@@ -568,11 +531,12 @@ TEST_F(GlRendererEveryPassTest, AFrameLooksTheSameWhateverStateWasLeftInTheConte
 }
 
 TEST_F(GlRendererTest, WithoutACurrentContextTheRendererIsNotMade) {
-    SDL_GL_MakeCurrent(TheWindow()->window, nullptr);
+    SDL_GL_MakeCurrent(test::TheHiddenGlWindow(kWidth, kHeight)->window, nullptr);
     auto made = GlRenderer::Create();
     EXPECT_FALSE(made);
     EXPECT_NE(made.error().find("context"), std::string::npos) << made.error();
-    SDL_GL_MakeCurrent(TheWindow()->window, TheWindow()->context);
+    SDL_GL_MakeCurrent(test::TheHiddenGlWindow(kWidth, kHeight)->window,
+                       test::TheHiddenGlWindow(kWidth, kHeight)->context);
 }
 
 }  // namespace
