@@ -6,6 +6,7 @@
 #include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/physics2d/Physics2DComponents.h"
 #include "platform/render/Camera.h"
+#include "platform/tween/Patrol.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Mask.h"
@@ -28,6 +29,7 @@ void RegisterEngineComponents() {
         registry.Register<Canvas>();
         registry.Register<AudioSource>();
         registry.Register<Application>();
+        registry.Register<Patrol>();
         RegisterRenderComponents();
         RegisterPhysicsComponents();
         RegisterPhysics2DComponents();
