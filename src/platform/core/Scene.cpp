@@ -138,6 +138,7 @@ void Scene::RegisterPhases(Component& c) {
             c.phaseSlots_[i] = uint32_t(phaseLists_[i].size());
             phaseLists_[i].push_back(&c);
             phaseCalls_[i].push_back(c.live_ && c.started_ ? &c : nullptr);
+            if (phaseCalls_[i].back() != nullptr) callableChanged_[i] = true;
         }
     }
 }
@@ -159,8 +160,11 @@ void Scene::UpdateCallable(Component& c) {
     for (int i = 0; i < kListedPhaseCount; ++i) {
         const uint32_t slot = c.phaseSlots_[i];
         // Only while registered: a component leaving the scene has given its slot up.
-        if ((c.phases_ & kListedPhases[i]) && slot < phaseLists_[i].size() && phaseLists_[i][slot] == &c)
+        if ((c.phases_ & kListedPhases[i]) && slot < phaseLists_[i].size() && phaseLists_[i][slot] == &c &&
+            phaseCalls_[i][slot] != call) {
             phaseCalls_[i][slot] = call;
+            callableChanged_[i] = true;
+        }
     }
 }
 
@@ -181,6 +185,7 @@ void Scene::CompactPhaseLists() {
         calls.resize(out);
     }
     phaseListHoles_ = false;
+    for (bool& changed : callableChanged_) changed = true;
 }
 
 void Scene::OnComponentAttached(Component& c) {
@@ -334,17 +339,29 @@ void Scene::RunFirstFrames() {
 }
 
 template <void (Component::*Callback)()>
-void Scene::RunPhase(std::vector<Component*>& list, const char* name) {
-    // Components added during the pass have not had their first frame and wait for the next one.
-    const size_t count = list.size();
+void Scene::RunPhase(int list, const char* name) {
+    std::vector<uint32_t>& slots = callableSlots_[list];
+    if (callableChanged_[list]) {
+        const std::vector<Component*>& calls = phaseCalls_[list];
+        callableChanged_[list] = false;
+        slots.clear();
+        for (size_t slot = 0; slot < calls.size(); ++slot)
+            if (calls[slot] != nullptr) slots.push_back(uint32_t(slot));
+    }
+    // The pass calls those that could be called when it began and still can: one switched off by an
+    // earlier call is passed over. Components switched on or added during the pass wait for the next.
+    // Slots stay put during a pass (lists are compacted after the frame's destruction), though a call
+    // may grow the list, so it is read anew at every step.
+    const size_t count = slots.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
+        const std::vector<Component*>& now = phaseCalls_[list];
+        Component* c = slots[i] < now.size() ? now[slots[i]] : nullptr;
         if (c != nullptr) GuardedCall(*c, name, [c] { (c->*Callback)(); });
     }
 }
 
 void Scene::Dispatch(Phase phase) {
-    auto& list = phaseCalls_[ListIndex(phase)];
+    const int list = ListIndex(phase);
     switch (phase) {
         case kPhaseEveryFrame:
             return RunPhase<&Component::OnEveryFrame>(list, "every frame");

@@ -98,7 +98,7 @@ private:
     void FreeObjects(const std::vector<Handle>& doomed);
     void CompactPhaseLists();
     template <void (Component::*Callback)()>
-    void RunPhase(std::vector<Component*>& list, const char* name);
+    void RunPhase(int list, const char* name);
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     SceneObject& Insert(std::unique_ptr<SceneObject> object);
 
@@ -113,6 +113,11 @@ private:
     // Slot for slot with phaseLists_: the component while it can be called (live and started), else
     // null. The frame loop reads only these, so it never touches a component it does not call.
     std::vector<Component*> phaseCalls_[kListedPhaseCount];
+    // The slots of phaseCalls_ that held a component when the list was last gathered, in slot order: a
+    // pass walks these alone, so components that are switched off cost a frame nothing. Gathered again
+    // at the start of a pass after any change.
+    std::vector<uint32_t> callableSlots_[kListedPhaseCount];
+    bool callableChanged_[kListedPhaseCount] = {};
     bool phaseListHoles_ = false;
     std::vector<Handle> firstFrameQueue_;
     std::vector<Handle> destroyQueue_;

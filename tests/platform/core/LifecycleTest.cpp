@@ -127,6 +127,34 @@ TEST_F(EngineTest, ComponentMadeDuringAFrameIsSetUpAtOnceAndStartsNextFrame) {
                 ElementsAre("B:first", "A:physics", "B:physics", "A:frame", "B:frame", "A:after", "B:after"));
 }
 
+/// Switches one object off and another on from its every-frame call, once asked to.
+class Switcher : public Component {
+public:
+    SceneObject* off = nullptr;
+    SceneObject* on = nullptr;
+    void OnEveryFrame() override {
+        if (off != nullptr) off->SetActive(false);
+        if (on != nullptr) on->SetActive(true);
+        off = on = nullptr;
+    }
+};
+
+TEST_F(EngineTest, APassCallsOnlyThoseStillOnAndOneSwitchedOnDuringItWaitsForTheNextPass) {
+    auto* switcher = engine.CreateObject("A").AddComponent<Switcher>();
+    SceneObject& b = Make("B").GetObject();
+    SceneObject& c = Make("C").GetObject();
+    engine.RunFrame();
+    c.SetActive(false);
+    Take();
+
+    switcher->off = &b;
+    switcher->on = &c;
+    engine.RunFrame();
+    EXPECT_THAT(Take(), ElementsAre("B:physics", "B:off", "C:on", "C:after"));
+    engine.RunFrame();
+    EXPECT_THAT(Take(), ElementsAre("C:physics", "C:frame", "C:after"));
+}
+
 TEST_F(EngineTest, SwitchedOffObjectsGetNothingAndAreSetUpWhenFirstSwitchedOn) {
     SceneObject& parent = engine.CreateObject("P");
     parent.SetActive(false);
