@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs the tutorial modules' demonstration headless and checks that each module's stage starts and
+# completes in order as the pop-up buttons are pressed; then dumps the scene in the middle of a
+# stage, opens the dump from an asset folder of its own and plays it through again.
+# Arguments: the jelly executable, the asset folder.
+set -uo pipefail
+jelly="$1"
+assets="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# shellcheck source=tools/expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/tools/expect.sh"
+
+presses=(--press "Next Scale" --press "Next Fade" --press "Next SlideToBottom" --press "Next SlideToTop"
+    --press "Next None")
+wanted="Stage: Pop-up Scale started
+press Next Scale
+Stage: Pop-up Scale completed
+Stage: Pop-up Fade started
+press Next Fade
+Stage: Pop-up Fade completed
+Stage: Pop-up SlideToBottom started
+press Next SlideToBottom
+Stage: Pop-up SlideToBottom completed
+Stage: Pop-up SlideToTop started
+press Next SlideToTop
+Stage: Pop-up SlideToTop completed
+Stage: Pop-up None started
+press Next None
+Stage: Pop-up None completed
+Stage: Arrow and label started
+Stage: Arrow and label completed
+Tutorial: Modules completed
+All tutorials completed!"
+
+# The log's order of stages and presses, without the context names.
+stage_order() {
+    grep -E '^(Stage|Tutorial|All|press)' <<<"$1" | sed 's/  \[.*\]$//'
+}
+
+run=(timeout 300 "$jelly" --headless --fixed-dt 0.02 --data-dir "$work/data")
+out="$("${run[@]}" --assets "$assets" --scene ModulesDemo "${presses[@]}" 2>&1)"
+rc=$?
+order="$(stage_order "$out")"
+[[ "$rc" -eq 0 && "$order" == "$wanted" ]]
+verdict modules-demo-order $? "exit $rc; $(diff <(echo "$wanted") <(echo "$order"))"
+! grep -qE 'FF4058|error|Error' <<<"$out"
+verdict modules-demo-no-errors $? "$(grep -E 'FF4058|error|Error' <<<"$out")"
+
+# Dumped in the first stage, with its pop-up open, the scene loads back and plays through.
+"${run[@]}" --assets "$assets" --scene ModulesDemo --frames 60 --dump "$work/dump.json" >/dev/null 2>&1
+cp -r "$assets" "$work/wip"
+cp "$work/dump.json" "$work/wip/Scenes/DumpedModules.json"
+out="$("${run[@]}" --assets "$work/wip" --scene DumpedModules "${presses[@]}" 2>&1)"
+rc=$?
+order="$(stage_order "$out")"
+[[ "$rc" -eq 0 && "$order" == "$wanted" ]]
+verdict modules-dump-plays-through $? "exit $rc; $(diff <(echo "$wanted") <(echo "$order")); $out"
+
+echo "$passes passed, $failures failed"
+[[ "$failures" -eq 0 ]]
