@@ -10,6 +10,7 @@
 #include "tutorial/modules/TutorialModule.h"
 #include "tutorial/modules/TutorialModule_Arrow.h"
 #include "tutorial/modules/TutorialModule_PopUp.h"
+#include "tutorial/modules/TutorialModule_QuestMarker.h"
 #include "tutorial/modules/TutorialModule_Text3D.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
@@ -27,6 +28,7 @@ void RegisterTutorialComponents() {
         registry.Register<TutorialModule_PopUp>();
         registry.Register<TutorialModule_Arrow>();
         registry.Register<TutorialModule_Text3D>();
+        registry.Register<TutorialModule_QuestMarker>();
         return true;
     }();
     (void)registered;
