@@ -80,6 +80,18 @@ const std::vector<Kind>& Kinds() {
                     {"TweenData", {{"Obj", {{"ref", id}}}, {"rotate", true}, {"yoyo", true}}}}}},
                  {"children", {{{"id", id}, {"name", "Text"}, {"components", {{{"type", "WorldText"}}}}}}}};
          }},
+        {"QuestMarker", true,
+         [](int i) {
+             return json{
+                 {"name", "Marker " + std::to_string(i)},
+                 {"active", false},
+                 {"components",
+                  {Rect({80, 80}),
+                   {{"type", "ScreenImage"}},
+                   {{"type", "TutorialModule_QuestMarker"}, {"Target", {{"ref", "target"}}}}}},
+                 {"children",
+                  {{{"name", "Distance"}, {"components", {Rect({160, 40}), {{"type", "ScreenText"}}}}}}}};
+         }},
     };
     return kinds;
 }

@@ -30,6 +30,8 @@ press Next None
 Stage: Pop-up None completed
 Stage: Arrow and label started
 Stage: Arrow and label completed
+Stage: Quest marker started
+Stage: Quest marker completed
 Tutorial: Modules completed
 All tutorials completed!"
 
