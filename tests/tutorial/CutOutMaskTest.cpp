@@ -48,7 +48,7 @@ json BlockerObject(const std::string& name, bool upright) {
 }
 
 /// The game's canvas with the target button "Target" (placed by `target`) and a button "Other" in the
-/// top-left corner; above it, the mask's canvas with the switched-off module "CutOut" (`fields`): the
+/// top-left corner; drawn above it, the mask's canvas with the switched-off module "CutOut" (`fields`): the
 /// shape "Shape" with its inverted mask, the fill "Fill" below it, and the blockers "Below", "Above",
 /// "Right" and "Left".
 json MaskScene(json target, json fields) {
@@ -98,7 +98,8 @@ json MaskScene(json target, json fields) {
     json maskCanvas = {{"name", "MaskCanvas"},
                        {"components", {{{"type", "Canvas"}, {"SortOrder", 10}}}},
                        {"children", {cutOut}}};
-    return json::array({game, maskCanvas});
+    // First in the scene: its sort order alone puts it over the game's canvas.
+    return json::array({maskCanvas, game});
 }
 
 /// A centred 200 × 80 target, pivoted in its middle, 100 units below the centre.
