@@ -173,6 +173,15 @@ def blob_sound():
         w.writeframes(struct.pack("<%dh" % len(samples), *samples))
 
 
+def mask_shapes():
+    """The cut-out mask's hole: a white rounded rectangle, drawn in nine pieces with corners of 32
+    pixels; only its opaque part counts, so the hole's corners are round."""
+    out = os.path.join(ROOT, "Sprites")
+    os.makedirs(out, exist_ok=True)
+    write_png(os.path.join(out, "MaskShape.png"), 96, 96, rounded(96, 96, 30, (1, 1, 1, 1)))
+
+
 if __name__ == "__main__":
     pictures()
     blob_sound()
+    mask_shapes()

@@ -9,6 +9,7 @@
 #include "tutorial/TutorialStage.h"
 #include "tutorial/modules/TutorialModule.h"
 #include "tutorial/modules/TutorialModule_Arrow.h"
+#include "tutorial/modules/TutorialModule_CutOutMask.h"
 #include "tutorial/modules/TutorialModule_PopUp.h"
 #include "tutorial/modules/TutorialModule_QuestMarker.h"
 #include "tutorial/modules/TutorialModule_Text3D.h"
@@ -29,6 +30,7 @@ void RegisterTutorialComponents() {
         registry.Register<TutorialModule_Arrow>();
         registry.Register<TutorialModule_Text3D>();
         registry.Register<TutorialModule_QuestMarker>();
+        registry.Register<TutorialModule_CutOutMask>();
         return true;
     }();
     (void)registered;
