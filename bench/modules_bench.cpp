@@ -39,6 +39,38 @@ json Rect(json size) {
     return {{"type", "RectTransform"}, {"SizeDelta", std::move(size)}};
 }
 
+/// A cut-out mask over a button of its own, with its shape, fill and four blockers.
+json MaskModule(int i) {
+    const std::string n = std::to_string(i);
+    json shape = {{"id", "shape" + n},
+                  {"name", "Shape"},
+                  {"components",
+                   {Rect({100, 100}), {{"type", "ScreenImage"}}, {{"type", "Mask"}, {"Inverted", true}}}}};
+    shape["children"] = json::array({{{"id", "fill" + n},
+                                      {"name", "Fill"},
+                                      {"components", {Rect({6000, 6000}), {{"type", "ScreenImage"}}}}}});
+    json children = json::array({shape});
+    json blockers = json::array();
+    for (const std::string side : {"below", "above", "right", "left"}) {
+        blockers.push_back({{"ref", side + n}});
+        children.push_back({{"id", side + n},
+                            {"name", side},
+                            {"components", {Rect({5000, 2500}), {{"type", "ScreenImage"}}}}});
+    }
+    children.push_back({{"id", "button" + n},
+                        {"name", "Button"},
+                        {"components", {Rect({200, 80}), {{"type", "ScreenImage"}}}}});
+    json mask = {{"type", "TutorialModule_CutOutMask"},
+                 {"MaskObject", {{"ref", "shape" + n}}},
+                 {"MaskFill", {{"ref", "fill" + n}}},
+                 {"ClickBlockers", blockers},
+                 {"TargetUI", {{"ref", "button" + n}}}};
+    return {{"name", "Mask " + n},
+            {"active", false},
+            {"components", {Rect({720, 1280}), mask}},
+            {"children", children}};
+}
+
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
         {"PopUp", true,
@@ -92,6 +124,7 @@ const std::vector<Kind>& Kinds() {
                  {"children",
                   {{{"name", "Distance"}, {"components", {Rect({160, 40}), {{"type", "ScreenText"}}}}}}}};
          }},
+        {"CutOutMask", true, MaskModule},
     };
     return kinds;
 }

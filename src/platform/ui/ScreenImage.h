@@ -33,7 +33,8 @@ public:
     float FillAmount = 1;
     /// For `Sliced` pictures: the width of the corner pieces in sprite pixels, left, bottom, right, top.
     Vec4 SliceBorder{0, 0, 0, 0};
-    /// Sprite pixels per interface pixel, for sliced pictures: 2 draws the borders at half their size.
+    /// Sprite pixels per interface pixel, for sliced pictures: 2 draws the borders at half their size; 0
+    /// (or below) draws them as large as the rectangle allows.
     float PixelsPerUnitMultiplier = 1;
 
     static void Describe(ClassBuilder<ScreenImage>& c);
