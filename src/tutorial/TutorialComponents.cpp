@@ -9,6 +9,7 @@
 #include "tutorial/TutorialStage.h"
 #include "tutorial/modules/TutorialModule.h"
 #include "tutorial/modules/TutorialModule_Arrow.h"
+#include "tutorial/modules/TutorialModule_DynamicHand.h"
 #include "tutorial/modules/TutorialModule_PopUp.h"
 #include "tutorial/modules/TutorialModule_Text3D.h"
 
@@ -27,6 +28,7 @@ void RegisterTutorialComponents() {
         registry.Register<TutorialModule_PopUp>();
         registry.Register<TutorialModule_Arrow>();
         registry.Register<TutorialModule_Text3D>();
+        registry.Register<TutorialModule_DynamicHand>();
         return true;
     }();
     (void)registered;

@@ -35,6 +35,9 @@ public:
     Vec4 SliceBorder{0, 0, 0, 0};
     /// Sprite pixels per interface pixel, for sliced pictures: 2 draws the borders at half their size.
     float PixelsPerUnitMultiplier = 1;
+    /// Whether a press on the picture stops there, shielding any button drawn below it. Off for what only
+    /// points at a control, such as a hint drawn over the button it shows.
+    bool TakesPresses = true;
 
     static void Describe(ClassBuilder<ScreenImage>& c);
 

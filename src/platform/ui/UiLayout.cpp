@@ -199,7 +199,8 @@ public:
 private:
     void DrawGraphics(const SceneObject& object, const ScreenRect& rect, const ScreenImage* image,
                       const RawImage* raw) {
-        if (hits_ != nullptr && (image != nullptr || raw != nullptr || object.Find<Button>() != nullptr)) {
+        const bool takesPresses = (image != nullptr && image->TakesPresses) || raw != nullptr;
+        if (hits_ != nullptr && (takesPresses || object.Find<Button>() != nullptr)) {
             hits_->push_back({&object, rect, clips_});
         }
         if (list_ == nullptr) return;
@@ -312,7 +313,8 @@ Chain PlacementOf(const RectTransform& rect, Vec2 screenSize) {
     Chain placed{CanvasPlacement(screenSize, canvas->ScaleFor(screenSize)), {}};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const SceneObject& object = **it;
-        const RectTransform* placement = &object == &rect.GetObject() ? &rect : EnabledOn<RectTransform>(object);
+        const RectTransform* placement =
+            &object == &rect.GetObject() ? &rect : EnabledOn<RectTransform>(object);
         if (it != chain.rbegin()) placed.parent = placed.self;
         placed.self = Place(object, placement, placed.parent.local, placed.parent.frame);
     }
