@@ -10,6 +10,7 @@
 #include "tutorial/modules/TutorialModule.h"
 #include "tutorial/modules/TutorialModule_Arrow.h"
 #include "tutorial/modules/TutorialModule_CutOutMask.h"
+#include "tutorial/modules/TutorialModule_DynamicHand.h"
 #include "tutorial/modules/TutorialModule_PopUp.h"
 #include "tutorial/modules/TutorialModule_QuestMarker.h"
 #include "tutorial/modules/TutorialModule_Text3D.h"
@@ -31,6 +32,7 @@ void RegisterTutorialComponents() {
         registry.Register<TutorialModule_Text3D>();
         registry.Register<TutorialModule_QuestMarker>();
         registry.Register<TutorialModule_CutOutMask>();
+        registry.Register<TutorialModule_DynamicHand>();
         return true;
     }();
     (void)registered;

@@ -203,7 +203,8 @@ public:
 private:
     void DrawGraphics(const SceneObject& object, const ScreenRect& rect, const ScreenImage* image,
                       const RawImage* raw) {
-        if (hits_ != nullptr && (image != nullptr || raw != nullptr || object.Find<Button>() != nullptr)) {
+        const bool takesPresses = (image != nullptr && image->TakesPresses) || raw != nullptr;
+        if (hits_ != nullptr && (takesPresses || object.Find<Button>() != nullptr)) {
             hits_->push_back({&object, rect, clips_});
         }
         if (list_ == nullptr) return;
