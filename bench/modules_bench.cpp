@@ -16,6 +16,7 @@
 #include "platform/core/FrameClock.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/settings/MemorySettings.h"
@@ -125,6 +126,24 @@ const std::vector<Kind>& Kinds() {
                   {{{"name", "Distance"}, {"components", {Rect({160, 40}), {{"type", "ScreenText"}}}}}}}};
          }},
         {"CutOutMask", true, MaskModule},
+        {"DynamicHand", false,
+         [](int i) {
+             const std::string id = "handPicture" + std::to_string(i);
+             json hand = {
+                 {"type", "TutorialModule_DynamicHand"},
+                 {"Points",
+                  {{{"Point", {{"ref", "target"}}}, {"HandEventType", "Holding"}},
+                   {{"Point", {{"ref", "Camera"}}}, {"Offset", {0, -2, 12}}, {"HandEventType", "Click"}}}},
+                 {"normalHand", "Sprites/HandOpen"},
+                 {"clickHand", "Sprites/HandPress"},
+                 {"hand", {{"ref", id}}}};
+             return json{
+                 {"name", "Hand " + std::to_string(i)},
+                 {"active", false},
+                 {"components", {hand}},
+                 {"children",
+                  {{{"id", id}, {"name", "Picture"}, {"components", {{{"type", "SpriteRenderer"}}}}}}}};
+         }},
     };
     return kinds;
 }
@@ -133,7 +152,8 @@ const std::vector<Kind>& Kinds() {
 json SceneOf(int kind, int count) {
     json canvasChildren = json::array();
     json objects = json::array();
-    objects.push_back({{"name", "Camera"},
+    objects.push_back({{"id", "Camera"},
+                       {"name", "Camera"},
                        {"tag", "MainCamera"},
                        {"transform", {{"position", {0, 2, -10}}}},
                        {"components", {{{"type", "Camera"}}}}});
@@ -163,7 +183,8 @@ void BM_ModulesFrame(benchmark::State& state) {
     QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();
     platform::ScopedLogCapture log;
     platform::Engine engine(FixedOptions());
-    auto loaded = platform::SceneLoader::FromJson(SceneOf(kind, kModules), "modules.json", nullptr);
+    platform::AssetStore assets(JELLY_ASSETS_DIR);
+    auto loaded = platform::SceneLoader::FromJson(SceneOf(kind, kModules), "modules.json", &assets);
     if (!loaded) throw std::runtime_error(loaded.error());
     engine.GetScene().Adopt(**loaded);
     engine.RunFrame();

@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/tools/expect.sh"
 
 presses=(--press "Next Scale" --press "Next Fade" --press "Next SlideToBottom" --press "Next SlideToTop"
-    --press "Next None" --press "Only Me")
+    --press "Next None" --press "Tap Here" --press "Only Me")
 wanted="Stage: Pop-up Scale started
 press Next Scale
 Stage: Pop-up Scale completed
@@ -30,6 +30,9 @@ press Next None
 Stage: Pop-up None completed
 Stage: Arrow and label started
 Stage: Arrow and label completed
+Stage: Pointing hand started
+press Tap Here
+Stage: Pointing hand completed
 Stage: Cut-out mask started
 press Only Me
 Stage: Cut-out mask completed
