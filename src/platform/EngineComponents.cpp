@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenImage.h"
 #include "platform/ui/ScreenText.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace platform {
 
@@ -28,6 +29,7 @@ void RegisterEngineComponents() {
         registry.Register<Canvas>();
         registry.Register<AudioSource>();
         registry.Register<Application>();
+        registry.Register<VideoPlayer>();
         RegisterRenderComponents();
         RegisterPhysicsComponents();
         RegisterPhysics2DComponents();
