@@ -11,6 +11,7 @@
 #include "tutorial/modules/TutorialModule_Arrow.h"
 #include "tutorial/modules/TutorialModule_PopUp.h"
 #include "tutorial/modules/TutorialModule_Text3D.h"
+#include "tutorial/modules/TutorialModule_VideoPanel.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
@@ -27,6 +28,7 @@ void RegisterTutorialComponents() {
         registry.Register<TutorialModule_PopUp>();
         registry.Register<TutorialModule_Arrow>();
         registry.Register<TutorialModule_Text3D>();
+        registry.Register<TutorialModule_VideoPanel>();
         return true;
     }();
     (void)registered;

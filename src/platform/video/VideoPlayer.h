@@ -53,6 +53,7 @@ public:
 
     /// Plays `clip` from its start: playing on if the player was playing, paused at the start if paused.
     void SetClip(AssetRef<VideoClip> clip);
+    const AssetRef<VideoClip>& GetClip() const { return Clip; }
     /// Where the pictures go (none: nowhere, the frames are still counted). The target is cleared to
     /// transparent at once and gets the frame on show at the next update.
     void SetOutput(std::shared_ptr<RenderTarget> output);
