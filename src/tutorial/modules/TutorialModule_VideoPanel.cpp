@@ -39,8 +39,9 @@ void TutorialModule_VideoPanel::Init() {
         if (made) {
             target = std::move(*made);
         } else {
-            TutorialManager::Report(GetObject().GetName() + ": no render target for the video: " + made.error(),
-                                    &GetObject(), DebugType::Error);
+            TutorialManager::Report(
+                GetObject().GetName() + ": no render target for the video: " + made.error(), &GetObject(),
+                DebugType::Error);
         }
     }
     if (player != nullptr) {
@@ -92,7 +93,8 @@ platform::Routine TutorialModule_VideoPanel::ActiveTheModuleEnum() {
 }
 
 void TutorialModule_VideoPanel::OnDestroyed() {
-    if (platform::RawImage* image = videoImage.Get(); image != nullptr && image->Texture == renderTarget.get())
+    if (platform::RawImage* image = videoImage.Get();
+        image != nullptr && image->Texture == renderTarget.get())
         image->Texture = nullptr;
 }
 
