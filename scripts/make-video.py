@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Makes the video clips from frames drawn here, encoded by Debian's ffmpeg tool (nothing is downloaded).
 
-    python3 scripts/make-video.py               the demonstration clip (assets/Videos/Demo.webm) and the
-                                                same frames in other formats for the tests (tests/data/video)
+    python3 scripts/make-video.py               the demonstration clip (assets/Videos/Demo.webm), the
+                                                same frames in other formats for the tests, and a narrow
+                                                clip (tests/data/video)
     python3 scripts/make-video.py --bench DIR   the clips of the decoding benchmark, 540 x 960, into DIR
 
 The demonstration clip is four seconds of 25 frames a second, 180 x 320 pixels (portrait, as the panel
@@ -23,16 +24,16 @@ SEGMENT_COLOURS = [(220, 40, 40), (40, 180, 70), (40, 90, 220), (240, 200, 40)]
 SQUARE = 24
 
 
-def frame(index):
+def frame(index, width=WIDTH, height=HEIGHT):
     """One frame as packed RGB bytes, rows from the top."""
     colour = bytes(SEGMENT_COLOURS[(index // RATE) % len(SEGMENT_COLOURS)])
-    row = colour * WIDTH
+    row = colour * width
     # The square moves from the left edge to the right within each second, in the bottom band.
     step = index % RATE
-    left = round(step * (WIDTH - SQUARE) / (RATE - 1))
-    square_row = colour * left + b"\xff\xff\xff" * SQUARE + colour * (WIDTH - left - SQUARE)
-    top = HEIGHT - 2 * SQUARE
-    rows = [square_row if top <= y < top + SQUARE else row for y in range(HEIGHT)]
+    left = round(step * (width - SQUARE) / (RATE - 1))
+    square_row = colour * left + b"\xff\xff\xff" * SQUARE + colour * (width - left - SQUARE)
+    top = height - 2 * SQUARE
+    rows = [square_row if top <= y < top + SQUARE else row for y in range(height)]
     return b"".join(rows)
 
 
@@ -66,6 +67,10 @@ def demo():
         os.makedirs(os.path.dirname(out), exist_ok=True)
         encode(out, codec, (frame(i) for i in range(count)), WIDTH, HEIGHT, RATE)
         print(f"make-video: {os.path.relpath(out, ROOT)} ({os.path.getsize(out)} bytes)")
+    # 90 pixels wide: FFmpeg's converter writes past the end of pictures of such widths.
+    out = os.path.join(ROOT, "tests", "data", "video", "Narrow.webm")
+    encode(out, VP8, (frame(i, 90, 160) for i in range(10)), 90, 160, RATE)
+    print(f"make-video: {os.path.relpath(out, ROOT)} ({os.path.getsize(out)} bytes)")
 
 
 def bench(folder):

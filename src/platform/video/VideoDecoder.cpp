@@ -48,7 +48,7 @@ int64_t VideoDecoder::Waits() const {
 
 size_t VideoDecoder::HeldBytes() const {
     std::lock_guard lock(mutex_);
-    return buffers_ * frameBytes_;
+    return buffers_ * (frameBytes_ + kSlack);
 }
 
 const VideoDecoder::Frame* VideoDecoder::FrameFor(int64_t position, std::chrono::milliseconds patience) {
@@ -87,7 +87,7 @@ std::unique_ptr<VideoDecoder::Frame> VideoDecoder::TakeBuffer() {
     }
     ++buffers_;
     auto frame = std::make_unique<Frame>();
-    frame->rgba.resize(frameBytes_);
+    frame->rgba.resize(frameBytes_ + kSlack);
     return frame;
 }
 

@@ -32,6 +32,9 @@ class VideoDecoder {
 public:
     /// Pictures decoded ahead, counting the one on show.
     static constexpr size_t kQueueLength = 4;
+    /// Bytes after each picture: FFmpeg's converter writes up to a vector register past the last row
+    /// of a picture whose width is not a multiple of its register's pixels.
+    static constexpr size_t kSlack = 64;
 
     struct Frame {
         /// The frame's number within its pass through the clip, from 0.
@@ -40,7 +43,7 @@ public:
         int64_t pass = 0;
         /// When it is due: microseconds from the start of the first pass.
         int64_t position = 0;
-        /// Four bytes a pixel, rows from the top.
+        /// Four bytes a pixel, rows from the top; `kSlack` unused bytes follow the last row.
         std::vector<uint8_t> rgba;
     };
 

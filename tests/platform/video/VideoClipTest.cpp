@@ -55,7 +55,7 @@ TEST_P(ClipFormat, GivesTheFrameDueAtEachPositionWithItsColour) {
         ASSERT_NE(frame, nullptr) << row.position;
         EXPECT_EQ(frame->index, row.frame) << "at " << row.position << " us";
         EXPECT_EQ(frame->pass, 0);
-        ASSERT_EQ(frame->rgba.size(), 180u * 320u * 4u);
+        ASSERT_EQ(frame->rgba.size(), 180u * 320u * 4u + VideoDecoder::kSlack);
         const uint8_t* centre = frame->rgba.data() + (100 * 180 + 90) * 4;
         EXPECT_TRUE(Near({centre[0], centre[1], centre[2]}, SegmentColour(row.frame)))
             << "frame " << row.frame << " is " << Rgb{centre[0], centre[1], centre[2]};
@@ -92,11 +92,26 @@ INSTANTIATE_TEST_SUITE_P(Video, ClipFormat,
                                            FormatCase{"OggTheora", TestClip("Demo.ogv"), "theora"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A picture of a width the converter does not write in whole registers (90 pixels) fits its buffer:
+// the sanitizer build would catch a write past it.
+TEST(VideoDecoder, DecodesPicturesOfAnyWidthIntoTheirBuffers) {
+    const auto clip = VideoClip::Open(TestClip("Narrow.webm"));
+    ASSERT_TRUE(clip->IsPlayable()) << clip->problem;
+    ASSERT_EQ(clip->width, 90);
+    VideoDecoder decoder(*clip, false);
+    const VideoDecoder::Frame* frame = nullptr;
+    for (int64_t i = 0; i < clip->frameCount; ++i) frame = decoder.FrameFor(i * 40'000, kPatience);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->index, 9);
+    const uint8_t* corner = frame->rgba.data() + (159 * 90 + 89) * 4;  // the last pixel
+    EXPECT_TRUE(Near({corner[0], corner[1], corner[2]}, SegmentColour(9)));
+}
+
 // However long the clip, the thread holds the queue's pictures and one being made, no more.
 TEST(VideoDecoder, HoldsABoundedNumberOfPictures) {
     const auto clip = VideoClip::Open(DemoClip());
     VideoDecoder decoder(*clip, true);
-    const size_t picture = 180u * 320u * 4u;
+    const size_t picture = 180u * 320u * 4u + VideoDecoder::kSlack;
     for (int64_t position = 0; position < 12'000'000; position += 20'000) {
         ASSERT_NE(decoder.FrameFor(position, kPatience), nullptr);
         ASSERT_LE(decoder.HeldBytes(), (VideoDecoder::kQueueLength + 1) * picture) << position;
