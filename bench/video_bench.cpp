@@ -3,8 +3,9 @@
 //   - decoding: the player's decoding thread (decode, then conversion to RGBA) frame after frame, with
 //     the main thread taking each frame as soon as it is there; the figure to hold is at least four
 //     times real time on one core (run under `taskset -c 0`);
-//   - drawing a decoded frame into a render target of the video panel's default size, 1080 x 1920,
-//     in a window (glFinish included, so the copy is done when the time is taken);
+//   - drawing a decoded frame into a render target of the video panel's default size, 1080 x 1920, and
+//     of the demonstration's, 540 x 960, in a window (glFinish included, so the copy is done when the
+//     time is taken);
 //   - the memory a playing player holds, against what its queue allows;
 //   - the resident memory of a video panel shown a hundred times in a window, each showing making a
 //     render target of 1080 x 1920 and playing the demonstration clip: it must stay flat.
@@ -133,7 +134,8 @@ void BM_DrawFrameIntoTarget(benchmark::State& state) {
     }
     platform::VideoDecoder decoder(*clip, false);
     const platform::VideoDecoder::Frame* frame = decoder.FrameFor(0, std::chrono::seconds(10));
-    auto target = platform::RenderTarget::Create(1080, 1920, 24);
+    const int width = int(state.range(0)), height = int(state.range(1));
+    auto target = platform::RenderTarget::Create(width, height, 24);
     if (frame == nullptr || !target) {
         state.SkipWithError("no frame or no render target");
         return;
@@ -145,9 +147,15 @@ void BM_DrawFrameIntoTarget(benchmark::State& state) {
         }
         glFinish();
     }
-    state.SetLabel("540x960 frame into a 1080x1920 target");
+    state.SetLabel("540x960 frame into a " + std::to_string(width) + "x" + std::to_string(height) +
+                   " target");
 }
-BENCHMARK(BM_DrawFrameIntoTarget)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The panel's default size, and the size of the demonstration's panel.
+BENCHMARK(BM_DrawFrameIntoTarget)
+    ->Args({1080, 1920})
+    ->Args({540, 960})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 platform::EngineOptions FixedOptions(double step) {
     platform::EngineOptions options;
