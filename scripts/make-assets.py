@@ -3,7 +3,8 @@
 
 Everything here is made from code, so the assets can be rebuilt and changed by anyone:
     python3 scripts/make-assets.py
-Only the standard library is used (PNG and WAV are written by hand).
+Only the standard library is used (PNG and WAV are written by hand); the video clips are drawn by
+make-video.py and encoded by the ffmpeg tool.
 """
 import math
 import os
@@ -245,7 +246,16 @@ def mask_shapes():
     write_png(os.path.join(out, "MaskShape.png"), 96, 96, rounded(96, 96, 30, (1, 1, 1, 1)))
 
 
+def videos():
+    """The video clips are encoded by Debian's ffmpeg tool, from frames drawn by make-video.py."""
+    import subprocess
+    import sys
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "make-video.py")],
+                   check=True)
+
+
 if __name__ == "__main__":
     pictures()
     blob_sound()
     mask_shapes()
+    videos()

@@ -14,6 +14,7 @@
 #include "tutorial/modules/TutorialModule_PopUp.h"
 #include "tutorial/modules/TutorialModule_QuestMarker.h"
 #include "tutorial/modules/TutorialModule_Text3D.h"
+#include "tutorial/modules/TutorialModule_VideoPanel.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
@@ -33,6 +34,7 @@ void RegisterTutorialComponents() {
         registry.Register<TutorialModule_QuestMarker>();
         registry.Register<TutorialModule_CutOutMask>();
         registry.Register<TutorialModule_DynamicHand>();
+        registry.Register<TutorialModule_VideoPanel>();
         return true;
     }();
     (void)registered;
