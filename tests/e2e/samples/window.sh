@@ -13,23 +13,9 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=plan.sh
 source "$here/plan.sh"
 
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "skip: xvfb-run is not installed (Debian package xvfb), so no virtual display can be made"
-    exit 77
-fi
-display() {  # runs a command under a virtual portrait display with software OpenGL
-    xvfb-run -a -s "-screen 0 720x1280x24" env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@"
-}
-if ! display true >/dev/null 2>&1; then
-    echo "skip: xvfb-run cannot start a virtual display here"
-    exit 77
-fi
+# shellcheck source=../tools/display.sh
+source "$here/../tools/display.sh"
 
-failures=0
-passes=0
-ok() { echo "ok   $1"; passes=$((passes + 1)); }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 shot() {  # shot NAME SCENE FRAMES PLAN...: a picture of frame FRAMES of the scene under the plan
     local name="$1" scene="$2" frames="$3" out
     shift 3
@@ -39,10 +25,6 @@ shot() {  # shot NAME SCENE FRAMES PLAN...: a picture of frame FRAMES of the sce
         fail "screenshot-$name"; echo "$out"; return 1
     fi
     ok "screenshot-$name"
-}
-share() { python3 "$here/../tools/pixels.py" "$@"; }
-atLeast() {  # atLeast NAME VALUE MINIMUM
-    if python3 -c "import sys; sys.exit(0 if float('$2') >= float('$3') else 1)"; then ok "$1 ($2)"; else fail "$1 ($2 < $3)"; fi
 }
 
 # The candy board while its first tutorial shows the swipe (the pop-up closed), and after both lines.

@@ -302,10 +302,7 @@ TEST_P(CandyBadDataTest, IsReportedAndTheBoardPlaysOn) {
     ASSERT_NO_FATAL_FAILURE(Start(Board({CandyAt("B1", "Blue", 0, 0), CandyAt("B2", "Blue", 4, 0),
                                          CandyAt("B3", "Blue", 8, 0), bare, untagged},
                                         json::array(), BoardKeeper(c.managerFields))));
-    std::vector<std::string> errors;
-    for (const auto& line : log.Lines()) {
-        if (line.level == platform::LogLevel::Error) errors.push_back(line.text);
-    }
+    const std::vector<std::string> errors = ErrorLines();
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
     EXPECT_THAT(errors[0], ::testing::HasSubstr(c.message));
     CandyManager::Instance->CheckMatch(0, 0);

@@ -192,10 +192,7 @@ TEST_P(PlayerBadDataTest, IsReportedAndTheSamplePlaysOn) {
     ASSERT_NO_FATAL_FAILURE(StartWith(c.objects));
     scripted->SetAxis("Vertical", 1);
     engine.RunFrames(10);
-    std::vector<std::string> errors;
-    for (const auto& line : log.Lines()) {
-        if (line.level == platform::LogLevel::Error) errors.push_back(line.text);
-    }
+    const std::vector<std::string> errors = ErrorLines();
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
     EXPECT_THAT(errors[0], ::testing::HasSubstr(c.message));
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../TutorialFixture.h"
 #include "platform/input/Input.h"
@@ -31,6 +32,15 @@ protected:
                 {"tag", "MainCamera"},
                 {"transform", {{"position", {0, 0, -10}}}},
                 {"components", {{{"type", "Camera"}, {"Orthographic", true}, {"OrthographicSize", 23}}}}};
+    }
+
+    /// The engine log's error lines so far.
+    std::vector<std::string> ErrorLines() const {
+        std::vector<std::string> errors;
+        for (const auto& line : log.Lines()) {
+            if (line.level == platform::LogLevel::Error) errors.push_back(line.text);
+        }
+        return errors;
     }
 
     /// Runs frames for `seconds` of game time.
