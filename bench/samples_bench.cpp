@@ -2,8 +2,8 @@
 // clock of 1/50 s:
 //
 //   BM_CandyCascadeFrame   one frame of the candy board while lines shrink and refills grow: six lines
-//                          of three (one per row) are cleared at once, and the frames until the last
-//                          refill has grown are timed, over and over.
+//                          of three (one per row, at the left) are cleared at once, and the frames until
+//                          the last refill has grown are timed, over and over.
 //   BM_PlayerWalkingFrame  one frame of the player sample while the character walks and turns, the
 //                          camera follows and the tutorial's triggers are tested.
 //   BM_OpenSample/NAME     opening the sample's scene and running its first frame (the engine is made
@@ -46,29 +46,30 @@ struct HeadlessSample {
     platform::ScriptedInput* input = nullptr;
 };
 
-/// Makes the three left candies of every row blue and checks each row: six lines cleared at once.
-/// Returns how many lines were set up.
+/// Makes the three left candies of every row one type, blue and red in turns (so that no column lines
+/// up), and checks each row: six lines (or more, where a row's fourth candy has the type too) cleared at
+/// once. Returns how many rows were set up.
 int StartCascade(platform::Engine& engine) {
     const auto& world = engine.RequireSystem<platform::PhysicsWorld2D>();
-    int lines = 0;
+    int rows = 0;
     for (int row = 0; row < 6; ++row) {
-        const float y = -10.0f + 4.0f * float(row);
+        const auto type = row % 2 == 0 ? samples::Candy::CandyType::Blue : samples::Candy::CandyType::Red;
         int candies = 0;
         for (int column = 0; column < 3; ++column) {
-            for (const auto& collider : world.OverlapPoint({-10.0f + 4.0f * float(column), y}, 0xFFFFFFFFu)) {
+            const platform::Vec2 place(-10.0f + 4.0f * float(column), -10.0f + 4.0f * float(row));
+            for (const auto& collider : world.OverlapPoint(place, 0xFFFFFFFFu)) {
                 if (auto* candy = collider->GetObject().Find<samples::Candy>()) {
-                    candy->MyCandyType = samples::Candy::CandyType::Blue;
+                    candy->MyCandyType = type;
                     ++candies;
                     break;
                 }
             }
         }
-        if (candies == 3) {
-            samples::CandyManager::Instance->CheckMatch(-6, y);
-            ++lines;
-        }
+        rows += candies == 3 ? 1 : 0;
     }
-    return lines;
+    for (int row = 0; row < 6; ++row)
+        samples::CandyManager::Instance->CheckMatch(-6, -10.0f + 4.0f * float(row));
+    return rows;
 }
 
 void BM_CandyCascadeFrame(benchmark::State& state) {
