@@ -217,6 +217,46 @@ def pictures():
     write_png(os.path.join(out, "HandPress.png"), 128, 128, hand(True))
 
 
+def candy(colour):
+    """A round, glossy sweet in `colour`, with a darker rim and a white shine at the top left."""
+    dark = mix(colour, (0, 0, 0, 1), 0.35)
+    def draw(u, v):
+        d = math.hypot(u - 0.5, v - 0.5)
+        if d > 0.47:
+            return CLEAR
+        if d > 0.41:
+            return dark
+        shine = math.hypot(u - 0.36, v - 0.33)
+        if shine < 0.11:
+            return mix(colour, (1, 1, 1, 1), 0.75 * (1 - shine / 0.11) + 0.1)
+        return mix(colour, dark, max(0.0, (d - 0.2) / 0.3))
+    return draw
+
+
+def arrow(u, v):
+    """A thick arrow pointing down: a shaft over a wide head, orange with a dark edge."""
+    inside, edge = (1.0, 0.70, 0.15, 1), (0.45, 0.22, 0.05, 1)
+    def shape(grow):
+        shaft = abs(u - 0.5) < 0.14 + grow and 0.06 - grow < v < 0.55 + grow
+        head = v > 0.5 - grow and v < 0.96 + grow and abs(u - 0.5) < (0.96 - v) * 0.85 + grow
+        return shaft or head
+    if shape(0):
+        return inside
+    if shape(0.04):
+        return edge
+    return CLEAR
+
+
+def sample_pictures():
+    """The tutorial samples' pictures: the four candies and the arrow their tutorials point with."""
+    out = os.path.join(ROOT, "Sprites")
+    os.makedirs(out, exist_ok=True)
+    for name, colour in (("Blue", (0.16, 0.42, 0.95, 1)), ("Red", (0.93, 0.18, 0.22, 1)),
+                         ("Green", (0.20, 0.78, 0.30, 1)), ("Purple", (0.60, 0.25, 0.82, 1))):
+        write_png(os.path.join(out, "Candy" + name + ".png"), 96, 96, candy(colour))
+    write_png(os.path.join(out, "TutorialArrow.png"), 96, 96, arrow)
+
+
 def blob_sound():
     """A soft, wet 'blop': a sine sweeping down with a quick attack and a short decay."""
     rate, seconds = 44100, 0.22
@@ -256,6 +296,7 @@ def videos():
 
 if __name__ == "__main__":
     pictures()
+    sample_pictures()
     blob_sound()
     mask_shapes()
     videos()
