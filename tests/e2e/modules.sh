@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/tools/expect.sh"
 
 presses=(--press "Next Scale" --press "Next Fade" --press "Next SlideToBottom" --press "Next SlideToTop"
-    --press "Next None" --press "Tap Here" --press "Only Me")
+    --press "Next None" --press "Tap Here" --press "Only Me" --press VideoOkButton)
 wanted="Stage: Pop-up Scale started
 press Next Scale
 Stage: Pop-up Scale completed
@@ -38,6 +38,9 @@ press Only Me
 Stage: Cut-out mask completed
 Stage: Quest marker started
 Stage: Quest marker completed
+Stage: Watch the video started
+press VideoOkButton
+Stage: Watch the video completed
 Tutorial: Modules completed
 All tutorials completed!"
 
