@@ -20,7 +20,8 @@ using QUORVANT::TUTORIAL_SYSTEM::test::json;
 
 class SampleTest : public QUORVANT::TUTORIAL_SYSTEM::test::TutorialTest {
 protected:
-    explicit SampleTest(double secondsPerFrame = 0.02) : TutorialTest(secondsPerFrame, false, JELLY_ASSETS_DIR) {
+    explicit SampleTest(double secondsPerFrame = 0.02)
+        : TutorialTest(secondsPerFrame, false, JELLY_ASSETS_DIR) {
         RegisterSampleComponents();
         platform::Screen::SetSize(720, 1280);
         input = &engine.AddSystem(std::make_unique<platform::Input>());
