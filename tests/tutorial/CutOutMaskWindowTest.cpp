@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "CutOutMaskRig.h"
 #include "ModuleWindowFixture.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/ui/ScreenImage.h"
@@ -32,69 +33,10 @@ TEST_F(CutOutMaskWindowTest, TheScreenIsDarkExceptTheHoleAndOnlyTheTargetTakesCl
     // On the 720 × 1280 interface drawn at half size: a green 200 × 80 target in the middle, 100 units
     // down (screen 130..230 × 250..290), and a red 160 × 100 button in the top-left corner (screen
     // 10..90 × 575..625).
-    const auto button = [](const char* name, json rect, json colour) {
-        json placement = {{"type", "RectTransform"}};
-        placement.update(rect);
-        return json{{"name", name},
-                    {"components",
-                     {placement,
-                      {{"type", "ScreenImage"}, {"Color", colour}},
-                      {{"type", "Button"}, {"OnClick", {Note(name)}}}}}};
-    };
-    json target =
-        button("Target", {{"SizeDelta", {200, 80}}, {"AnchoredPosition", {0, -100}}}, {0.1, 0.8, 0.2, 1});
-    target["id"] = "target";
-    const json other = button("Other",
-                              {{"AnchorMin", {0, 1}},
-                               {"AnchorMax", {0, 1}},
-                               {"SizeDelta", {160, 100}},
-                               {"AnchoredPosition", {100, -80}}},
-                              {0.9, 0.1, 0.1, 1});
-    const json game = {
-        {"name", "GameCanvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {target, other}}};
-    const json fill = {{"id", "fill"},
-                       {"name", "Fill"},
-                       {"components",
-                        {{{"type", "RectTransform"},
-                          {"AnchorMin", {0, 0}},
-                          {"AnchorMax", {1, 1}},
-                          {"SizeDelta", {6000, 6000}}},
-                         {{"type", "ScreenImage"}}}}};
-    const json shape = {{"id", "shape"},
-                        {"name", "Shape"},
-                        {"components",
-                         {{{"type", "RectTransform"}},
-                          {{"type", "ScreenImage"}, {"Type", "Sliced"}, {"SliceBorder", {32, 32, 32, 32}}},
-                          {{"type", "Mask"}, {"Inverted", true}, {"ShowMaskGraphic", false}}}},
-                        {"children", {fill}}};
-    json children = {shape};
-    json blockers = json::array();
-    for (const char* name : {"Below", "Above", "Right", "Left"}) {
-        const bool upright = name[0] == 'R' || name[0] == 'L';
-        children.push_back(
-            {{"id", name},
-             {"name", name},
-             {"components",
-              {{{"type", "RectTransform"}, {"SizeDelta", upright ? json{2500, 5000} : json{5000, 2500}}},
-               {{"type", "ScreenImage"}, {"Color", {0, 0, 0, 0}}}}}});
-        blockers.push_back({{"ref", name}});
-    }
-    const json cutOut = {
-        {"name", "CutOut"},
-        {"active", false},
-        {"components",
-         {{{"type", "RectTransform"}, {"AnchorMin", {0, 0}}, {"AnchorMax", {1, 1}}, {"SizeDelta", {0, 0}}},
-          {{"type", "TutorialModule_CutOutMask"},
-           {"MaskObject", {{"ref", "shape"}}},
-           {"MaskFill", {{"ref", "fill"}}},
-           {"ClickBlockers", blockers},
-           {"MaskColor", {0, 0, 0, 0.8}},
-           {"TargetUI", {{"ref", "target"}}}}}},
-        {"children", children}};
-    const json maskCanvas = {{"name", "MaskCanvas"},
-                             {"components", {{{"type", "Canvas"}, {"SortOrder", 10}}}},
-                             {"children", {cutOut}}};
-    ASSERT_NO_FATAL_FAILURE(Start(SceneWith(json::object(), json::array(), {game, maskCanvas})));
+    const json target = {{"SizeDelta", {200, 80}}, {"AnchoredPosition", {0, -100}}};
+    ASSERT_NO_FATAL_FAILURE(Start(SceneWith(
+        json::object(), json::array(),
+        MaskScene(target, {{"MaskColor", {0, 0, 0, 0.8}}}, {0.1, 0.8, 0.2, 1}, {0.9, 0.1, 0.1, 1}))));
 
     // The hole's shape: the project's rounded picture.
     const std::filesystem::path file =
@@ -105,7 +47,7 @@ TEST_F(CutOutMaskWindowTest, TheScreenIsDarkExceptTheHoleAndOnlyTheTargetTakesCl
         platform::AssetRef<platform::Sprite>("Sprites/MaskShape", *sprite);
 
     ClickAt({50, 600});
-    EXPECT_THAT(Notes(), ::testing::ElementsAre("Other")) << "pressable without the mask";
+    EXPECT_THAT(Notes(), ::testing::ElementsAre("other")) << "pressable without the mask";
     Notes().clear();
 
     Named("CutOut").SetActive(true);
@@ -129,7 +71,7 @@ TEST_F(CutOutMaskWindowTest, TheScreenIsDarkExceptTheHoleAndOnlyTheTargetTakesCl
     ClickAt({50, 600});
     EXPECT_TRUE(Notes().empty()) << "the button outside the hole is not pressed";
     ClickAt({180, 270});
-    EXPECT_THAT(Notes(), ::testing::ElementsAre("Target"));
+    EXPECT_THAT(Notes(), ::testing::ElementsAre("target"));
 
     Named("CutOut").SetActive(false);
     engine.RunFrame();
