@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "BenchFlags.h"
+#include "Drawing.h"
 #include "platform/EngineComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -62,27 +63,8 @@ std::shared_ptr<platform::VideoClip> BenchClip(const char* codec) {
 }
 
 /// One hidden window with its renderer, for the benchmarks that draw; kept until the program ends.
-struct DrawingWindow {
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<platform::GlRenderer> renderer;
-    std::string error;
-    DrawingWindow() {
-        auto opened = platform::Window::Open({.title = "video bench", .hidden = true});
-        if (!opened) {
-            error = "no window: " + opened.error();
-            return;
-        }
-        window = std::move(*opened);
-        auto made = platform::GlRenderer::Create();
-        if (!made) {
-            error = "no renderer: " + made.error();
-            return;
-        }
-        renderer = std::move(*made);
-    }
-};
-DrawingWindow& Drawing() {
-    static DrawingWindow* drawing = new DrawingWindow;
+bench::Drawing& Drawing() {
+    static bench::Drawing* drawing = new bench::Drawing({.title = "video bench", .hidden = true});
     return *drawing;
 }
 
@@ -122,7 +104,7 @@ BENCHMARK_CAPTURE(BM_DecodeFrame, vp9, "vp9")
     ->MeasureProcessCPUTime();
 
 void BM_DrawFrameIntoTarget(benchmark::State& state) {
-    DrawingWindow& drawing = Drawing();
+    bench::Drawing& drawing = Drawing();
     if (!drawing.error.empty()) {
         state.SkipWithError(drawing.error.c_str());
         return;
@@ -218,7 +200,7 @@ json PanelScene() {
 }
 
 void BM_PanelShownAHundredTimes(benchmark::State& state) {
-    DrawingWindow& drawing = Drawing();
+    bench::Drawing& drawing = Drawing();
     if (!drawing.error.empty()) {
         state.SkipWithError(drawing.error.c_str());
         return;
