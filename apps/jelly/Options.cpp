@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 
 namespace jelly {
@@ -49,6 +50,19 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--screenshot", options.screenshot,
                    "After the last frame, write a PNG picture of it to FILE (needs the window)")
         ->type_name("FILE");
+    std::string size;
+    app.add_option("--size", size,
+                   "Open the window W pixels wide and H high (default 720x1280); headless, lay the game out "
+                   "for a screen of that size")
+        ->type_name("WxH")
+        ->check([](const std::string& text) -> std::string {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+                w < 64 || h < 64 || w > 16384 || h > 16384)
+                return "expected WIDTHxHEIGHT, each 64 to 16384 pixels, got \"" + text + "\"";
+            return "";
+        });
     app.footer(
         "The automatic runs (--autoplay, --check-levels) step 0.02 s a frame unless --fixed-dt is given, "
         "and\n"
@@ -67,6 +81,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         std::cerr << "jelly: " << e.what() << "\nRun with --help to see the options.\n";
         return 2;
     }
+    if (!size.empty()) std::sscanf(size.c_str(), "%d%*c%d", &options.width, &options.height);
     return std::nullopt;
 }
 

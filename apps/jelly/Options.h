@@ -31,6 +31,9 @@ struct Options {
     bool checkLevels = false;
     /// Write a PNG of the last frame drawn to this file (in the window).
     std::string screenshot;
+    /// The window's size in pixels (headless: the screen size the game lays itself out for).
+    int width = 720;
+    int height = 1280;
 };
 
 /// Parses the command line. Returns the exit code to stop with (0 after --help) when the program should

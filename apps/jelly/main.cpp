@@ -26,6 +26,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
+#include "platform/render/Screen.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/LocalServices.h"
@@ -40,6 +41,7 @@
 #include "puzzle/Pipe.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
+#include "shell/PlaySession.h"
 #include "shell/SceneManagement.h"
 #include "tutorial/TutorialComponents.h"
 
@@ -164,6 +166,7 @@ void AddServices(platform::Engine& engine, platform::EventJournal& journal, bool
     engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(journal));
     engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(journal));
     engine.AddSystem(std::make_unique<platform::LocalSocialService>(journal));
+    engine.AddSystem(std::make_unique<jelly::PlaySession>());
 }
 
 /// A level attempt that has not ended after this much game time counts as stuck.
@@ -340,7 +343,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::GlRenderer> renderer;
     if (!options.headless) {
-        if (auto opened = platform::Window::Open({})) {
+        platform::WindowOptions shape;
+        shape.width = options.width;
+        shape.height = options.height;
+        if (auto opened = platform::Window::Open(shape)) {
             if (auto made = platform::GlRenderer::Create()) {
                 window = std::move(*opened);
                 renderer = std::move(*made);
@@ -356,6 +362,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Headless, the game lays itself out for a screen of the size asked for (the window reports its own).
+    if (window == nullptr) platform::Screen::SetSize(options.width, options.height);
     platform::Engine engine(makeOptions(std::move(settings), window != nullptr));
     AddServices(engine, journal, window != nullptr);
     const std::string scene = options.scene.empty() ? "Boot" : options.scene;
