@@ -125,8 +125,10 @@ TEST_F(FeedbackTest, ALossSoundsAndButtonsClick) {
 }
 
 // The win and lose cards come in: from half their size, past their own size, to rest at exactly it, and
-// fading in meanwhile.
+// fading in meanwhile. The interface draws them so, about their centre.
 TEST_F(FeedbackTest, TheCardsComeIn) {
+    const Vec2 screen(platform::Screen::kDefaultWidth, platform::Screen::kDefaultHeight);
+    auto centre = [](const platform::ScreenRect& r) { return (r.min + r.max) * 0.5f; };
     for (const char* outcome : {"win", "lose"}) {
         StartGame();
         Press("Play");
@@ -141,14 +143,22 @@ TEST_F(FeedbackTest, TheCardsComeIn) {
         const auto* title = found->FindInDescendants<platform::ScreenText>();
         EXPECT_LT(found->GetTransform().GetLocalScale().x, 0.6f) << outcome;
         EXPECT_LT(title->TextColor.a, 0.5f) << outcome;
-        float largest = 0;
+        const auto& rect = *found->Find<platform::RectTransform>();
+        const platform::ScreenRect first = platform::ScreenRectOf(rect, screen);
+        float largest = 0, widest = 0;
         for (int i = 0; i < 40 && entrance->IsEntering(); ++i) {
             engine.RunFrame();
             largest = std::max(largest, found->GetTransform().GetLocalScale().x);
+            widest = std::max(widest, platform::ScreenRectOf(rect, screen).Size().x);
         }
         EXPECT_FALSE(entrance->IsEntering());
         EXPECT_GT(largest, 1.02f) << outcome;
         EXPECT_FLOAT_EQ(found->GetTransform().GetLocalScale().x, 1.0f) << outcome;
+        const platform::ScreenRect rest = platform::ScreenRectOf(rect, screen);
+        EXPECT_NEAR(first.Size().x, rest.Size().x * found->Find<CardEntrance>()->FromScale, 1) << outcome;
+        EXPECT_GT(widest, rest.Size().x * 1.02f) << outcome;
+        EXPECT_NEAR(centre(first).x, centre(rest).x, 0.5f) << outcome;
+        EXPECT_NEAR(centre(first).y, centre(rest).y, 0.5f) << outcome;
         EXPECT_FLOAT_EQ(title->TextColor.a, 1.0f) << outcome;
     }
     EXPECT_FLOAT_EQ(CardEntrance::ScaleAt(0, 0.5f, 0.08f), 0.5f);
