@@ -152,16 +152,17 @@ void AddEngineServices(platform::Engine& engine, const std::string& program, boo
 
 Display OpenDisplay(const std::string& program, bool headless, const platform::WindowOptions& options) {
     Display display;
-    if (headless) return display;
-    if (auto opened = platform::Window::Open(options)) {
-        if (auto made = platform::GlRenderer::Create()) {
-            display.window = std::move(*opened);
-            display.renderer = std::move(*made);
+    if (!headless) {
+        if (auto opened = platform::Window::Open(options)) {
+            if (auto made = platform::GlRenderer::Create()) {
+                display.window = std::move(*opened);
+                display.renderer = std::move(*made);
+            } else {
+                std::cerr << program << ": cannot draw in the window: " << made.error() << "\n";
+            }
         } else {
-            std::cerr << program << ": cannot draw in the window: " << made.error() << "\n";
+            std::cerr << program << ": no window (" << opened.error() << "); the game runs headless\n";
         }
-    } else {
-        std::cerr << program << ": no window (" << opened.error() << "); the game runs headless\n";
     }
     // Without a window the program lays itself out for a screen of the size asked for (the window
     // reports its own).

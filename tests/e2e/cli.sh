@@ -51,6 +51,26 @@ grep -q '"name": "Managers"' "$work/dump.json" && grep -q '"worldTransform"' "$w
     grep -q '"active": false' "$work/dump.json" && grep -q '"Text": "Level 1"' "$work/dump.json"
 verdict dump-content $? "$(cat "$work/dump.json")"
 
+# Headless, --size lays the game out for a screen of that size: a landscape screen puts the framed
+# camera elsewhere than the portrait default does.
+camera_of() {  # the main camera's placement in a dump
+    python3 -c '
+import json, sys
+def walk(o):
+    if o.get("name") == "Main Camera": print(o["transform"]["position"]); sys.exit()
+    for child in o.get("children", []): walk(child)
+scene = json.load(open(sys.argv[1]))
+for o in scene["objects"] if isinstance(scene, dict) else scene: walk(o)' "$1"
+}
+for shape in 720x1280 1280x720; do
+    "$jelly" --headless --frames 3 --fixed-dt 0.02 --data-dir "$work/size-$shape" --assets "$assets" \
+        --scene Game --size "$shape" --dump "$work/size-$shape.json" >/dev/null 2>&1
+done
+portrait="$(camera_of "$work/size-720x1280.json")"
+landscape="$(camera_of "$work/size-1280x720.json")"
+[[ -n "$portrait" && -n "$landscape" && "$portrait" != "$landscape" ]]
+verdict headless-size-frames-the-camera $? "portrait $portrait, landscape $landscape"
+
 # A scene of a level designer's own asset folder, and a broken one reported with file and place.
 cp -r "$assets" "$work/wip"
 cp "$work/dump.json" "$work/wip/Scenes/Dumped.json"
