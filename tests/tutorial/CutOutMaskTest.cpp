@@ -166,7 +166,7 @@ TEST_F(CutOutMaskTest, RoundingAndColourAloneWithoutATarget) {
         EXPECT_NEAR(Named("Shape").Find<platform::ScreenImage>()->PixelsPerUnitMultiplier, multiplier, 1e-5)
             << "HoleRadius " << radius;
     }
-    EXPECT_EQ(Named("Fill").Find<platform::ScreenImage>()->Tint, platform::Color(0, 0, 0, 0.75f));
+    EXPECT_EQ(Named("Fill").Find<platform::ScreenImage>()->Tint, (platform::Color{0, 0, 0, 0.75f}));
     EXPECT_EQ(Rect("Shape").SizeDelta, Vec2(10, 10));
     EXPECT_EQ(Rect("Shape").AnchoredPosition, Vec2(5, 5));
     EXPECT_EQ(PivotOf("Below"), below);
@@ -312,7 +312,7 @@ TEST_F(CutOutMaskTest, FieldsSurviveADump) {
         EXPECT_EQ(mask.ClickBlockers[3].Get(), s->FindByName("Left")->Find<platform::ScreenImage>());
         EXPECT_EQ(mask.HoleScale, 1.5f);
         EXPECT_EQ(mask.HoleRadius, 0.3f);
-        EXPECT_EQ(mask.MaskColor, platform::Color(0, 0, 0, 0.75f));
+        EXPECT_EQ(mask.MaskColor, (platform::Color{0, 0, 0, 0.75f}));
         EXPECT_EQ(mask.TargetUI.Get(), s->FindByName("Target")->Find<platform::RectTransform>());
     }
 }

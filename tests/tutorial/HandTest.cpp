@@ -81,7 +81,10 @@ json WorldHand(json fields, const std::string& name = "Hand") {
 
 /// A canvas holding the `targets` and a switched-off screen hand "Hand" (id "Hand") with `fields`: a
 /// rectangle of its own, and its image 128 units square on the child "HandVisual", scaled (2, 3, 1).
-json ScreenHand(json fields, json targets) {
+json ScreenHand(json fields, std::vector<json> objects) {
+    // A vector, not a json: a braced list of one object would be read as that object by some compilers
+    // and as a list of it by others.
+    json targets(std::move(objects));
     json module = HandModule({{"TransformSpace", "UI"}, {"handImage", {{"ref", "HandVisual"}}}});
     module.update(fields);
     targets.push_back(
