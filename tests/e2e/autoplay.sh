@@ -20,8 +20,10 @@ unset DISPLAY WAYLAND_DISPLAY
 export XDG_DATA_HOME="$work/home-data"
 out="$("$jelly" --autoplay --assets "$assets" 2>&1)"
 rc=$?
-won="$(grep -cE '^autoplay: level [1-5]: won in [0-9]+ frames' <<<"$out")"
-[[ "$rc" -eq 0 && "$won" -eq 5 ]] && grep -q "^autoplay: 5 of 5 levels won" <<<"$out" &&
+levels="$(find "$assets/LevelData" -name 'Level[0-9]*.json' | wc -l)"
+won="$(grep -cE '^autoplay: level [0-9]+: won in [0-9]+ frames' <<<"$out")"
+[[ "$rc" -eq 0 && "$levels" -ge 20 && "$won" -eq "$levels" ]] &&
+    grep -q "^autoplay: $levels of $levels levels won" <<<"$out" &&
     grep -qx "win" <<<"$out" && [[ ! -e "$XDG_DATA_HOME" ]]
 verdict autoplay-wins-every-level $? "exit $rc, $won levels won; $out"
 # Nothing below the game complains: no display or sound library is started for nothing.
@@ -51,7 +53,16 @@ grep -q '"event":"fail","progression":"Level_1"' "$work/data/events.jsonl" &&
 verdict careless-loss-in-journal $? "$(cat "$work/data/events.jsonl")"
 expect careless-needs-autoplay 2 "requires --autoplay" -- "$jelly" --careless
 
-expect check-levels 0 "^check: every level is sound" -- "$jelly" --check-levels --assets "$assets"
+out="$("$jelly" --check-levels --assets "$assets" 2>&1)"
+rc=$?
+# Every level proved winnable by the search and won by the automatic player on the search's plan; some
+# of them the greedy player loses.
+proved="$(grep -cE '^check Level[0-9]+: search: winnable in [0-9]+ drops' <<<"$out")"
+won="$(grep -cE '^check Level[0-9]+: level [0-9]+: won in' <<<"$out")"
+greedy_lost="$(grep -cE 'the greedy player loses$' <<<"$out")"
+[[ "$rc" -eq 0 && "$proved" -eq "$levels" && "$won" -eq "$levels" && "$greedy_lost" -ge 3 ]] &&
+    grep -q "^check: every level is sound" <<<"$out"
+verdict check-levels $? "exit $rc, $proved proved, $won won, greedy lost $greedy_lost; $out"
 
 # A level whose jellies do not fill its pipes: one red jelly too many.
 cp -r "$assets" "$work/wip"
