@@ -199,5 +199,44 @@ TEST_F(PlannedPlayTest, TheSearchsPlanWinsInTheGameWhereTheGreedyOrderLoses) {
         << "Level" << number << " by the plan";
 }
 
+// What the model calls in the way is in the way in the game: a jelly dragged straight at the drop zone
+// under another one runs into it and stops there (all three feelers touch it), and goes once that one has
+// been taken. Switched off until jellies are solid to each other: today the covered jelly's points push
+// the points of the one above aside, so its feelers never find them and it passes through (at a finger
+// speed of 1 to 14 units a second alike).
+TEST_F(PuzzleTest, DISABLED_AJellyUnderAnotherIsStoppedByItUntilItIsTaken) {
+    StartLevelFrom({.pipes = {{{0, 5.5f, 0}, "Red"}, {{-2.5f, 7.25f, 0}, "Blue"}},
+                    .jellies = {{{0, 1.2f, 0}, "Blue"}, {{0, 0.25f, 0}, "Red"}}});
+    std::vector<Jelly*> jellies = Jellies();
+    ASSERT_EQ(jellies.size(), 2u);
+    Jelly& blue = *jellies[0];
+    Jelly& red = *jellies[1];
+    LevelModel model = Model({R, B}, {{{0, 1.2f}, B}, {{0, 0.25f}, R}});
+    ASSERT_TRUE(model.Blocks(0, 1));
+
+    // The finger goes straight at the drop zone at a steady pace.
+    Press(red);
+    platform::Vec3 finger = red.GetCenter()->GetTransform().GetPosition();
+    constexpr float speed = 5.0f;  // units a second
+    for (int frame = 0; frame < 150 && !red.Disabled(); ++frame) {
+        finger +=
+            glm::normalize(DropZone() - finger) * std::min(speed * 0.02f, glm::distance(DropZone(), finger));
+        scripted->MoveTo(Screen(finger));
+        engine.RunFrame();
+    }
+    EXPECT_FALSE(red.Disabled()) << "the covered jelly got through";
+    EXPECT_LT(red.GetCenter()->GetTransform().GetPosition().y,
+              blue.GetCenter()->GetTransform().GetPosition().y);
+    Release();
+    RunFor(1);
+
+    Drag(blue, DropZone());
+    EXPECT_TRUE(blue.Disabled());
+    Release();
+    RunFor(1);
+    Drag(red, DropZone());
+    EXPECT_TRUE(red.Disabled());
+}
+
 }  // namespace
 }  // namespace jelly::test
