@@ -275,7 +275,11 @@ def choose(pipe_count, colours, columns, rows, uses, greedy):
         if best is None or not uses[0] <= best <= uses[1]:
             continue
         if greedy == "either" or greedy_wins(pipes, places, colours) == (greedy == "wins"):
-            return pipes, places
+            # The colours named in the order their first pipe comes: red in front, then blue, and so on.
+            names = {}
+            for colour in pipes:
+                names.setdefault(colour, len(names))
+            return [names[c] for c in pipes], [(x, y, names[c]) for x, y, c in places]
     raise SystemExit(f"no layout for {pipe_count} pipes, {colours} colours meets its aims")
 
 

@@ -64,7 +64,7 @@ greedy_lost="$(grep -cE 'the greedy player loses$' <<<"$out")"
     grep -q "^check: every level is sound" <<<"$out"
 verdict check-levels $? "exit $rc, $proved proved, $won won, greedy lost $greedy_lost; $out"
 
-# A level whose jellies do not fill its pipes: one red jelly too many.
+# A level whose jellies do not fill its pipes: a pink jelly, and no pink pipe.
 cp -r "$assets" "$work/wip"
 python3 - "$work/wip/LevelData/Level2.json" <<'PY'
 import json, sys
@@ -75,11 +75,11 @@ jelly = next(c for c in children if c.get("template") == "Templates/Jelly")
 extra = json.loads(json.dumps(jelly))
 extra["name"] = "Extra"
 extra["transform"]["position"] = [3.8, -5, 0]
-extra["components"][0]["JellyColor"] = "Red"
+extra["components"][0]["JellyColor"] = "Pink"
 children.append(extra)
 json.dump(level, open(path, "w"), indent=2)
 PY
-expect check-levels-finds-misfit 1 "check Level2: .*the colours do not fit: Red: 4 jellies for 3 places" -- \
+expect check-levels-finds-misfit 1 "check Level2: .*the colours do not fit: Pink: 1 jellies for 0 places" -- \
     "$jelly" --check-levels --assets "$work/wip"
 
 echo "$passes passed, $failures failed"
