@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "Drawing.h"
 #include "HeadlessGame.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -31,26 +32,17 @@ using Clock = std::chrono::steady_clock;
 /// engine's systems so that the benchmark can time them apart from the simulation.
 struct DrawnLevel {
     platform::ScopedLogCapture log;
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<platform::GlRenderer> renderer;
+    bench::Drawing drawing;
     /// The game as the headless executable sets it up; the renderer and window stay out of it.
     std::unique_ptr<bench::HeadlessGame> game;
     platform::Engine* engine = nullptr;
     std::string error;
 
     DrawnLevel() {
-        auto opened = platform::Window::Open({});
-        if (!opened) {
-            error = "no window: " + opened.error();
+        if (!drawing.error.empty()) {
+            error = drawing.error;
             return;
         }
-        window = std::move(*opened);
-        auto made = platform::GlRenderer::Create();
-        if (!made) {
-            error = "no renderer: " + made.error();
-            return;
-        }
-        renderer = std::move(*made);
         jelly::RegisterPuzzleComponents();
         game = std::make_unique<bench::HeadlessGame>(JELLY_ASSETS_DIR, 5);
         engine = game->engine.get();
@@ -58,7 +50,7 @@ struct DrawnLevel {
     }
     ~DrawnLevel() {
         game.reset();  // before the drawing context goes
-        renderer.reset();
+        drawing.renderer.reset();
     }
 
     /// Opens the level again under a new automatic player and plays it up to the first held jelly.
@@ -88,12 +80,12 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         const auto start = Clock::now();
         level.engine->RunFrame();
         const auto simulated = Clock::now();
-        level.renderer->Render(*level.engine);
-        level.window->Render(*level.engine);
+        level.drawing.renderer->Render(*level.engine);
+        level.drawing.window->Render(*level.engine);
         const auto drawn = Clock::now();
         simulation += std::chrono::duration<double, std::milli>(simulated - start).count();
         drawing += std::chrono::duration<double, std::milli>(drawn - simulated).count();
-        const auto& stats = level.renderer->GetStats();
+        const auto& stats = level.drawing.renderer->GetStats();
         drawCalls += stats.drawCalls;
         instances += stats.instances;
         triangles += stats.triangles;

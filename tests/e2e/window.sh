@@ -10,25 +10,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "skip: xvfb-run is not installed (Debian package xvfb), so no virtual display can be made"
-    exit 77
-fi
-display() {  # runs a command under a virtual portrait display with software OpenGL
-    # In a sanitizer build the leak check is left to the headless runs: the display drivers unload before
-    # it and leave blocks that no stack can name.
-    xvfb-run -a -s "-screen 0 720x1280x24" env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@"
-}
-if ! display true >/dev/null 2>&1; then
-    echo "skip: xvfb-run cannot start a virtual display here"
-    exit 77
-fi
-
-failures=0
-passes=0
-ok() { echo "ok   $1"; passes=$((passes + 1)); }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
+# shellcheck source=tools/display.sh
+source "$here/tools/display.sh"
 
 shot() {  # shot NAME FRAMES: level 1 under the automatic player, a picture of frame FRAMES
     local out
@@ -37,13 +20,6 @@ shot() {  # shot NAME FRAMES: level 1 under the automatic player, a picture of f
         fail "screenshot-$1"; echo "$out"; return 1
     fi
     ok "screenshot-$1"
-}
-share() { python3 "$here/tools/pixels.py" "$@"; }
-atLeast() {  # atLeast NAME VALUE MINIMUM
-    if python3 -c "import sys; sys.exit(0 if float('$2') >= float('$3') else 1)"; then ok "$1 ($2)"; else fail "$1 ($2 < $3)"; fi
-}
-atMost() {
-    if python3 -c "import sys; sys.exit(0 if float('$2') <= float('$3') else 1)"; then ok "$1 ($2)"; else fail "$1 ($2 > $3)"; fi
 }
 
 # Level 1: pipes red, blue, green (red in front); nine jellies of those colours.
