@@ -278,6 +278,83 @@ def blob_sound():
         w.writeframes(struct.pack("<%dh" % len(samples), *samples))
 
 
+def write_sound(name, seconds, sample, rate=44100):
+    """Writes Sounds/<name>.wav, 16-bit mono, from sample(t) in -1..1 (clipped)."""
+    frames = [int(max(-1.0, min(1.0, sample(i / rate))) * 32767) for i in range(int(rate * seconds))]
+    out = os.path.join(ROOT, "Sounds")
+    os.makedirs(out, exist_ok=True)
+    with wave.open(os.path.join(out, name + ".wav"), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(struct.pack("<%dh" % len(frames), *frames))
+
+
+def bell(t, start, freq, length, level):
+    """One soft bell note from `start`: a sine with a faint octave, quick attack, ringing decay."""
+    u = t - start
+    if u < 0 or u > length:
+        return 0.0
+    envelope = min(1.0, u / 0.004) * math.exp(-u * 6.5)
+    tone = math.sin(2 * math.pi * freq * u) + 0.25 * math.sin(4 * math.pi * freq * u)
+    return level * envelope * tone
+
+
+def win_sound():
+    """A rising major arpeggio, C E G and the high C held a little longer."""
+    notes = [(0.00, 523.25), (0.11, 659.25), (0.22, 783.99), (0.33, 1046.5)]
+    write_sound("Win", 1.2, lambda t: sum(bell(t, s, f, 0.9, 0.42) for s, f in notes))
+
+
+def lose_sound():
+    """Two falling, muffled notes with a slow wobble: a sad 'uh-oh'."""
+
+    def sample(t):
+        value = 0.0
+        for start, freq in ((0.0, 392.0), (0.28, 293.66)):
+            u = t - start
+            if 0 <= u < 0.6:
+                bend = freq * (1 - 0.06 * u) * (1 + 0.01 * math.sin(2 * math.pi * 6 * u))
+                envelope = min(1.0, u / 0.01) * math.exp(-u * 4.5)
+                value += 0.5 * envelope * (math.sin(2 * math.pi * bend * u) + 0.3 * math.sin(6 * math.pi * bend * u))
+        return value
+
+    write_sound("Lose", 0.9, sample)
+
+
+def button_sound():
+    """A short, dry click with a little pitch: the press of a button."""
+    write_sound("Button", 0.07,
+                lambda t: 0.6 * math.exp(-t * 70) * math.sin(2 * math.pi * (1400 - 5000 * t) * t))
+
+
+def no_room_sound():
+    """A low double buzz: the drop found no room."""
+
+    def sample(t):
+        u = t % 0.14
+        if u > 0.1:
+            return 0.0
+        envelope = min(1.0, u / 0.005) * (1 - u / 0.1)
+        square = 1.0 if math.sin(2 * math.pi * 150 * t) > 0 else -1.0
+        return 0.28 * envelope * (0.6 * square + 0.4 * math.sin(2 * math.pi * 150 * t))
+
+    write_sound("NoRoom", 0.28, sample)
+
+
+def coin_sound():
+    """A bright two-note chime, the coin counter ticking up."""
+    write_sound("Coin", 0.35, lambda t: bell(t, 0, 1318.5, 0.1, 0.3) + bell(t, 0.06, 1975.5, 0.3, 0.3))
+
+
+def feedback_sounds():
+    win_sound()
+    lose_sound()
+    button_sound()
+    no_room_sound()
+    coin_sound()
+
+
 def mask_shapes():
     """The cut-out mask's hole: a white rounded rectangle, drawn in nine pieces with corners of 32
     pixels; only its opaque part counts, so the hole's corners are round."""
@@ -298,5 +375,6 @@ if __name__ == "__main__":
     pictures()
     sample_pictures()
     blob_sound()
+    feedback_sounds()
     mask_shapes()
     videos()

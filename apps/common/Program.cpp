@@ -19,6 +19,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
+#include "platform/render/Screen.h"
 #include "platform/services/Haptics.h"
 #include "platform/settings/MemorySettings.h"
 #include "platform/tween/Tweens.h"
@@ -151,17 +152,21 @@ void AddEngineServices(platform::Engine& engine, const std::string& program, boo
 
 Display OpenDisplay(const std::string& program, bool headless, const platform::WindowOptions& options) {
     Display display;
-    if (headless) return display;
-    if (auto opened = platform::Window::Open(options)) {
-        if (auto made = platform::GlRenderer::Create()) {
-            display.window = std::move(*opened);
-            display.renderer = std::move(*made);
+    if (!headless) {
+        if (auto opened = platform::Window::Open(options)) {
+            if (auto made = platform::GlRenderer::Create()) {
+                display.window = std::move(*opened);
+                display.renderer = std::move(*made);
+            } else {
+                std::cerr << program << ": cannot draw in the window: " << made.error() << "\n";
+            }
         } else {
-            std::cerr << program << ": cannot draw in the window: " << made.error() << "\n";
+            std::cerr << program << ": no window (" << opened.error() << "); the game runs headless\n";
         }
-    } else {
-        std::cerr << program << ": no window (" << opened.error() << "); the game runs headless\n";
     }
+    // Without a window the program lays itself out for a screen of the size asked for (the window
+    // reports its own).
+    if (display.window == nullptr) platform::Screen::SetSize(options.width, options.height);
     return display;
 }
 

@@ -53,7 +53,8 @@ struct Display {
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::GlRenderer> renderer;
 };
-/// A window when asked for one (not `headless`) and a display is there; else none, saying why.
+/// A window when asked for one (not `headless`) and a display is there; else none, saying why, and the
+/// screen is taken to be of the size in `options`.
 Display OpenDisplay(const std::string& program, bool headless, const platform::WindowOptions& options);
 
 /// Adds the renderer and then the window (which shows the picture, and goes last); returns the renderer

@@ -1,6 +1,7 @@
 #include "common/RunOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 
 namespace apps {
@@ -34,6 +35,25 @@ void AddScreenshotOption(CLI::App& app, RunOptions& options) {
     app.add_option("--screenshot", options.screenshot,
                    "After the last frame, write a PNG picture of it to FILE (needs the window)")
         ->type_name("FILE");
+}
+
+void AddSizeOption(CLI::App& app, RunOptions& options) {
+    app.add_option_function<std::string>(
+           "--size",
+           [&options](const std::string& text) {
+               std::sscanf(text.c_str(), "%d%*c%d", &options.width, &options.height);
+           },
+           "Open the window W pixels wide and H high (default 720x1280); headless, lay the scenes out "
+           "for a screen of that size")
+        ->type_name("WxH")
+        ->check([](const std::string& text) -> std::string {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+                w < 64 || h < 64 || w > 16384 || h > 16384)
+                return "expected WIDTHxHEIGHT, each 64 to 16384 pixels, got \"" + text + "\"";
+            return "";
+        });
 }
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const std::string& program) {

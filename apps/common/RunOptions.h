@@ -1,7 +1,7 @@
 #pragma once
 /// The command-line options every program of the project shares: where it runs (window or headless),
 /// for how long and on which clock, which scene, where its data and assets are, the seed, the dump and
-/// the screenshot, and the buttons to press by name.
+/// the screenshot, the window's size, and the buttons to press by name.
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +31,9 @@ struct RunOptions {
     std::vector<std::string> presses;
     /// Write a PNG of the last frame drawn to this file (in the window).
     std::string screenshot;
+    /// The window's size in pixels (headless: the screen size the program lays itself out for).
+    int width = 720;
+    int height = 1280;
 };
 
 /// What the shared options say that differs from program to program.
@@ -44,6 +47,8 @@ struct RunOptionTexts {
 void AddRunOptions(CLI::App& app, RunOptions& options, const RunOptionTexts& texts);
 /// Adds --screenshot (given last in the help, after a program's own options).
 void AddScreenshotOption(CLI::App& app, RunOptions& options);
+/// Adds --size WxH (each 64 to 16384 pixels), which sets `width` and `height`.
+void AddSizeOption(CLI::App& app, RunOptions& options);
 
 /// Parses the command line. Returns the exit code to stop with (0 after --help) when the program should
 /// not run, having printed what was wrong, prefixed with `program`.

@@ -23,6 +23,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "player wins it")
         ->excludes("--autoplay");
     apps::AddScreenshotOption(app, options);
+    apps::AddSizeOption(app, options);
     app.footer(
         "The automatic runs (--autoplay, --check-levels) step 0.02 s a frame unless --fixed-dt is given, "
         "and\n"

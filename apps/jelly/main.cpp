@@ -26,6 +26,7 @@
 #include "puzzle/Pipe.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
+#include "shell/PlaySession.h"
 #include "shell/SceneManagement.h"
 #include "tutorial/TutorialComponents.h"
 
@@ -42,6 +43,7 @@ void AddServices(platform::Engine& engine, platform::EventJournal& journal, bool
     engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(journal));
     engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(journal));
     engine.AddSystem(std::make_unique<platform::LocalSocialService>(journal));
+    engine.AddSystem(std::make_unique<jelly::PlaySession>());
 }
 
 /// A level attempt that has not ended after this much game time counts as stuck.
@@ -255,7 +257,8 @@ int main(int argc, char** argv) {
     const platform::FileSettings* stored = nullptr;
     std::unique_ptr<platform::StoredSettings> settings = apps::OpenSettings(dataDir, stored);
     // A window when asked for one (not --headless) and a display is there; else the game runs headless.
-    apps::Display display = apps::OpenDisplay(kProgram, options.headless, {});
+    apps::Display display =
+        apps::OpenDisplay(kProgram, options.headless, {.width = options.width, .height = options.height});
     if (!options.screenshot.empty() && display.renderer == nullptr) {
         std::cerr << "jelly: --screenshot needs the window, and there is none\n";
         return 1;

@@ -64,6 +64,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         ->take_all()
         ->allow_extra_args(false);
     apps::AddScreenshotOption(app, options);
+    apps::AddSizeOption(app, options);
     app.footer(
         "With any --pointer-* or --axis step the plan replaces the mouse, the keys and the controller.\n"
         "\n"
@@ -130,7 +131,9 @@ int main(int argc, char** argv) {
 
     const platform::FileSettings* stored = nullptr;
     std::unique_ptr<platform::StoredSettings> settings = apps::OpenSettings(dataDir, stored);
-    apps::Display display = apps::OpenDisplay(kProgram, options.headless, {.title = "Tutorial samples"});
+    apps::Display display =
+        apps::OpenDisplay(kProgram, options.headless,
+                          {.width = options.width, .height = options.height, .title = "Tutorial samples"});
     if (!options.screenshot.empty() && display.renderer == nullptr) {
         std::cerr << kProgram << ": --screenshot needs the window, and there is none\n";
         return 1;

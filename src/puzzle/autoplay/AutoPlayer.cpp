@@ -83,6 +83,8 @@ void AutoPlayer::BeginFrame() {
             }
             return;
         case GameStatus::Playing:
+            // After the title, each level starts by itself as soon as its scene is there.
+            if (!playing_) Play();
             Drive();
             return;
         case GameStatus::Win:

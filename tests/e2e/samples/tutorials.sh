@@ -109,6 +109,7 @@ verdict menu-opens-the-candy-board $? "$out"
 expect help 0 "--pointer-down STEP" -- "$samples" --help
 expect bad-axis 2 '--axis "10:Vertical": expected FRAME:NAME=VALUE' -- "$samples" --headless --axis 10:Vertical
 expect bad-pointer 2 '--pointer-down "0:1,2": expected FRAME:X,Y' -- "$samples" --headless --pointer-down 0:1,2
+expect bad-size 2 '--size: expected WIDTHxHEIGHT, each 64 to 16384 pixels, got "9x9"' -- "$samples" --headless --size 9x9
 expect missing-scene 1 "Scenes/Nope.json.*missing" -- "$samples" --headless --frames 1 --data-dir "$work/x" --scene Nope
 cp -r "$assets" "$work/wip"
 python3 - "$work/wip/Scenes/CandySample.json" "$work/wip/Scenes/PlayerSample.json" <<'PY'
