@@ -1,6 +1,7 @@
-// Drawing benchmarks: the heaviest level (Level5: 12 pipes, 36 jellies) in a 720 x 1280 window under the
-// automatic player, each frame split into its simulation (the engine's frame: physics, components,
-// routines, tweens) and its drawing (the renderer, then the window showing the picture).
+// Drawing benchmarks: the heaviest level (Level20, the last: 16 pipes, 48 jellies, 9 colours) in a
+// 720 x 1280 window under the automatic player, each frame split into its simulation (the engine's frame:
+// physics, components, routines, tweens) and its drawing (the renderer, then the window showing the
+// picture).
 //
 // Needs a display; with none, run it under a virtual one (bench/run does):
 //     xvfb-run -a -s "-screen 0 720x1280x24" build/release/bench/render_bench
@@ -28,7 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// Level5 in a window, as the executable sets it up, with the renderer and the window kept out of the
+/// Level20 in a window, as the executable sets it up, with the renderer and the window kept out of the
 /// engine's systems so that the benchmark can time them apart from the simulation.
 struct DrawnLevel {
     platform::ScopedLogCapture log;
@@ -44,7 +45,7 @@ struct DrawnLevel {
             return;
         }
         jelly::RegisterPuzzleComponents();
-        game = std::make_unique<bench::HeadlessGame>(JELLY_ASSETS_DIR, 5);
+        game = std::make_unique<bench::HeadlessGame>(JELLY_ASSETS_DIR, 20);
         engine = game->engine.get();
         Restart();
     }
@@ -103,7 +104,7 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
     state.counters["draw_calls"] = double(drawCalls) / n;
     state.counters["instances"] = double(instances) / n;
     state.counters["triangles"] = double(triangles) / n;
-    state.SetLabel("Level5 at 720x1280");
+    state.SetLabel("Level20 at 720x1280");
 }
 BENCHMARK(BM_DrawnLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -21,6 +22,7 @@
 #include "platform/settings/MemorySettings.h"
 #include "platform/ui/ScreenText.h"
 #include "puzzle/Jelly.h"
+#include "puzzle/LevelSolver.h"
 #include "puzzle/Pipe.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
@@ -140,6 +142,52 @@ bool CheckColours(platform::AssetStore& assets, int number, const std::string& p
     return !pipes.empty() && problems.empty();
 }
 
+/// The number of waiting slots of the game scene's `SlotManager` (5 when the scene cannot be read).
+int WaitingSlots(const platform::AssetStore& assets) {
+    auto scene = assets.ReadJson("Scenes/Game");
+    if (!scene) return 5;
+    int found = -1;
+    std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& object) {
+        if (!object.is_object()) return;
+        for (const auto& component : object.value("components", nlohmann::json::array())) {
+            if (component.value("type", "") == "SlotManager" && component.contains("Slots") &&
+                component["Slots"].is_array())
+                found = int(component["Slots"].size());
+        }
+        for (const auto& child : object.value("children", nlohmann::json::array())) visit(child);
+    };
+    for (const auto& object : scene->value("objects", nlohmann::json::array())) visit(object);
+    return found < 0 ? 5 : found;
+}
+
+/// Searches every order of drops of the level template for a win: prints the fewest drops and waiting-slot
+/// uses it needs and what the greedy player makes of it; false when no order wins (or none was found).
+bool CheckWinnable(platform::AssetStore& assets, int number, int waitingSlots, const std::string& prefix) {
+    auto root = assets.LoadTemplate("LevelData/Level" + std::to_string(number));
+    if (!root) return false;  // said by the colour check
+    const jelly::LevelModel model = jelly::LevelModel::FromTemplate(**root, waitingSlots);
+    const jelly::LevelPlan best = jelly::Solve(model);
+    const jelly::LevelPlan greedy = jelly::PlayGreedy(model);
+    std::cout << prefix << "search: ";
+    if (best.Won()) {
+        std::cout << "winnable in " << best.drops << " drops with " << best.waitingUses
+                  << (best.waitingUses == 1 ? " waiting-slot use" : " waiting-slot uses") << " at the fewest";
+    } else {
+        std::cout << jelly::VerdictName(best.verdict);
+    }
+    std::cout << " (" << best.states << " fields searched); the greedy player "
+              << (greedy.Won() ? "wins" : "loses") << std::endl;
+    return best.Won();
+}
+
+/// The level templates LevelData/Level1 on that the asset folder holds without a gap.
+int CountLevels(const fs::path& assets) {
+    platform::AssetStore store(assets);
+    int count = 0;
+    while (store.Resolve("LevelData/Level" + std::to_string(count + 1))) ++count;
+    return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,6 +238,7 @@ int main(int argc, char** argv) {
             if (!store.Resolve("LevelData/Level" + std::to_string(number))) break;
             const std::string prefix = "check Level" + std::to_string(number) + ": ";
             bool ok = CheckColours(store, number, prefix);
+            ok = CheckWinnable(store, number, WaitingSlots(store), prefix) && ok;
             auto settings = std::make_unique<platform::MemorySettings>();
             settings->SetInt("SceneSaved", number);
             platform::Engine engine(makeOptions(std::move(settings)));
@@ -223,7 +272,8 @@ int main(int argc, char** argv) {
     platform::GlRenderer* drawing = apps::AddDisplay(engine, std::move(display));
 
     if (options.autoplay) {
-        const int levels = 5;
+        // Every level once, in order.
+        const int levels = std::max(1, CountLevels(assets));
         int status = RunAutoplay(engine, scene, levels, options.careless, options.frames, "autoplay: ", true);
         int shot = apps::WriteScreenshot(kProgram, engine, drawing, options.screenshot);
         return apps::Finish(kProgram, status != 0 ? status : shot, stored);

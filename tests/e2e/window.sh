@@ -31,7 +31,7 @@ blue="41,107,242"
 green="51,199,77"
 shot start 40 || exit 1
 shot middle 200 || exit 1
-shot win 400 || exit 1
+shot win 460 || exit 1
 
 if [[ "$(share "$work/start.png" size)" == "720 1280" ]]; then ok "size-720x1280"; else fail "size $(share "$work/start.png" size)"; fi
 
@@ -58,7 +58,8 @@ floor="226,217,244"
 for shape in 720x1280 1080x1920 1280x720 1920x1080; do
     w="${shape%x*}"
     h="${shape#*x}"
-    shot "shape-$shape" 40 "$shape" || continue
+    # Before the automatic player lifts the first jelly: a jelly in the hand lights the front pipe up.
+    shot "shape-$shape" 15 "$shape" || continue
     if [[ "$(share "$work/shape-$shape.png" size)" == "$w $h" ]]; then ok "shape-$shape-size"; else fail "shape-$shape-size"; fi
     box() { python3 -c "w, h = $w, $h; print(*[int(v) for v in ($1)])"; }
     for colour in red blue green; do

@@ -197,7 +197,7 @@ TEST_F(GuidanceTest, TheExtraSlotIsBoughtWithCoinsAndSavesATightSpot) {
 }
 
 // Where the queue runs off the screen, the marks show the colours of the hidden pipes in queue order,
-// "+N" the rest; a wider screen shows more of the queue itself and needs fewer marks. Level 5 has 12 pipes.
+// "+N" the rest; a wider screen shows more of the queue itself and needs fewer marks. Level 13 has 12 pipes.
 TEST_F(GuidanceTest, TheQueueOffTheScreenIsPreviewed) {
     struct Case {
         int width, height;
@@ -209,7 +209,7 @@ TEST_F(GuidanceTest, TheQueueOffTheScreenIsPreviewed) {
     } back;
     for (const Case& c : {Case{720, 1280}, Case{1280, 720}}) {
         platform::Screen::SetSize(c.width, c.height);
-        StartLevel(5);
+        StartLevel(13);
         engine.RunFrame();
         const int first = QueuePreview::FirstHiddenPlace();
         // The place before the first hidden one is wholly on the screen, the first hidden one is not.

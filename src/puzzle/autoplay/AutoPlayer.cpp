@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
+#include "puzzle/LevelSolver.h"
 #include "puzzle/SlotManager.h"
 #include "shell/SceneManagement.h"
 #include "shell/managers/GameManager.h"
@@ -120,6 +121,34 @@ void AutoPlayer::Play() {
     phase_ = Phase::Idle;
     resting_.clear();
     resumeAt_ = levelStartTime_ + kPauseAfterMiss;
+    plan_.clear();
+    planned_ = {};
+    planStep_ = 0;
+    climbing_ = false;
+    if (style_ != Style::Sensible) return;
+    const SlotManager* slots = SlotManager::Instance();
+    if (slots == nullptr) return;
+    std::vector<Jelly*> jellies;
+    const LevelModel model = LevelModel::FromScene(*slots, jellies);
+    planned_ = planner_(model);
+    if (planned_.order.empty()) {
+        platform::Log::Info("autoplay: no plan for this level (" + VerdictName(planned_.verdict) +
+                            "); the jellies of the current pipe's colour are taken first");
+        return;
+    }
+    for (size_t j : planned_.order) plan_.emplace_back(jellies[j]);
+    clearHeight_ = -std::numeric_limits<float>::max();
+    for (const LevelModel::Piece& piece : model.jellies) clearHeight_ = std::max(clearHeight_, piece.place.y);
+    clearHeight_ += kClearance;
+}
+
+Jelly* AutoPlayer::NextPlanned() {
+    while (planStep_ < plan_.size()) {
+        Jelly* j = plan_[planStep_].Get();
+        if (j != nullptr && j->IsLive() && !j->Disabled()) return j;
+        ++planStep_;  // placed (or gone): on to the next
+    }
+    return nullptr;
 }
 
 Jelly* AutoPlayer::ChooseJelly() const {
@@ -179,7 +208,16 @@ void AutoPlayer::Drive() {
     switch (phase_) {
         case Phase::Idle: {
             if (now < resumeAt_) return;
-            jelly = ChooseJelly();
+            climbing_ = false;
+            if (!plan_.empty()) {
+                // The plan holds while the queue is played as it assumes: wait while a full pipe leaves.
+                const Pipe* pipe = slots->GetCurrentPipe();
+                if (pipe == nullptr || pipe->PipeIsFull()) return;
+                jelly = NextPlanned();
+                climbing_ = jelly != nullptr;
+            } else {
+                jelly = ChooseJelly();
+            }
             if (jelly == nullptr) return;
             // Press on the point nearest the drop zone: the one least likely covered by a neighbour.
             const Vec3 zone = slots->GetTransform().GetPosition();
@@ -217,11 +255,21 @@ void AutoPlayer::Drive() {
                 return;
             }
             if (now - phaseStart_ > kDragPatience) {
-                resting_[jelly] = now + kRestAfterFailedDrag;
+                // A planned jelly is tried again (the plan needs it next); others rest a while.
+                if (plan_.empty()) resting_[jelly] = now + kRestAfterFailedDrag;
                 Release(kPauseAfterMiss);
                 return;
             }
-            const Vec3 zone = slots->GetTransform().GetPosition();
+            Vec3 zone = slots->GetTransform().GetPosition();
+            if (climbing_) {
+                // Up the jelly's own column first, clear of the field, then across to the drop zone.
+                const Vec3 centre = jelly->GetCenter()->GetTransform().GetPosition();
+                if (centre.y < clearHeight_ - 0.25f) {
+                    zone = {centre.x, clearHeight_, 0};
+                } else {
+                    climbing_ = false;
+                }
+            }
             const Vec3 toward = zone - finger_;
             const float step = kFingerSpeed * engine_.GetTime().DeltaTime();
             const float length = glm::length(toward);

@@ -7,9 +7,12 @@
 ///     auto& player = input.SetSource(std::make_unique<AutoPlayer>(engine));
 ///     player.SetLevelsToPlay(5);
 ///
-/// The sensible player takes a jelly of the current pipe's colour, nearest to the drop zone first, and
-/// waits while a full pipe leaves; it uses the waiting row only when the field has no jelly of that
-/// colour. The careless player drops whatever is not of the current colour first, and fills the row.
+/// The sensible player plays each level by the plan that the level search (`Solve`) finds when "Play" is
+/// pressed: the jellies in the planned order, each dragged up out of its column first and then to the
+/// drop zone, waiting while a full pipe leaves. Where there is no plan (a level too large to search, or
+/// one that cannot be won) it takes a jelly of the current pipe's colour, nearest to the drop zone first,
+/// and uses the waiting row only when the field has no jelly of that colour. The careless player drops
+/// whatever is not of the current colour first, and fills the row.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +23,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/input/InputSource.h"
+#include "puzzle/LevelSolver.h"
 
 namespace platform {
 class Engine;
@@ -53,6 +57,12 @@ public:
     void SetOutcomeListener(std::function<void(const Outcome&)> listener) {
         onOutcome_ = std::move(listener);
     }
+    /// What the sensible player plays by: `Solve` unless told otherwise (a test may hand it the greedy
+    /// player's order, `PlayGreedy`). A plan that is not a win is played up to where it ends.
+    using Planner = std::function<LevelPlan(const LevelModel&)>;
+    void SetPlanner(Planner planner) { planner_ = std::move(planner); }
+    /// The plan of the level under way, as the planner gave it.
+    const LevelPlan& GetPlan() const { return planned_; }
     const std::vector<Outcome>& GetOutcomes() const { return outcomes_; }
     /// Whether it has stopped: the levels asked for are played, or one was lost.
     bool IsDone() const { return done_; }
@@ -69,6 +79,9 @@ public:
     static constexpr float kFingerSpeed = 14;
     /// A drag that has not placed its jelly by then is given up.
     static constexpr double kDragPatience = 3.0;
+    /// A planned jelly is lifted this far above the highest jelly of the field before it heads for the
+    /// drop zone.
+    static constexpr float kClearance = 1.0f;
 
 private:
     enum class Phase { Idle, Pressed, Dragging };
@@ -77,6 +90,8 @@ private:
     void Drive();
     bool PressButton(const std::string& name);
     Jelly* ChooseJelly() const;
+    /// The next jelly of the plan not yet placed; none when there is no plan or it is played out.
+    Jelly* NextPlanned();
     void Release(double pause);
     platform::Vec2 ScreenPoint(platform::Vec3 world) const;
 
@@ -86,6 +101,14 @@ private:
     Phase phase_ = Phase::Idle;
     platform::Ref<Jelly> target_;
     platform::Vec3 finger_{0, 0, 0};
+    // The plan of the level under way, and where a planned jelly's drag turns from going up its column
+    // towards the drop zone (the height above the field).
+    Planner planner_ = [](const LevelModel& model) { return Solve(model); };
+    LevelPlan planned_;
+    std::vector<platform::Ref<Jelly>> plan_;
+    size_t planStep_ = 0;
+    float clearHeight_ = 0;
+    bool climbing_ = false;
     double phaseStart_ = 0;
     double resumeAt_ = 0;
     // Jellies whose drag failed, with the time until which they are left alone.
