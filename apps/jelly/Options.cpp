@@ -13,7 +13,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
          .dataDir = "Keep the stored settings and the reports here (default: $XDG_DATA_HOME/jelly or "
                     "~/.local/share/jelly); exit status 4 when progress could not be saved there"});
     app.add_flag("--autoplay", options.autoplay,
-                 "Let the automatic player play the five levels and print each outcome; it uses the window "
+                 "Let the automatic player play every level once and print each outcome; it uses the window "
                  "when there is one (a display, and no --headless)");
     app.add_flag("--careless", options.careless,
                  "With --autoplay, drop jellies of the wrong colour first (this loses levels)")
