@@ -161,6 +161,35 @@ uint64_t FullField(const LevelModel& model) {
     return model.jellies.size() == 64 ? ~uint64_t{0} : (uint64_t{1} << model.jellies.size()) - 1;
 }
 
+// One play of a level, move by move, recording the plan as it goes.
+struct Playthrough {
+    const LevelModel& model;
+    const std::vector<uint64_t> blockers = Blockers(model);
+    uint64_t field = FullField(model);
+    QueueState s;
+    LevelPlan plan;
+
+    bool Free(size_t j) const {
+        return j < model.jellies.size() && (field & (uint64_t{1} << j)) != 0 && (blockers[j] & field) == 0;
+    }
+    // Drops jelly `j`; false when the drop loses the level.
+    bool Take(size_t j) {
+        plan.order.push_back(j);
+        bool usedSlot = false;
+        if (!Drop(model, s, model.jellies[j].color, usedSlot)) return false;
+        ++plan.drops;
+        plan.waitingUses += usedSlot ? 1 : 0;
+        field &= ~(uint64_t{1} << j);
+        return true;
+    }
+};
+
+LevelPlan TooLarge() {
+    LevelPlan plan;
+    plan.verdict = LevelPlan::Verdict::TooLarge;
+    return plan;
+}
+
 }  // namespace
 
 bool LevelModel::Blocks(size_t above, size_t below) const {
@@ -209,11 +238,8 @@ LevelModel LevelModel::FromScene(const SlotManager& slots, std::vector<Jelly*>& 
 }
 
 LevelPlan Solve(const LevelModel& model, size_t maxStates) {
+    if (model.jellies.size() > LevelModel::kMaxJellies) return TooLarge();
     LevelPlan plan;
-    if (model.jellies.size() > LevelModel::kMaxJellies) {
-        plan.verdict = LevelPlan::Verdict::TooLarge;
-        return plan;
-    }
     if (model.pipes.empty()) return plan;  // nothing to fill: not playable
     Search search(model, maxStates);
     const uint8_t best = search.Best(FullField(model), QueueState{});
@@ -231,18 +257,12 @@ LevelPlan Solve(const LevelModel& model, size_t maxStates) {
 }
 
 LevelPlan PlayGreedy(const LevelModel& model) {
-    LevelPlan plan;
-    if (model.jellies.size() > LevelModel::kMaxJellies) {
-        plan.verdict = LevelPlan::Verdict::TooLarge;
-        return plan;
-    }
-    const std::vector<uint64_t> blockers = Blockers(model);
-    uint64_t field = FullField(model);
-    QueueState s;
-    while (!Finished(model, s)) {
-        const std::vector<size_t> free = FreeJellies(model, blockers, field, s);
+    if (model.jellies.size() > LevelModel::kMaxJellies) return TooLarge();
+    Playthrough play{model};
+    while (!Finished(model, play.s)) {
+        const std::vector<size_t> free = FreeJellies(model, play.blockers, play.field, play.s);
         std::optional<size_t> pick;
-        for (size_t pipe = s.current; pipe < model.pipes.size() && !pick; ++pipe) {
+        for (size_t pipe = play.s.current; pipe < model.pipes.size() && !pick; ++pipe) {
             // `free` is sorted nearest first (after the current colour).
             for (size_t j : free) {
                 if (model.jellies[j].color == model.pipes[pipe]) {
@@ -251,39 +271,20 @@ LevelPlan PlayGreedy(const LevelModel& model) {
                 }
             }
         }
-        if (!pick) return plan;
-        plan.order.push_back(*pick);
-        bool usedSlot = false;
-        if (!Drop(model, s, model.jellies[*pick].color, usedSlot)) return plan;
-        ++plan.drops;
-        plan.waitingUses += usedSlot ? 1 : 0;
-        field &= ~(uint64_t{1} << *pick);
+        if (!pick || !play.Take(*pick)) return play.plan;
     }
-    plan.verdict = LevelPlan::Verdict::Won;
-    return plan;
+    play.plan.verdict = LevelPlan::Verdict::Won;
+    return play.plan;
 }
 
 LevelPlan Replay(const LevelModel& model, const std::vector<size_t>& order) {
-    LevelPlan plan;
-    if (model.jellies.size() > LevelModel::kMaxJellies) {
-        plan.verdict = LevelPlan::Verdict::TooLarge;
-        return plan;
-    }
-    const std::vector<uint64_t> blockers = Blockers(model);
-    uint64_t field = FullField(model);
-    QueueState s;
+    if (model.jellies.size() > LevelModel::kMaxJellies) return TooLarge();
+    Playthrough play{model};
     for (size_t j : order) {
-        if (j >= model.jellies.size() || (field & (uint64_t{1} << j)) == 0 || (blockers[j] & field) != 0)
-            return plan;
-        plan.order.push_back(j);
-        bool usedSlot = false;
-        if (!Drop(model, s, model.jellies[j].color, usedSlot)) return plan;
-        ++plan.drops;
-        plan.waitingUses += usedSlot ? 1 : 0;
-        field &= ~(uint64_t{1} << j);
+        if (!play.Free(j) || !play.Take(j)) return play.plan;
     }
-    if (Finished(model, s)) plan.verdict = LevelPlan::Verdict::Won;
-    return plan;
+    if (Finished(model, play.s)) play.plan.verdict = LevelPlan::Verdict::Won;
+    return play.plan;
 }
 
 std::string VerdictName(LevelPlan::Verdict verdict) {

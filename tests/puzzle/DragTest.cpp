@@ -15,7 +15,6 @@ namespace {
 
 using platform::Vec3;
 
-constexpr float kEps = 1e-4f;
 constexpr uint32_t kGroundLayers = 1u << 9;  // the floor's layer in the game scene
 
 /// A red jelly on the left and a blue one on the right, away from the drop zone.

@@ -231,7 +231,9 @@ TEST_F(GuidanceTest, TheQueueOffTheScreenIsPreviewed) {
         }
         auto* more = Named("More").Find<platform::WorldText>();
         EXPECT_EQ(more->IsLive(), pipes - first > 4);
-        if (pipes - first > 4) EXPECT_EQ(more->GetText(), "+" + std::to_string(pipes - first - 4));
+        if (pipes - first > 4) {
+            EXPECT_EQ(more->GetText(), "+" + std::to_string(pipes - first - 4));
+        }
     }
 }
 

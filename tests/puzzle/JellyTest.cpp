@@ -19,8 +19,6 @@ namespace {
 using nlohmann::json;
 using platform::Vec3;
 
-constexpr float kEps = 1e-4f;
-
 /// The make-up of a jelly asset template written for one test: `points` balls on a ring round the centre,
 /// `springs` spring joints on the centre, the centre set off from the root by `centreOffset`.
 struct JellyMakeUp {

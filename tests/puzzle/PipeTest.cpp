@@ -41,12 +41,6 @@ protected:
     }
 };
 
-// One frame's length: the clock is fixed, so times are exact up to the frame they fall in.
-constexpr double kFrame = 0.02;
-constexpr double kWithinAFrame = kFrame * 1.5;
-// A tween started in a frame ends on the frame after its duration, so a chain of them may lag a frame more.
-constexpr double kWithinTwoFrames = kFrame * 2.5;
-
 TEST_F(PipeTest, OnlyTheCurrentPipeShowsItsLabelAndParticle) {
     StartLevelFrom({.pipes = {{{3, 5.5f, 0}, "Red"}, {{0, 5.5f, 0}, "Blue"}, {{-3, 5.5f, 0}, "Green"}}});
     const auto& pipes = Slots().GetPipes();

@@ -45,6 +45,16 @@
 
 namespace jelly::test {
 
+/// How near two positions count as one.
+inline constexpr float kEps = 1e-4f;
+/// The fixed frame of the queue and pipe tests: the clock is fixed, so times are exact up to the frame
+/// they fall in.
+inline constexpr double kFrame = 0.02;
+inline constexpr double kWithinAFrame = kFrame * 1.5;
+/// A tween started in a frame ends on the frame after its duration, so a chain of them may lag a frame
+/// more.
+inline constexpr double kWithinTwoFrames = kFrame * 2.5;
+
 /// An asset folder for one test: a copy of the real assets (the asset store refuses links that lead
 /// out of its folder), whose level templates a test may replace. Removed with the object.
 class LevelFolder {

@@ -12,11 +12,6 @@ namespace {
 
 using platform::Vec3;
 
-constexpr double kFrame = 0.02;
-constexpr double kWithinAFrame = kFrame * 1.5;
-// A tween started in a frame ends on the frame after its duration, so a chain of them may lag a frame more.
-constexpr double kWithinTwoFrames = kFrame * 2.5;
-
 /// Sits on the drop zone beside the slot manager and notes when each jelly's first point entered it.
 class ZoneWatch : public platform::Component {
 public:

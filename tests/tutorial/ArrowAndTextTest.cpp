@@ -17,11 +17,11 @@ namespace {
 using platform::Quat;
 using platform::Vec3;
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kArrowFrame = 1.0f / 60;
 
 class ArrowAndTextTest : public TutorialTest {
 protected:
-    ArrowAndTextTest() : TutorialTest(kFrame) {}
+    ArrowAndTextTest() : TutorialTest(kArrowFrame) {}
 
     /// A switched-off arrow "Arrow" (id "arrow") with `fields`, below a parent "Rig" placed at (0, 0, 5)
     /// and scaled 2, so that world and local placement differ.
@@ -79,11 +79,6 @@ void ExpectNear(Vec3 actual, Vec3 expected, float tolerance, const std::string& 
 
 template <class Case>
 class Table : public ArrowAndTextTest, public ::testing::WithParamInterface<Case> {};
-
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
 
 // --- The arrow's follow step ----------------------------------------------------------------------
 

@@ -16,9 +16,6 @@ namespace {
 bool IsGreen(Pixel p) {
     return p.g > 160 && p.r < 80 && p.b < 80;
 }
-bool IsRed(Pixel p) {
-    return p.r > 180 && p.g < 80 && p.b < 80;
-}
 
 class CutOutMaskWindowTest : public ModuleWindowTest {
 protected:

@@ -27,12 +27,6 @@ constexpr const char* kOpen = "Sprites/HandOpen";
 constexpr const char* kPressed = "Sprites/HandPress";
 /// The hand visual's configured scale in every scene here.
 const Vec3 kHandScale(2, 3, 1);
-constexpr double kFrame = 1.0 / 60;
-
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
 
 json Array(Vec3 v) {
     return {v.x, v.y, v.z};
@@ -458,16 +452,16 @@ INSTANTIATE_TEST_SUITE_P(Hand, HandNullPath,
 // A hand set up wrongly is reported once, naming the object and the field, however often its stage
 // shows it; without a visual (or a visual it cannot hide on its own) nothing moves, a missing picture
 // is simply not put on, a point without a target or off the screen is skipped; the tutorial goes on.
-struct BadDataCase {
+struct HandBadDataCase {
     const char* name;
     json objects;
     std::string message;
     bool loops;
 };
-class HandBadData : public HandTest, public ::testing::WithParamInterface<BadDataCase> {};
+class HandBadData : public HandTest, public ::testing::WithParamInterface<HandBadDataCase> {};
 
 TEST_P(HandBadData, IsReportedOnceAndTheTutorialGoesOn) {
-    const BadDataCase& c = GetParam();
+    const HandBadDataCase& c = GetParam();
     json stages = json::array();
     for (const char* stage : {"S1", "S2"}) {
         stages.push_back(StageObject(
@@ -498,46 +492,49 @@ json WithVisualOnTheModule() {
 INSTANTIATE_TEST_SUITE_P(
     Hand, HandBadData,
     ::testing::Values(
-        BadDataCase{"NoHand",
-                    {WorldHand({{"Points", {PathPoint("A")}}, {"hand", nullptr}}), Marker("A", {0, 0, 0})},
-                    "Hand: hand is not set, so the ThreeD hand is not shown",
-                    false},
-        BadDataCase{
+        HandBadDataCase{
+            "NoHand",
+            {WorldHand({{"Points", {PathPoint("A")}}, {"hand", nullptr}}), Marker("A", {0, 0, 0})},
+            "Hand: hand is not set, so the ThreeD hand is not shown",
+            false},
+        HandBadDataCase{
             "NoHandImage",
             {ScreenHand({{"Points", {PathPoint("A")}}, {"handImage", nullptr}}, {ScreenMarker("A", {0, 0})})},
             "Hand: handImage is not set, so the UI hand is not shown",
             false},
-        BadDataCase{"VisualOnTheModule",
-                    {WithVisualOnTheModule(), Marker("A", {0, 0, 0})},
-                    "Hand: hand must sit on a child object, not on the module's own object",
-                    false},
-        BadDataCase{
+        HandBadDataCase{"VisualOnTheModule",
+                        {WithVisualOnTheModule(), Marker("A", {0, 0, 0})},
+                        "Hand: hand must sit on a child object, not on the module's own object",
+                        false},
+        HandBadDataCase{
             "NoRectOnTheModule",
             {WithoutRectOnTheModule(ScreenHand({{"Points", {PathPoint("A")}}}, {ScreenMarker("A", {0, 0})}))},
             "Hand: TransformSpace is UI but the module's object has no RectTransform to move",
             false},
-        BadDataCase{"NoOpenPicture",
-                    {WorldHand({{"Points", {PathPoint("A", "Click")}}, {"normalHand", nullptr}}),
-                     Marker("A", {0, 0, 0})},
-                    "Hand: normalHand is not set, so the open hand is not shown",
-                    true},
-        BadDataCase{"NoPressingPicture",
-                    {ScreenHand({{"Points", {PathPoint("A", "Click")}}, {"clickHand", nullptr}},
-                                {ScreenMarker("A", {0, 0})})},
-                    "Hand: clickHand is not set, so the pressing hand is not shown",
-                    true},
-        BadDataCase{"LaterPointWithoutTarget",
-                    {WorldHand({{"Points", {PathPoint("A"), {{"HandEventType", "Click"}}, PathPoint("A")}}}),
-                     Marker("A", {0, 0, 0})},
-                    "Hand: Points[1].Point is not set, so the hand skips that point",
-                    true},
-        BadDataCase{"WorldPointWithoutCamera",
-                    {ScreenHand({{"Points", {PathPoint("A"), PathPoint("W")}}}, {ScreenMarker("A", {0, 0})}),
-                     Marker("W", {0, 0, 0})},
-                    "Hand: Points[1].Point is a world object and there is no main camera to put it on the "
-                    "screen, so the hand skips it",
-                    true}),
-    CaseName<BadDataCase>);
+        HandBadDataCase{"NoOpenPicture",
+                        {WorldHand({{"Points", {PathPoint("A", "Click")}}, {"normalHand", nullptr}}),
+                         Marker("A", {0, 0, 0})},
+                        "Hand: normalHand is not set, so the open hand is not shown",
+                        true},
+        HandBadDataCase{"NoPressingPicture",
+                        {ScreenHand({{"Points", {PathPoint("A", "Click")}}, {"clickHand", nullptr}},
+                                    {ScreenMarker("A", {0, 0})})},
+                        "Hand: clickHand is not set, so the pressing hand is not shown",
+                        true},
+        HandBadDataCase{
+            "LaterPointWithoutTarget",
+            {WorldHand({{"Points", {PathPoint("A"), {{"HandEventType", "Click"}}, PathPoint("A")}}}),
+             Marker("A", {0, 0, 0})},
+            "Hand: Points[1].Point is not set, so the hand skips that point",
+            true},
+        HandBadDataCase{
+            "WorldPointWithoutCamera",
+            {ScreenHand({{"Points", {PathPoint("A"), PathPoint("W")}}}, {ScreenMarker("A", {0, 0})}),
+             Marker("W", {0, 0, 0})},
+            "Hand: Points[1].Point is a world object and there is no main camera to put it on the "
+            "screen, so the hand skips it",
+            true}),
+    CaseName<HandBadDataCase>);
 
 // A point without a target is left out of the pass: the hand goes on to the next one and gestures there.
 TEST_F(HandTest, APointWithoutATargetIsSkipped) {

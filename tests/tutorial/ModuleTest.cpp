@@ -42,8 +42,6 @@ public:
     }
 };
 
-constexpr double kFrame = 1.0 / 60;
-
 class ModuleTest : public TutorialTest {
 protected:
     ModuleTest() : TutorialTest(kFrame) {
@@ -181,11 +179,6 @@ TEST_F(ModuleTest, TheModuleCatalogueLoadsAndDumps) {
 
 template <class Case>
 class ModuleTable : public ModuleTest, public ::testing::WithParamInterface<Case> {};
-
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
 
 // The spin turns about the object's own up axis, Speed turns a second: after one second (the first
 // step at the switch-on, then one a frame) a tilted object has turned about its tilted up axis by

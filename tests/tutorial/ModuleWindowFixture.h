@@ -78,4 +78,8 @@ protected:
     std::vector<uint8_t> pixels;
 };
 
+inline bool IsRed(Pixel p) {
+    return p.r > 180 && p.g < 80 && p.b < 80;
+}
+
 }  // namespace QUORVANT::TUTORIAL_SYSTEM::test

@@ -7,9 +7,6 @@
 namespace QUORVANT::TUTORIAL_SYSTEM::test {
 namespace {
 
-bool IsRed(Pixel p) {
-    return p.r > 180 && p.g < 80 && p.b < 80;
-}
 bool IsGreen(Pixel p) {
     return p.g > 160 && p.r < 80 && p.b < 80;
 }

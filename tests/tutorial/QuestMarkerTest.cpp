@@ -103,11 +103,6 @@ void ExpectAt(Vec2 actual, Vec2 expected, const std::string& what) {
 template <class Case>
 class Table : public QuestMarkerTest, public ::testing::WithParamInterface<Case> {};
 
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
 // --- Where the marker goes ------------------------------------------------------------------------
 
 // The marker's pivot goes to the projection of target + Offset, kept hw..W − hw across and hh..H − hh

@@ -10,10 +10,6 @@
 namespace QUORVANT::TUTORIAL_SYSTEM::test {
 namespace {
 
-bool IsRed(Pixel p) {
-    return p.r > 180 && p.g < 80 && p.b < 80;
-}
-
 class QuestMarkerWindowTest : public ModuleWindowTest {
 protected:
     /// Where the camera at the origin looking along +Z (60 degrees of vertical view) draws `p` on the

@@ -17,9 +17,6 @@ using StageFlow = TutorialTest;
 json ModuleObject(const std::string& name) {
     return {{"id", name}, {"name", name}, {"components", {{{"type", "TutorialModule"}}}}};
 }
-json ModuleRef(const std::string& name) {
-    return {{"ref", name}, {"component", "TutorialModule"}};
-}
 
 TEST_F(StageFlow, AutomaticEndCompletesBeforeALongerStartDelayEndsAndTheStartStillShowsTheModules) {
     Start(SceneWith({},

@@ -585,13 +585,10 @@ TEST_F(TriggerStage, AStartButtonPressedAfterItsStageCompletedMovesTheTutorialOn
     EXPECT_THAT(Notes(), ElementsAre("T0 started", "A start", "A end", "T0 completed"));
 }
 
-json ModuleObject(const std::string& name) {
+json NotedModuleObject(const std::string& name) {
     return {{"id", name},
             {"name", name},
             {"components", {{{"type", "TutorialModule"}}, {{"type", "TriggerSwitchNoter"}}}}};
-}
-json ModuleRef(const std::string& name) {
-    return {{"ref", name}, {"component", "TutorialModule"}};
 }
 
 /// Notes "<object> on" on the scene's recorder whenever its object is switched on.
@@ -619,7 +616,7 @@ TEST_F(TriggerModules, ASkipWhileAStageWaitsForItsStartDelayLetsTheWaitFinish) {
                                                                 {"StageEndTrigger", "ManualCall"},
                                                                 {"MyModules", {ModuleRef("Hand")}}})}),
                      TutorialObject("T1", {ManualStage("Other")})},
-                    {ModuleObject("Hand")}));
+                    {NotedModuleObject("Hand")}));
     const double wired = engine.GetTime().Time();
     RunUntil(wired + 0.5);
     Notes().clear();
@@ -645,7 +642,7 @@ TEST_F(TriggerModules, EmptyAndDestroyedModuleEntriesAreDroppedAtTheStartAndTheR
                                         {"StageEndTrigger", "ManualCall"},
                                         {"MyModules",
                                          {ModuleRef("M3"), nullptr, ModuleRef("M2"), ModuleRef("M1")}}})})},
-        {ModuleObject("M1"), ModuleObject("M2"), ModuleObject("M3")}));
+        {NotedModuleObject("M1"), NotedModuleObject("M2"), NotedModuleObject("M3")}));
     engine.Destroy(Named("M2"));
     engine.RunFrame();
     EXPECT_EQ(StageNamed("Show").MyModules.size(), 4u) << "nothing is dropped before the start";

@@ -185,4 +185,18 @@ protected:
     platform::ScriptedInput* scripted = nullptr;
 };
 
+/// One frame at 60 frames a second, the fixed clock of the module tests.
+inline constexpr double kFrame = 1.0 / 60;
+
+/// Names a table case after its `name`, for the test's name.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+/// A reference in scene data to the `TutorialModule` on the object `name`.
+inline json ModuleRef(const std::string& name) {
+    return {{"ref", name}, {"component", "TutorialModule"}};
+}
+
 }  // namespace QUORVANT::TUTORIAL_SYSTEM::test

@@ -300,16 +300,19 @@ struct Chain {
 };
 
 Chain PlacementOf(const RectTransform& rect, Vec2 screenSize) {
+    // One walk up to the scene root; the outermost canvas on the way is the one that lays `rect` out.
     std::vector<const SceneObject*> chain;
     const Canvas* canvas = nullptr;
+    size_t below = 0;
     for (const Transform* t = &rect.GetObject().GetTransform(); t != nullptr; t = t->GetParent()) {
         const SceneObject& object = t->GetObject();
-        if (IsRootCanvas(object)) {
-            canvas = object.Find<Canvas>();
-            break;
+        if (const Canvas* found = object.Find<Canvas>()) {
+            canvas = found;
+            below = chain.size();
         }
         chain.push_back(&object);
     }
+    chain.resize(below);
     if (canvas == nullptr || chain.empty()) {
         const Placed screen = CanvasPlacement(screenSize, 1);
         return {screen, screen};

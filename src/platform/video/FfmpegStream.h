@@ -18,6 +18,9 @@ extern "C" {
 
 namespace platform::video {
 
+/// FFmpeg's time base of microseconds, the unit of every time the video layer keeps.
+inline constexpr AVRational kMicros{1, 1000000};
+
 /// FFmpeg's words for an error code.
 std::string ErrorText(int code);
 

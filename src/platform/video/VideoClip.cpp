@@ -41,8 +41,6 @@ bool OggEndsProperly(const std::filesystem::path& file) {
     return false;
 }
 
-constexpr AVRational kMicros{1, 1000000};
-
 /// Looks the clip over; false, with `clip.problem` set, when it cannot be played.
 bool Probe(VideoClip& clip) {
     auto opened = video::FfmpegStream::Open(clip.file, clip.displayName);
@@ -86,12 +84,12 @@ bool Probe(VideoClip& clip) {
         return false;
     }
     clip.frameCount = stream.PacketsRead();
-    const int64_t frameMicros = av_rescale_q(1, av_inv_q(rate), kMicros);
+    const int64_t frameMicros = av_rescale_q(1, av_inv_q(rate), video::kMicros);
     if (stream.FirstStamp() != AV_NOPTS_VALUE) {
         clip.lengthMicros =
-            av_rescale_q(stream.LastStamp() - stream.FirstStamp(), video.time_base, kMicros) + frameMicros;
+            av_rescale_q(stream.LastStamp() - stream.FirstStamp(), video.time_base, video::kMicros) + frameMicros;
     } else {
-        clip.lengthMicros = av_rescale_q(clip.frameCount, av_inv_q(rate), kMicros);
+        clip.lengthMicros = av_rescale_q(clip.frameCount, av_inv_q(rate), video::kMicros);
     }
     // A file cut short still demuxes to its end, but no longer reaches the length its header gives.
     const int64_t declared = stream.Format().duration;

@@ -12,10 +12,6 @@ extern "C" {
 
 namespace platform {
 
-namespace {
-constexpr AVRational kMicros{1, 1000000};
-}
-
 VideoDecoder::VideoDecoder(const VideoClip& clip, bool loop)
     : clip_(clip),
       loop_(loop),
@@ -142,7 +138,7 @@ void VideoDecoder::Run() {
         previousStamp = stamp;
         if (startStamp == AV_NOPTS_VALUE) startStamp = stamp;
         const int64_t time =
-            std::clamp<int64_t>(av_rescale_q(stamp - startStamp, video.time_base, kMicros), 0, length - 1);
+            std::clamp<int64_t>(av_rescale_q(stamp - startStamp, video.time_base, video::kMicros), 0, length - 1);
 
         std::unique_ptr<Frame> frame = TakeBuffer();
         if (frame == nullptr) break;

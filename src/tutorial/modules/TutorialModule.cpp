@@ -1,5 +1,6 @@
 #include "tutorial/modules/TutorialModule.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
@@ -29,6 +30,10 @@ void TutorialModule::ActiveTheModule() {
 
 platform::Routine TutorialModule::ActiveTheModuleEnum() {
     co_await platform::WaitSeconds(0.01f);
+}
+
+float FrameTime() {
+    return platform::Engine::Current().GetTime().DeltaTime();
 }
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM

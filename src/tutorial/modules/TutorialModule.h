@@ -60,6 +60,14 @@ struct TutorialModuleStruct {
     static void Describe(platform::RecordBuilder<TutorialModuleStruct>& r);
 };
 
+/// The length of the frame under way in seconds, from the current engine's clock: the step of every
+/// module's animation.
+float FrameTime();
+
+inline float Clamp01(float value) {
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
 }  // namespace QUORVANT::TUTORIAL_SYSTEM
 
 template <>

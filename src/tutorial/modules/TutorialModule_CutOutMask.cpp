@@ -27,10 +27,6 @@ enum Problem : uint32_t {
     kBlockerUnplaced = 1u << 4,
 };
 
-platform::Vec2 ScreenSize() {
-    return {float(platform::Screen::Width()), float(platform::Screen::Height())};
-}
-
 platform::RectTransform* RectOf(const platform::ScreenImage* image) {
     return image != nullptr ? image->GetObject().Find<platform::RectTransform>() : nullptr;
 }
@@ -122,7 +118,7 @@ void TutorialModule_CutOutMask::UpdateData() {
 
     // The blockers stand off the target's pivot on the screen by interface units drawn at the target's
     // scale.
-    const platform::Vec2 screen = ScreenSize();
+    const platform::Vec2 screen = platform::Screen::Size();
     const platform::Vec2 pivot = platform::ScreenPivotOf(*target, screen);
     const platform::Vec2 unit = platform::ScreenScaleAt(*target, screen);
     const platform::Vec2 p = target->Pivot, z = target->SizeDelta;

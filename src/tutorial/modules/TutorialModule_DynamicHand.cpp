@@ -17,18 +17,6 @@ namespace QUORVANT::TUTORIAL_SYSTEM {
 
 namespace {
 
-float FrameTime() {
-    return platform::Engine::Current().GetTime().DeltaTime();
-}
-
-float Clamp01(float value) {
-    return std::clamp(value, 0.0f, 1.0f);
-}
-
-platform::Vec2 ScreenSize() {
-    return {float(platform::Screen::Width()), float(platform::Screen::Height())};
-}
-
 /// How near its point the travelling hand counts as there.
 constexpr float kArrived = 0.025f;
 /// The hand's scale when it starts to grow, and the share of its size it shrinks to.
@@ -131,7 +119,7 @@ std::optional<platform::Vec3> TutorialModule_DynamicHand::PointPosition(size_t i
     }
     if (TransformSpace != TransformSpaceType::UI) return target->GetPosition() + offset;
 
-    const platform::Vec2 screen = ScreenSize();
+    const platform::Vec2 screen = platform::Screen::Size();
     platform::Vec2 point;
     if (const auto* rect = target->GetObject().Find<platform::RectTransform>()) {
         point = platform::ScreenPivotOf(*rect, screen);
@@ -158,7 +146,7 @@ std::optional<platform::Vec3> TutorialModule_DynamicHand::PointPosition(size_t i
 platform::Vec3 TutorialModule_DynamicHand::ModulePosition() const {
     if (TransformSpace == TransformSpaceType::UI) {
         if (const auto* rect = GetObject().Find<platform::RectTransform>())
-            return platform::Vec3(platform::ScreenPivotOf(*rect, ScreenSize()), 0);
+            return platform::Vec3(platform::ScreenPivotOf(*rect, platform::Screen::Size()), 0);
     }
     return GetTransform().GetPosition();
 }
@@ -166,7 +154,7 @@ platform::Vec3 TutorialModule_DynamicHand::ModulePosition() const {
 void TutorialModule_DynamicHand::PlaceModule(platform::Vec3 position) {
     if (TransformSpace == TransformSpaceType::UI) {
         if (auto* rect = GetObject().Find<platform::RectTransform>())
-            platform::MovePivotTo(*rect, {position.x, position.y}, ScreenSize());
+            platform::MovePivotTo(*rect, {position.x, position.y}, platform::Screen::Size());
         return;
     }
     GetTransform().SetPosition(position);

@@ -15,10 +15,6 @@ namespace QUORVANT::TUTORIAL_SYSTEM {
 
 namespace {
 
-float FrameTime() {
-    return platform::Engine::Current().GetTime().DeltaTime();
-}
-
 /// How far from its target a scale or a slide may stop.
 constexpr float kCloseEnough = 0.05f;
 /// How far above or below its place a sliding panel starts or ends, in interface units.

@@ -9,20 +9,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "tutorial/TutorialManager.h"
+#include "tutorial/modules/TutorialModule.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
-
-namespace {
-
-float Clamp01(float value) {
-    return std::clamp(value, 0.0f, 1.0f);
-}
-
-float FrameTime() {
-    return platform::Engine::Current().GetTime().DeltaTime();
-}
-
-}  // namespace
 
 void TweenData::Describe(platform::RecordBuilder<TweenData>& r) {
     r.Field("Obj", &TweenData::Obj)

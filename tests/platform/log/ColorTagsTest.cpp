@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "AnsiReset.h"
 #include "platform/log/ColorTags.h"
 
 namespace platform {
@@ -30,7 +31,7 @@ TEST_P(ColorTagsTest, StripsAndConvertsTags) {
 const std::string kRed = "\x1b[38;2;255;0;0m";
 const std::string kGreen = "\x1b[38;2;0;255;0m";
 const std::string kBlue = "\x1b[38;2;0;0;255m";
-const std::string kReset = "\x1b[0m";
+using testing_ansi::kReset;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColorTagsTest,

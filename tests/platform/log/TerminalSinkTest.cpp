@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "AnsiReset.h"
 #include "platform/log/TerminalSink.h"
 
 namespace platform {
@@ -79,7 +80,7 @@ TEST_P(TerminalSinkFormatTest, WritesWithColors) {
 }
 
 const std::string kPurple = "\x1b[38;2;159;127;255m";
-const std::string kReset = "\x1b[0m";
+using testing_ansi::kReset;
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, TerminalSinkFormatTest,
