@@ -18,8 +18,8 @@
 #include "platform/log/CaptureSink.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/PuzzleComponents.h"
-#include "tutorial/TutorialComponents.h"
 #include "shell/managers/GameManager.h"
+#include "tutorial/TutorialComponents.h"
 
 namespace {
 

@@ -49,9 +49,9 @@
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/PuzzleComponents.h"
-#include "tutorial/TutorialComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 #include "shell/managers/GameManager.h"
+#include "tutorial/TutorialComponents.h"
 
 namespace {
 

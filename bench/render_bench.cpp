@@ -22,9 +22,9 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/Window.h"
 #include "puzzle/PuzzleComponents.h"
-#include "tutorial/TutorialComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 #include "shell/managers/GameManager.h"
+#include "tutorial/TutorialComponents.h"
 
 namespace {
 

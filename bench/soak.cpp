@@ -19,8 +19,8 @@
 #include "HeadlessGame.h"
 #include "platform/log/CaptureSink.h"
 #include "puzzle/PuzzleComponents.h"
-#include "tutorial/TutorialComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
+#include "tutorial/TutorialComponents.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ RING_RADIUS = 0.22
 POINT_SCALE = 0.42  # the point's ball: 0.42 units across, so that neighbours overlap into one body
 POINT_LAYER = 8
 # The first level's hint: the hand picture's size and the key its stored flag is kept under.
-HAND_PIXELS_PER_UNIT = 110
+HAND_PIXELS_PER_UNIT = 90
 HINT_SAVE_KEY = "FirstLevelHint"
 
 

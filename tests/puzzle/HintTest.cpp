@@ -33,7 +33,8 @@ protected:
     }
     TutorialModule_DynamicHand& Hand() {
         std::vector<TutorialModule_DynamicHand*> hands = Hands();
-        if (hands.size() != 1) throw std::runtime_error("expected one hand, found " + std::to_string(hands.size()));
+        if (hands.size() != 1)
+            throw std::runtime_error("expected one hand, found " + std::to_string(hands.size()));
         return *hands.front();
     }
     /// Whether the hand can be seen: its module on and its picture on.
@@ -60,7 +61,7 @@ protected:
     int Flag() { return engine.GetSettings().GetInt(kHintFlag, 0); }
 };
 
-TEST_F(FirstLevelHintTest, AFreshStartShowsTheHandDraggingAJellyOfTheFrontColourToTheDropZone) {
+TEST_F(FirstLevelHintTest, AFreshStartShowsTheHandDraggingToTheDropZone) {
     StartLevel(1);
     TutorialModule_DynamicHand& hand = Hand();
     ASSERT_EQ(hand.Points.size(), 2u);
@@ -111,7 +112,8 @@ class FirstDropTest : public FirstLevelHintTest, public ::testing::WithParamInte
 TEST_P(FirstDropTest, EndsTheHintForGood) {
     StartLevel(1);
     // Until the hand stands on its jelly, pressing it.
-    for (int frame = 0; frame < 200 && !(HandShown() && Hand().hand->GetSprite() == Hand().clickHand); ++frame)
+    for (int frame = 0; frame < 200 && !(HandShown() && Hand().hand->GetSprite() == Hand().clickHand);
+         ++frame)
         engine.RunFrame();
     ASSERT_TRUE(HandShown());
 
@@ -146,7 +148,8 @@ TEST_P(FirstDropTest, EndsTheHintForGood) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, FirstDropTest,
-                         ::testing::Values(FirstDrop{"IntoThePipe", true}, FirstDrop{"IntoTheWaitingRow", false}),
+                         ::testing::Values(FirstDrop{"IntoThePipe", true},
+                                           FirstDrop{"IntoTheWaitingRow", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FirstLevelHintTest, NoOtherLevelHasIt) {
