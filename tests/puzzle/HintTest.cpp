@@ -117,13 +117,20 @@ TEST_P(FirstDropTest, EndsTheHintForGood) {
         engine.RunFrame();
     ASSERT_TRUE(HandShown());
 
-    // The hand is drawn over the jelly and takes no press: the jelly under it is lifted.
     Jelly* dropped = &HintedJelly();
     if (!GetParam().hintedJelly) {
         for (Jelly* j : Jellies())
             if (j->JellyColor != Slots().GetCurrentPipe()->JellyColor) dropped = j;
     }
-    Drag(*dropped, DropZone());
+    // The hand stands in front of its jelly, the finger over the jelly's lower half, and takes no press:
+    // a press on the jelly's lowest point, under the finger, lifts the jelly.
+    platform::Vec3 pressAt = dropped->Points.front()->GetTransform().GetPosition();
+    for (const auto& point : dropped->Points)
+        if (point->GetTransform().GetPosition().y < pressAt.y) pressAt = point->GetTransform().GetPosition();
+    scripted->Press(Screen(pressAt));
+    engine.RunFrame();
+    ASSERT_TRUE(dropped->Selected()) << "the press did not reach the jelly";
+    for (int frame = 0; frame < 60 && !dropped->Disabled(); ++frame) DragTo(DropZone(), 1);
     ASSERT_TRUE(dropped->Disabled()) << "the jelly was not dropped";
     engine.RunFrame();
     EXPECT_FALSE(HandShown());
