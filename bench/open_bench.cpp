@@ -19,6 +19,7 @@
 #include "puzzle/Jelly.h"
 #include "puzzle/PuzzleComponents.h"
 #include "shell/managers/GameManager.h"
+#include "tutorial/TutorialComponents.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void BM_OpenScene(benchmark::State& state) {
 int main(int argc, char** argv) {
     smallRun = bench::TakeFlag(argc, argv, "--bench_small");
     jelly::RegisterPuzzleComponents();
+    QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();  // the first level's hint
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     auto* open = benchmark::RegisterBenchmark("BM_OpenScene", BM_OpenScene);

@@ -51,6 +51,7 @@
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 #include "shell/managers/GameManager.h"
+#include "tutorial/TutorialComponents.h"
 
 namespace {
 
@@ -411,6 +412,7 @@ int main(int argc, char** argv) {
     }
     argc = kept;
     jelly::RegisterPuzzleComponents();
+    QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();  // the first level's hint
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterBenchmarks();

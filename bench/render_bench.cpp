@@ -24,6 +24,7 @@
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 #include "shell/managers/GameManager.h"
+#include "tutorial/TutorialComponents.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ struct DrawnLevel {
             return;
         }
         jelly::RegisterPuzzleComponents();
+        QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();  // the first level's hint
         game = std::make_unique<bench::HeadlessGame>(JELLY_ASSETS_DIR, 20);
         engine = game->engine.get();
         Restart();

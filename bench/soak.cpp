@@ -20,6 +20,7 @@
 #include "platform/log/CaptureSink.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
+#include "tutorial/TutorialComponents.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     }
     if (levels < 1) levels = 1;
     jelly::RegisterPuzzleComponents();
+    QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();  // the first level's hint
     // The engine's log goes to a capture that is cleared as the session goes, as a quiet headless run
     // drops it.
     platform::ScopedLogCapture log;

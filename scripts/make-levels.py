@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the puzzle's content into assets/: the colour materials, the jelly and pipe templates and the
-twenty level templates.
+twenty level templates; the first level carries the hint that teaches the game (a pointing hand of
+the tutorial system).
 
     python3 scripts/make-levels.py
 
@@ -30,6 +31,9 @@ JELLY_POINTS = 6
 RING_RADIUS = 0.22
 POINT_SCALE = 0.42  # the point's ball: 0.42 units across, so that neighbours overlap into one body
 POINT_LAYER = 8
+# The first level's hint: the hand picture's size and the key its stored flag is kept under.
+HAND_PIXELS_PER_UNIT = 90
+HINT_SAVE_KEY = "FirstLevelHint"
 
 
 def write(path, document):
@@ -283,16 +287,88 @@ def choose(pipe_count, colours, columns, rows, uses, greedy):
     raise SystemExit(f"no layout for {pipe_count} pipes, {colours} colours meets its aims")
 
 
+def drop_zone():
+    """The place and the size of the game scene's drop zone (the object with the SlotManager)."""
+    with open(os.path.join(ROOT, "Scenes", "Game.json")) as f:
+        scene = json.load(f)
+    for obj in scene["objects"]:
+        types = {c["type"]: c for c in obj.get("components", [])}
+        if "SlotManager" in types:
+            return obj["transform"]["position"], types["BoxCollider"]["Size"]
+    raise SystemExit("Scenes/Game.json has no drop zone (an object with a SlotManager)")
+
+
+def first_level_hint(hint_jelly):
+    """The first level teaches itself: a pointing hand drags from the jelly `hint_jelly` (an id in the
+    level, a jelly of the front pipe's colour) to the drop zone, over and over, until the first jelly
+    enters the drop zone; then the tutorial is done and its stored flag keeps it away for good.
+
+    All of it is tutorial data below the level: a tutorial manager with one tutorial of one stage, the
+    hand module, and a trigger volume laid over the game scene's drop zone (a level template cannot name
+    the scene's own objects), which ends the stage when a jelly point enters it.
+    """
+    zone, size = drop_zone()
+    # The hand picture's fingertip (50, 16 of its 128 pixels from the top-left) on the module's origin,
+    # so that a point of the path is where the finger touches; the hand stands in front of the jellies.
+    fingertip = [round((64 - 50) / HAND_PIXELS_PER_UNIT, 4), round(-(64 - 16) / HAND_PIXELS_PER_UNIT, 4), 0]
+    in_front = [0, 0, -0.8]
+    return {
+        "id": "hint", "name": "FirstLevelHint",
+        "components": [{"type": "TutorialManager", "DebugMode": False,
+                        "DoNotShowAgainOnceTheTutorialsAreComplete": True, "SaveKey": HINT_SAVE_KEY}],
+        "children": [
+            {"name": "DragToTheDropZone",
+             "components": [{"type": "Tutorial", "TutorialName": "Drag a jelly to the drop zone"}],
+             "children": [{
+                 "name": "FirstDrop",
+                 "components": [{
+                     "type": "TutorialStage", "TutorialStageName": "First drop", "startDelay": 0.5,
+                     "StageStartTrigger": "AutomaticRun", "StageEndTrigger": "Collision",
+                     "EndCollisionTarget": {"CollisionTag": "JellyPoint", "IsTrigger": True,
+                                            "YourCollider": {"ref": "hintZone", "component": "BoxCollider"}},
+                     "MyModules": [{"ref": "hintHand", "component": "TutorialModule_DynamicHand"}],
+                 }],
+             }]},
+            {"id": "hintZone", "name": "DropZoneWatch", "transform": {"position": zone},
+             "components": [{"type": "BoxCollider", "IsTrigger": True, "Size": size},
+                            {"type": "RigidBody", "IsKinematic": True, "UseGravity": False}]},
+            {"id": "hintHand", "name": "Hand", "active": False,
+             "components": [{
+                 "type": "TutorialModule_DynamicHand", "TransformSpace": "ThreeD",
+                 "Points": [{"Point": {"ref": hint_jelly}, "Offset": in_front, "HandEventType": "Holding"},
+                            {"Point": {"ref": "hintZone"}, "Offset": in_front, "HandEventType": "Normal"}],
+                 "speed": 3, "waitingTime": 0.35, "waitTimeForReplay": 0.5,
+                 "normalHand": "Sprites/HandOpen", "clickHand": "Sprites/HandPress",
+                 "hand": {"ref": "hintHandPicture"},
+             }],
+             "children": [{"id": "hintHandPicture", "name": "Picture", "transform": {"position": fingertip},
+                           "components": [{"type": "SpriteRenderer", "Sprite": "Sprites/HandOpen",
+                                           "PixelsPerUnit": HAND_PIXELS_PER_UNIT}]}]},
+        ],
+    }
+
+
 def level(number, pipes, places):
     children = [{"id": "center", "name": "CenterPoint", "transform": {"position": [0, -1.5, 0]}}]
     for k, colour in enumerate(pipes):
         place = [0, 5.5, 0] if k == 0 else [-2.5 * k, 7.25, 0]
         children.append({"template": "Templates/Pipe", "name": f"Pipe{k + 1}", "transform": {"position": place},
                          "components": [{"type": "Pipe", "JellyColor": LETTERS[PALETTE[colour]]}]})
+    # On the first level the hint points at the jelly of the front pipe's colour nearest the drop zone.
+    hinted = None
+    if number == 1:
+        (zx, zy, _), _ = drop_zone()
+        front = [i for i, (_, _, colour) in enumerate(places) if colour == pipes[0]]
+        hinted = min(front, key=lambda i: math.hypot(places[i][0] - zx, places[i][1] - zy))
     for count, (x, y, colour) in enumerate(places, start=1):
-        children.append({"template": "Templates/Jelly", "name": f"Jelly{count}",
-                         "transform": {"position": rounded([x, y, 0])},
-                         "components": [{"type": "Jelly", "JellyColor": LETTERS[PALETTE[colour]]}]})
+        jelly = {"template": "Templates/Jelly", "name": f"Jelly{count}",
+                 "transform": {"position": rounded([x, y, 0])},
+                 "components": [{"type": "Jelly", "JellyColor": LETTERS[PALETTE[colour]]}]}
+        if count - 1 == hinted:
+            jelly = {"id": "hintJelly", **jelly}
+        children.append(jelly)
+    if hinted is not None:
+        children.append(first_level_hint("hintJelly"))
     write(f"LevelData/Level{number}.json", {"format": 1, "objects": [{
         "id": "level", "name": f"Level{number}",
         "components": [{"type": "Level", "CenterPoint": {"ref": "center"}}],

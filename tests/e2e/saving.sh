@@ -16,6 +16,9 @@ not_saved="jelly: progress was not saved to .*settings.json"
 expect saved 0 "autoplay: level 1: won" -- "$jelly" "${run[@]}" --data-dir "$work/fine"
 grep -q '"SceneSaved": 2' "$work/fine/settings.json"
 verdict saved-progress-on-disk $? "$(cat "$work/fine/settings.json" 2>&1)"
+# The first drop ended the first level's hint, whose flag is kept with the rest of the progress.
+grep -q '"qv_tutorialManagerCompleted_FirstLevelHint": 1' "$work/fine/settings.json"
+verdict hint-flag-on-disk $? "$(cat "$work/fine/settings.json" 2>&1)"
 expect saved-says-nothing-of-saving 0 "" -- bash -c '! "$@" 2>&1 | grep -q "not saved"' _ "$jelly" "${run[@]}" --data-dir "$work/fine"
 
 touch "$work/a-file"

@@ -143,6 +143,7 @@ TEST(LevelSolverTest, AFieldTooLargeOrASearchTooLongIsSaidSo) {
 /// The game's own levels, each from its template with the game scene's five waiting slots.
 std::vector<LevelModel> GameLevels() {
     RegisterPuzzleComponents();
+    QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();  // the first level's hint
     platform::AssetStore assets(JELLY_ASSETS_DIR);
     std::vector<LevelModel> levels;
     for (int n = 1; assets.Resolve("LevelData/Level" + std::to_string(n)); ++n) {

@@ -19,11 +19,14 @@
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/UiInput.h"
 #include "puzzle/PuzzleComponents.h"
+#include "tutorial/TutorialComponents.h"
 
 namespace jelly::test {
 
 inline platform::EngineOptions ShellEngineOptions(std::filesystem::path assets = JELLY_ASSETS_DIR) {
-    static const bool registered = (RegisterPuzzleComponents(), true);
+    // As the game's program does: the first level's hint is made of tutorial system components.
+    static const bool registered =
+        (RegisterPuzzleComponents(), QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents(), true);
     (void)registered;
     platform::EngineOptions options;
     options.assets = std::make_unique<platform::AssetStore>(std::move(assets));
