@@ -87,7 +87,8 @@ bool Probe(VideoClip& clip) {
     const int64_t frameMicros = av_rescale_q(1, av_inv_q(rate), video::kMicros);
     if (stream.FirstStamp() != AV_NOPTS_VALUE) {
         clip.lengthMicros =
-            av_rescale_q(stream.LastStamp() - stream.FirstStamp(), video.time_base, video::kMicros) + frameMicros;
+            av_rescale_q(stream.LastStamp() - stream.FirstStamp(), video.time_base, video::kMicros) +
+            frameMicros;
     } else {
         clip.lengthMicros = av_rescale_q(clip.frameCount, av_inv_q(rate), video::kMicros);
     }

@@ -137,8 +137,8 @@ void VideoDecoder::Run() {
             stamp = previousStamp != AV_NOPTS_VALUE ? previousStamp + frameStamps : 0;
         previousStamp = stamp;
         if (startStamp == AV_NOPTS_VALUE) startStamp = stamp;
-        const int64_t time =
-            std::clamp<int64_t>(av_rescale_q(stamp - startStamp, video.time_base, video::kMicros), 0, length - 1);
+        const int64_t time = std::clamp<int64_t>(
+            av_rescale_q(stamp - startStamp, video.time_base, video::kMicros), 0, length - 1);
 
         std::unique_ptr<Frame> frame = TakeBuffer();
         if (frame == nullptr) break;
