@@ -3,6 +3,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
+#include "puzzle/JellySkin.h"
 #include "puzzle/Pipe.h"
 #include "puzzle/Slot.h"
 #include "puzzle/SlotManager.h"
@@ -18,6 +19,7 @@ void RegisterPuzzleComponents() {
         registry.Register<VisualManager>();
         registry.Register<Jelly>();
         registry.Register<JellyPoint>();
+        registry.Register<JellySkin>();
         registry.Register<InputManager>();
         registry.Register<Slot>();
         registry.Register<Pipe>();

@@ -7,6 +7,10 @@
 ///     auto& player = input.SetSource(std::make_unique<AutoPlayer>(engine));
 ///     player.SetLevelsToPlay(5);
 ///
+/// It presses where a person would: at a random spot (from a fixed seed) of the jelly's drawn body, not
+/// at a ball's centre. Jellies are solid to each other, so it leads the jelly round the others on the
+/// shortest way out to the drop zone, and leaves alone a jelly that is boxed in.
+///
 /// The sensible player takes a jelly of the current pipe's colour, nearest to the drop zone first, and
 /// waits while a full pipe leaves; it uses the waiting row only when the field has no jelly of that
 /// colour. The careless player drops whatever is not of the current colour first, and fills the row.
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,6 +82,11 @@ private:
     void Drive();
     bool PressButton(const std::string& name);
     Jelly* ChooseJelly() const;
+    /// The way for `j`'s centre from where it is to the drop zone round the other jellies, as points to
+    /// lead it through; empty when it is boxed in.
+    std::vector<platform::Vec3> WayOut(const Jelly& j) const;
+    /// A random spot of `j`'s drawn body.
+    platform::Vec3 PressPoint(const Jelly& j);
     void Release(double pause);
     platform::Vec2 ScreenPoint(platform::Vec3 world) const;
 
@@ -86,6 +96,9 @@ private:
     Phase phase_ = Phase::Idle;
     platform::Ref<Jelly> target_;
     platform::Vec3 finger_{0, 0, 0};
+    std::vector<platform::Vec3> way_;
+    size_t wayStep_ = 0;
+    std::mt19937 random_{17};
     double phaseStart_ = 0;
     double resumeAt_ = 0;
     // Jellies whose drag failed, with the time until which they are left alone.

@@ -18,6 +18,7 @@
 #include "platform/graphics/Sprite.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/DynamicMeshRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
@@ -134,6 +135,16 @@ struct GlRenderer::Impl {
 
     GpuMesh meshes[kShapeCount];
     GLuint instanceBuffer = 0;
+    /// The meshes their owners rebuild, all of a frame's in one buffer.
+    GpuMesh dynamicMesh;
+    struct DynamicItem {
+        const MeshData* mesh;
+        Instance instance;
+        size_t firstVertex = 0, firstIndex = 0, instanceIndex = 0;
+    };
+    std::vector<DynamicItem> dynamicItems;
+    std::vector<MeshVertex> dynamicVertices;
+    std::vector<uint32_t> dynamicIndices;
     GLuint quadArray = 0, quadBuffer = 0;
     GLuint whiteTexture = 0;
 
@@ -162,6 +173,8 @@ struct GlRenderer::Impl {
     ~Impl();
     bool Init(std::string& error);
     void UploadMesh(MeshShape shape);
+    void SetUpMeshArray(GpuMesh& m);
+    void DrawDynamicMeshes(FrameStats& stats);
 
     void Collect(const Scene& scene, const Mat4& view);
     void Visit(const Transform& transform, const Mat4& view);
@@ -203,6 +216,9 @@ GlRenderer::Impl::~Impl() {
         if (m.indices != 0) glDeleteBuffers(1, &m.indices);
     }
     if (instanceBuffer != 0) glDeleteBuffers(1, &instanceBuffer);
+    if (dynamicMesh.vao != 0) glDeleteVertexArrays(1, &dynamicMesh.vao);
+    if (dynamicMesh.vertices != 0) glDeleteBuffers(1, &dynamicMesh.vertices);
+    if (dynamicMesh.indices != 0) glDeleteBuffers(1, &dynamicMesh.indices);
     if (quadBuffer != 0) glDeleteBuffers(1, &quadBuffer);
     if (quadArray != 0) glDeleteVertexArrays(1, &quadArray);
     if (whiteTexture != 0) glDeleteTextures(1, &whiteTexture);
@@ -210,15 +226,11 @@ GlRenderer::Impl::~Impl() {
     for (auto& [font, texture] : fontTextures) glDeleteTextures(1, &texture);
 }
 
-void GlRenderer::Impl::UploadMesh(MeshShape shape) {
-    const MeshData data = MakeMesh(shape);
-    GpuMesh& m = meshes[int(shape)];
+void GlRenderer::Impl::SetUpMeshArray(GpuMesh& m) {
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
@@ -230,13 +242,24 @@ void GlRenderer::Impl::UploadMesh(MeshShape shape) {
                           reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
     glGenBuffers(1, &m.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
     // The instance attributes: the buffer and offsets are set for each draw.
     for (GLuint a = 3; a <= 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::UploadMesh(MeshShape shape) {
+    const MeshData data = MakeMesh(shape);
+    GpuMesh& m = meshes[int(shape)];
+    SetUpMeshArray(m);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     m.indexCount = GLsizei(data.indices.size());
     m.triangles = int(data.TriangleCount());
@@ -266,6 +289,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
     glGenBuffers(1, &instanceBuffer);
     for (int s = 0; s < kShapeCount; ++s) UploadMesh(MeshShape(s));
+    SetUpMeshArray(dynamicMesh);
 
     glGenVertexArrays(1, &quadArray);
     glBindVertexArray(quadArray);
@@ -319,6 +343,13 @@ void GlRenderer::Impl::Visit(const Transform& transform, const Mat4& view) {
             } else {
                 opaque.push_back(item);
             }
+        } else if (const auto* dynamicRenderer = dynamic_cast<const DynamicMeshRenderer*>(component.get())) {
+            const MeshData& mesh = dynamicRenderer->GetMesh();
+            if (mesh.indices.empty()) continue;
+            const Material* material = dynamicRenderer->GetMaterial().Get();
+            const Color color = material != nullptr ? material->mainColor : Color{};
+            const float smoothness = material != nullptr ? material->smoothness : 0.5f;
+            dynamicItems.push_back({&mesh, {Mat4(1), ToVec4(color), {smoothness, 0, 0, 0}}});
         } else if (dynamic_cast<const Outline*>(component.get()) != nullptr) {
             hasOutline = true;
         } else if (const auto* text = dynamic_cast<const WorldText*>(component.get())) {
@@ -361,6 +392,7 @@ void GlRenderer::Impl::Collect(const Scene& scene, const Mat4& view) {
     opaque.clear();
     seeThrough.clear();
     outlined.clear();
+    dynamicItems.clear();
     sprites.clear();
     texts.clear();
     effects.clear();
@@ -399,6 +431,30 @@ void GlRenderer::Impl::DrawGroup(const Group& group, FrameStats& stats) {
     ++stats.drawCalls;
     stats.instances += int(group.count);
     stats.triangles += m.triangles * int(group.count);
+}
+
+void GlRenderer::Impl::DrawDynamicMeshes(FrameStats& stats) {
+    if (dynamicItems.empty()) return;
+    glBindVertexArray(dynamicMesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (const DynamicItem& item : dynamicItems) {
+        const size_t base = item.instanceIndex * sizeof(Instance);
+        for (GLuint column = 0; column < 4; ++column) {
+            glVertexAttribPointer(
+                3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * sizeof(Vec4)));
+        }
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, params)));
+        glDrawElementsInstancedBaseVertex(GL_TRIANGLES, GLsizei(item.mesh->indices.size()), GL_UNSIGNED_INT,
+                                          reinterpret_cast<const void*>(item.firstIndex * sizeof(uint32_t)),
+                                          1, GLint(item.firstVertex));
+        ++stats.drawCalls;
+        ++stats.instances;
+        stats.triangles += int(item.mesh->TriangleCount());
+    }
 }
 
 void GlRenderer::Impl::DrawQuads(GLenum primitive, int mode, GLuint texture, const Mat4& viewProjection,
@@ -587,6 +643,25 @@ void GlRenderer::Impl::Arrange() {
     AppendRuns(marks, markGroups);
     AppendRuns(fills, fillGroups);
     AppendRuns(rings, ringGroups);
+    dynamicVertices.clear();
+    dynamicIndices.clear();
+    for (DynamicItem& item : dynamicItems) {
+        item.instanceIndex = instances.size();
+        instances.push_back(item.instance);
+        item.firstVertex = dynamicVertices.size();
+        item.firstIndex = dynamicIndices.size();
+        dynamicVertices.insert(dynamicVertices.end(), item.mesh->vertices.begin(), item.mesh->vertices.end());
+        dynamicIndices.insert(dynamicIndices.end(), item.mesh->indices.begin(), item.mesh->indices.end());
+    }
+    if (!dynamicItems.empty()) {
+        glBindVertexArray(dynamicMesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, dynamicMesh.vertices);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynamicVertices.size() * sizeof(MeshVertex)),
+                     dynamicVertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(dynamicIndices.size() * sizeof(uint32_t)),
+                     dynamicIndices.data(), GL_STREAM_DRAW);
+        glBindVertexArray(0);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
                  GL_STREAM_DRAW);
@@ -613,11 +688,12 @@ void GlRenderer::Impl::UseCamera(const Camera& camera, const Mat4& viewProjectio
 }
 
 void GlRenderer::Impl::OpaquePass(FrameStats& stats) {
-    if (opaqueGroups.empty()) return;
+    if (opaqueGroups.empty() && dynamicItems.empty()) return;
     gl::StateScope scope(state, kOpaqueState);
     glUseProgram(meshProgram.Id());
     glUniform1i(meshUniforms.mode, kLit);
     for (const Group& g : opaqueGroups) DrawGroup(g, stats);
+    DrawDynamicMeshes(stats);
 }
 
 void GlRenderer::Impl::SeeThroughPass(const Mat4& viewProjection, FrameStats& stats) {
