@@ -18,6 +18,7 @@ using platform::Vec3;
 namespace {
 
 constexpr float kTurn = 6.28318530718f;
+constexpr float kMargin = 0.008f;
 /// The bands of the dome from its rim inwards, as shares of the rim's distance from the middle.
 constexpr float kBands[] = {1.0f, 0.9f, 0.68f, 0.36f};
 
@@ -147,8 +148,9 @@ void JellySkin::Rebuild(float dt) {
     for (size_t k = 0; k < n; ++k) {
         const float angle = kTurn * float(k) / float(n);
         const Vec2 u{std::cos(angle), std::sin(angle)};
-        // A swing never draws the skin inside the balls it covers.
-        const float r = std::max(radius_[k], target_[k]) * (1.0f + breath);
+        // A swing never draws the skin inside the balls it covers; the small margin covers the rim of a
+        // ball seen off the camera's axis, a little wider than its cross-section.
+        const float r = std::max(radius_[k], target_[k]) * (1.0f + breath) + kMargin;
         const Vec2 o = u * r;
         const Vec2 deformed{o.x * (1 + stretch_.x) + o.y * stretch_.z,
                             o.x * stretch_.z + o.y * (1 + stretch_.y)};

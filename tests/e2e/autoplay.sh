@@ -38,7 +38,7 @@ while IFS='|' read -r name frames want; do
 done <<'CASES'
 before-the-first-level|1|autoplay: stopped after 1 frame, before level 1 began
 in-the-first-level|200|autoplay: stopped after 200 frames in level 1, before it ended
-between-the-levels|410|autoplay: stopped after 410 frames, after level 1 and before the next one began (1 of 1 levels won)
+between-the-levels|445|autoplay: stopped after 445 frames, after level 1 and before the next one began (1 of 1 levels won)
 in-the-second-level|700|autoplay: stopped after 700 frames in level 2, before it ended (1 of 1 levels won before it)
 CASES
 

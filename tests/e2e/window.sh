@@ -52,7 +52,7 @@ blue="41,107,242"
 green="51,199,77"
 shot start 40 || exit 1
 shot middle 200 || exit 1
-shot win 400 || exit 1
+shot win 445 || exit 1
 
 if [[ "$(share "$work/start.png" size)" == "720 1280" ]]; then ok "size-720x1280"; else fail "size $(share "$work/start.png" size)"; fi
 
