@@ -16,6 +16,7 @@
 #include "platform/core/FrameClock.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/settings/MemorySettings.h"
@@ -37,6 +38,38 @@ struct Kind {
 
 json Rect(json size) {
     return {{"type", "RectTransform"}, {"SizeDelta", std::move(size)}};
+}
+
+/// A cut-out mask over a button of its own, with its shape, fill and four blockers.
+json MaskModule(int i) {
+    const std::string n = std::to_string(i);
+    json shape = {{"id", "shape" + n},
+                  {"name", "Shape"},
+                  {"components",
+                   {Rect({100, 100}), {{"type", "ScreenImage"}}, {{"type", "Mask"}, {"Inverted", true}}}}};
+    shape["children"] = json::array({{{"id", "fill" + n},
+                                      {"name", "Fill"},
+                                      {"components", {Rect({6000, 6000}), {{"type", "ScreenImage"}}}}}});
+    json children = json::array({shape});
+    json blockers = json::array();
+    for (const std::string side : {"below", "above", "right", "left"}) {
+        blockers.push_back({{"ref", side + n}});
+        children.push_back({{"id", side + n},
+                            {"name", side},
+                            {"components", {Rect({5000, 2500}), {{"type", "ScreenImage"}}}}});
+    }
+    children.push_back({{"id", "button" + n},
+                        {"name", "Button"},
+                        {"components", {Rect({200, 80}), {{"type", "ScreenImage"}}}}});
+    json mask = {{"type", "TutorialModule_CutOutMask"},
+                 {"MaskObject", {{"ref", "shape" + n}}},
+                 {"MaskFill", {{"ref", "fill" + n}}},
+                 {"ClickBlockers", blockers},
+                 {"TargetUI", {{"ref", "button" + n}}}};
+    return {{"name", "Mask " + n},
+            {"active", false},
+            {"components", {Rect({720, 1280}), mask}},
+            {"children", children}};
 }
 
 const std::vector<Kind>& Kinds() {
@@ -80,6 +113,37 @@ const std::vector<Kind>& Kinds() {
                     {"TweenData", {{"Obj", {{"ref", id}}}, {"rotate", true}, {"yoyo", true}}}}}},
                  {"children", {{{"id", id}, {"name", "Text"}, {"components", {{{"type", "WorldText"}}}}}}}};
          }},
+        {"QuestMarker", true,
+         [](int i) {
+             return json{
+                 {"name", "Marker " + std::to_string(i)},
+                 {"active", false},
+                 {"components",
+                  {Rect({80, 80}),
+                   {{"type", "ScreenImage"}},
+                   {{"type", "TutorialModule_QuestMarker"}, {"Target", {{"ref", "target"}}}}}},
+                 {"children",
+                  {{{"name", "Distance"}, {"components", {Rect({160, 40}), {{"type", "ScreenText"}}}}}}}};
+         }},
+        {"CutOutMask", true, MaskModule},
+        {"DynamicHand", false,
+         [](int i) {
+             const std::string id = "handPicture" + std::to_string(i);
+             json hand = {
+                 {"type", "TutorialModule_DynamicHand"},
+                 {"Points",
+                  {{{"Point", {{"ref", "target"}}}, {"HandEventType", "Holding"}},
+                   {{"Point", {{"ref", "Camera"}}}, {"Offset", {0, -2, 12}}, {"HandEventType", "Click"}}}},
+                 {"normalHand", "Sprites/HandOpen"},
+                 {"clickHand", "Sprites/HandPress"},
+                 {"hand", {{"ref", id}}}};
+             return json{
+                 {"name", "Hand " + std::to_string(i)},
+                 {"active", false},
+                 {"components", {hand}},
+                 {"children",
+                  {{{"id", id}, {"name", "Picture"}, {"components", {{{"type", "SpriteRenderer"}}}}}}}};
+         }},
     };
     return kinds;
 }
@@ -88,7 +152,8 @@ const std::vector<Kind>& Kinds() {
 json SceneOf(int kind, int count) {
     json canvasChildren = json::array();
     json objects = json::array();
-    objects.push_back({{"name", "Camera"},
+    objects.push_back({{"id", "Camera"},
+                       {"name", "Camera"},
                        {"tag", "MainCamera"},
                        {"transform", {{"position", {0, 2, -10}}}},
                        {"components", {{{"type", "Camera"}}}}});
@@ -118,7 +183,8 @@ void BM_ModulesFrame(benchmark::State& state) {
     QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();
     platform::ScopedLogCapture log;
     platform::Engine engine(FixedOptions());
-    auto loaded = platform::SceneLoader::FromJson(SceneOf(kind, kModules), "modules.json", nullptr);
+    platform::AssetStore assets(JELLY_ASSETS_DIR);
+    auto loaded = platform::SceneLoader::FromJson(SceneOf(kind, kModules), "modules.json", &assets);
     if (!loaded) throw std::runtime_error(loaded.error());
     engine.GetScene().Adopt(**loaded);
     engine.RunFrame();

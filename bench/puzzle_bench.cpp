@@ -1,9 +1,10 @@
 // Puzzle benchmarks: whole frames of the game scene as the game runs it, headless on a fixed clock of
 // 1/50 s, with the services the executable adds.
 //
-// - BM_LevelFrame: the heaviest level (Level5: 12 pipes, 36 jellies) under the automatic player, so the
-//   measured frames drag, carry and place jellies; when the level ends it is opened again, untimed. The
-//   "holding" counter is the share of measured frames with a jelly in the player's hand.
+// - BM_LevelFrame: the heaviest level (Level20, the last: 16 pipes, 48 jellies, 9 colours) under the
+//   automatic player, so the measured frames drag, carry and place jellies; when the level ends it is
+//   opened again, untimed. The "holding" counter is the share of measured frames with a jelly in the
+//   player's hand.
 // - BM_StressFrame100 against BM_StressPhysics100: a level of 100 jellies in a grid (beyond the visible
 //   field) with one pipe, left resting after Play. The first times the whole frame, the second the 3D
 //   physics step alone on the same kind of scene; the ratio of their medians is printed at the end.
@@ -134,9 +135,9 @@ public:
     platform::PhysicsWorld3D* world = nullptr;
 };
 
-// --- Whole frames of Level5 under the automatic player ----------------------------------------------
+// --- Whole frames of Level20 under the automatic player ---------------------------------------------
 
-/// Level5 under the automatic player. One session serves every run of the benchmark (the calibration
+/// Level20 under the automatic player. One session serves every run of the benchmark (the calibration
 /// runs and the repetitions), so together they sample the whole level rather than its first seconds
 /// over and over.
 class LevelSession {
@@ -153,7 +154,7 @@ public:
     }
     int Holding() const { return jelly::InputManager::Require().GetSelectedJelly() != nullptr ? 1 : 0; }
 
-    Game game{JELLY_ASSETS_DIR, 5};
+    Game game{JELLY_ASSETS_DIR, 20};
     int64_t attempts = 0, won = 0;
     size_t jellies = 0;
     int bodies = 0;
@@ -199,7 +200,7 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["attempts"] = double(session.attempts);
     state.counters["won"] = double(session.won);
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel("Level5, automatic player");
+    state.SetLabel("Level20, automatic player");
 }
 
 // --- Stress levels ----------------------------------------------------------------------------------

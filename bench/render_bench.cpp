@@ -1,6 +1,7 @@
-// Drawing benchmarks: the heaviest level (Level5: 12 pipes, 36 jellies) in a 720 x 1280 window under the
-// automatic player, each frame split into its simulation (the engine's frame: physics, components,
-// routines, tweens) and its drawing (the renderer, then the window showing the picture).
+// Drawing benchmarks: the heaviest level (Level20, the last: 16 pipes, 48 jellies, 9 colours) in a
+// 720 x 1280 window under the automatic player, each frame split into its simulation (the engine's frame:
+// physics, components, routines, tweens) and its drawing (the renderer, then the window showing the
+// picture).
 //
 // Needs a display; with none, run it under a virtual one (bench/run does):
 //     xvfb-run -a -s "-screen 0 720x1280x24" build/release/bench/render_bench
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "Drawing.h"
 #include "HeadlessGame.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -27,38 +29,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// Level5 in a window, as the executable sets it up, with the renderer and the window kept out of the
+/// Level20 in a window, as the executable sets it up, with the renderer and the window kept out of the
 /// engine's systems so that the benchmark can time them apart from the simulation.
 struct DrawnLevel {
     platform::ScopedLogCapture log;
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<platform::GlRenderer> renderer;
+    bench::Drawing drawing;
     /// The game as the headless executable sets it up; the renderer and window stay out of it.
     std::unique_ptr<bench::HeadlessGame> game;
     platform::Engine* engine = nullptr;
     std::string error;
 
     DrawnLevel() {
-        auto opened = platform::Window::Open({});
-        if (!opened) {
-            error = "no window: " + opened.error();
+        if (!drawing.error.empty()) {
+            error = drawing.error;
             return;
         }
-        window = std::move(*opened);
-        auto made = platform::GlRenderer::Create();
-        if (!made) {
-            error = "no renderer: " + made.error();
-            return;
-        }
-        renderer = std::move(*made);
         jelly::RegisterPuzzleComponents();
-        game = std::make_unique<bench::HeadlessGame>(JELLY_ASSETS_DIR, 5);
+        game = std::make_unique<bench::HeadlessGame>(JELLY_ASSETS_DIR, 20);
         engine = game->engine.get();
         Restart();
     }
     ~DrawnLevel() {
         game.reset();  // before the drawing context goes
-        renderer.reset();
+        drawing.renderer.reset();
     }
 
     /// Opens the level again under a new automatic player and plays it up to the first held jelly.
@@ -88,12 +81,12 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         const auto start = Clock::now();
         level.engine->RunFrame();
         const auto simulated = Clock::now();
-        level.renderer->Render(*level.engine);
-        level.window->Render(*level.engine);
+        level.drawing.renderer->Render(*level.engine);
+        level.drawing.window->Render(*level.engine);
         const auto drawn = Clock::now();
         simulation += std::chrono::duration<double, std::milli>(simulated - start).count();
         drawing += std::chrono::duration<double, std::milli>(drawn - simulated).count();
-        const auto& stats = level.renderer->GetStats();
+        const auto& stats = level.drawing.renderer->GetStats();
         drawCalls += stats.drawCalls;
         instances += stats.instances;
         triangles += stats.triangles;
@@ -111,7 +104,7 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
     state.counters["draw_calls"] = double(drawCalls) / n;
     state.counters["instances"] = double(instances) / n;
     state.counters["triangles"] = double(triangles) / n;
-    state.SetLabel("Level5 at 720x1280");
+    state.SetLabel("Level20 at 720x1280");
 }
 BENCHMARK(BM_DrawnLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 

@@ -2,7 +2,9 @@
 # Checks that the layers include only downwards.
 #
 # Between the parts of the program: src/platform includes no game or tutorial code, the tutorial
-# system includes neither the shell nor the puzzle, and the game includes no tutorial code.
+# system includes neither the shell nor the puzzle, the tutorial system's core includes nothing of its
+# samples (src/tutorial/samples, which stand on the engine and the tutorial system alone), the game
+# includes no tutorial code, and the samples' program (apps/samples) includes nothing of the game.
 #
 # Inside the engine (src/platform), each folder stands on the folders below it in this list and on
 # nothing above it; folders on one line know nothing of each other:
@@ -14,7 +16,7 @@
 #     graphics                          pictures and fonts, under both the renderer and the interface
 #     physics  physics2d  audio  services
 #     render                            cameras, materials, meshes and the other things drawn
-#     input  tween
+#     input  tween  video               video: clips decoded on a thread of their own into render targets
 #     ui
 #     render/gl                         the GL renderer draws the world and the interface
 #     window
@@ -39,10 +41,34 @@ forbid tutorial "shell|puzzle" "the game (shell, puzzle)"
 forbid shell "tutorial|puzzle" "the tutorial system or the puzzle"
 forbid puzzle "tutorial" "the tutorial system"
 
+# The samples include only the engine and the tutorial system; the core knows nothing of them.
+found="$(grep -rnE '^\s*#\s*include\s+"' "$src/tutorial/samples" 2>/dev/null |
+    grep -vE '#\s*include\s+"(platform|tutorial)/')"
+if [[ -n "$found" ]]; then
+    echo "src/tutorial/samples may include only platform and tutorial:"
+    echo "$found"
+    status=1
+fi
+found="$(grep -rnE '^\s*#\s*include\s+"tutorial/samples/' "$src/tutorial" 2>/dev/null | grep -v "^$src/tutorial/samples/")"
+if [[ -n "$found" ]]; then
+    echo "the tutorial system's core must not include its samples (tutorial/samples):"
+    echo "$found"
+    status=1
+fi
+apps="$src/../apps/samples"
+if [[ -d "$apps" ]]; then
+    found="$(grep -rnE '^\s*#\s*include\s+"(shell|puzzle)/' "$apps")"
+    if [[ -n "$found" ]]; then
+        echo "apps/samples must not include the game (shell, puzzle):"
+        echo "$found"
+        status=1
+    fi
+fi
+
 declare -A rank=(
     [log]=0 [json]=0 [settings]=1 [core]=2 [data]=3 [graphics]=4
     [physics]=5 [physics2d]=5 [audio]=5 [services]=5
-    [render]=6 [input]=7 [tween]=7 [ui]=8 [render/gl]=9 [window]=10 [.]=11
+    [render]=6 [input]=7 [tween]=7 [video]=7 [ui]=8 [render/gl]=9 [window]=10 [.]=11
 )
 
 layer_of() {  # layer_of PATH-INSIDE-PLATFORM: the layer a file or an include target belongs to

@@ -22,6 +22,12 @@ PACKAGES=(
     libsdl2-mixer-dev
     libepoxy-dev
     fonts-dejavu-core
+    # Video clips: FFmpeg's libraries decode them, its ffmpeg tool makes the demonstration clip
+    libavformat-dev
+    libavcodec-dev
+    libswscale-dev
+    libavutil-dev
+    ffmpeg
     # The window test: a virtual display with software OpenGL
     xvfb
     xauth

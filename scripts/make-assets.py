@@ -3,7 +3,8 @@
 
 Everything here is made from code, so the assets can be rebuilt and changed by anyone:
     python3 scripts/make-assets.py
-Only the standard library is used (PNG and WAV are written by hand).
+Only the standard library is used (PNG and WAV are written by hand); the video clips are drawn by
+make-video.py and encoded by the ffmpeg tool.
 """
 import math
 import os
@@ -133,6 +134,67 @@ def rounded(width, height, radius, inside_colour, edge=None, edge_width=0.0, lip
     return draw
 
 
+def segment_distance(px, py, ax, ay, bx, by):
+    """How far the point is from the segment a-b."""
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - ax - dx * t, py - ay - dy * t)
+
+
+def capsule(ax, ay, bx, by, r):
+    return lambda px, py: segment_distance(px, py, ax, ay, bx, by) - r
+
+
+def box(x0, y0, x1, y1, r):
+    cx, cy, hw, hh = (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2 - r, (y1 - y0) / 2 - r
+
+    def distance(px, py):
+        qx, qy = abs(px - cx) - hw, abs(py - cy) - hh
+        return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
+    return distance
+
+
+def hand(pressed):
+    """A cartoon hand pointing up with its index finger, in a blue cuff, on a 128-pixel square; the
+    fingertip touches the point (50, 16) (pixels from the top-left), which the pressing hand rings, its
+    finger bent down. Shapes are listed front first and each has a dark outline."""
+    skin, shade, outline = (1.0, 0.84, 0.68, 1), (0.95, 0.72, 0.55, 1), (0.30, 0.17, 0.10, 1)
+    nail = (1.0, 0.93, 0.86, 1)
+    cuff, cuff_shade = (0.30, 0.55, 0.95, 1), (0.20, 0.40, 0.80, 1)
+    drop = 4 if pressed else 0
+    tip = 34 if pressed else 26
+    shapes = [
+        (capsule(50, tip + 2, 50, tip + 6, 5), nail),  # the nail, on the finger's end
+        (capsule(50, tip, 50, 72 + drop, 10), skin),  # the index finger
+        (capsule(40, 92 + drop, 27, 75 + drop, 9), skin),  # the thumb
+        (capsule(65, 66 + drop, 91, 66 + drop, 8), shade),  # the folded fingers
+        (capsule(65, 81 + drop, 93, 81 + drop, 8), shade),
+        (capsule(65, 96 + drop, 91, 96 + drop, 8), shade),
+        (box(38, 58 + drop, 98, 112 + drop, 16), skin),  # the palm
+        (box(44, 108 + drop, 96, 126, 4), cuff),  # the cuff
+    ]
+    width = 2.6
+
+    def draw(u, v):
+        px, py = u * 128, v * 128
+        for distance, colour in shapes:
+            d = distance(px, py)
+            if d < 0:
+                if colour is nail:
+                    return nail if d < -1.2 else shade
+                if colour is cuff and d > -6 and py > 120:
+                    return cuff_shade
+                return outline if d > -width else colour
+        if pressed:
+            ring = abs(math.hypot(px - 50, py - 16) - 12)
+            if ring < 2.2:
+                return (1.0, 0.70, 0.15, 1)
+            if ring < 3.4:
+                return (1.0, 0.70, 0.15, 0.45)
+        return CLEAR
+    return draw
+
+
 def pictures():
     out = os.path.join(ROOT, "Sprites")
     os.makedirs(out, exist_ok=True)
@@ -150,6 +212,49 @@ def pictures():
     write_png(os.path.join(out, "Panel.png"), 112, 112,
               rounded(112, 112, 38, (1, 1, 1, 1), edge=(0.80, 0.78, 0.92, 1), edge_width=5))
     write_png(os.path.join(out, "Pill.png"), 64, 64, rounded(64, 64, 24, (0.10, 0.08, 0.22, 0.6)))
+    # The tutorial's pointing hand, open and pressing; its fingertip is at 39% across, 12.5% down.
+    write_png(os.path.join(out, "HandOpen.png"), 128, 128, hand(False))
+    write_png(os.path.join(out, "HandPress.png"), 128, 128, hand(True))
+
+
+def candy(colour):
+    """A round, glossy sweet in `colour`, with a darker rim and a white shine at the top left."""
+    dark = mix(colour, (0, 0, 0, 1), 0.35)
+    def draw(u, v):
+        d = math.hypot(u - 0.5, v - 0.5)
+        if d > 0.47:
+            return CLEAR
+        if d > 0.41:
+            return dark
+        shine = math.hypot(u - 0.36, v - 0.33)
+        if shine < 0.11:
+            return mix(colour, (1, 1, 1, 1), 0.75 * (1 - shine / 0.11) + 0.1)
+        return mix(colour, dark, max(0.0, (d - 0.2) / 0.3))
+    return draw
+
+
+def arrow(u, v):
+    """A thick arrow pointing down: a shaft over a wide head, orange with a dark edge."""
+    inside, edge = (1.0, 0.70, 0.15, 1), (0.45, 0.22, 0.05, 1)
+    def shape(grow):
+        shaft = abs(u - 0.5) < 0.14 + grow and 0.06 - grow < v < 0.55 + grow
+        head = v > 0.5 - grow and v < 0.96 + grow and abs(u - 0.5) < (0.96 - v) * 0.85 + grow
+        return shaft or head
+    if shape(0):
+        return inside
+    if shape(0.04):
+        return edge
+    return CLEAR
+
+
+def sample_pictures():
+    """The tutorial samples' pictures: the four candies and the arrow their tutorials point with."""
+    out = os.path.join(ROOT, "Sprites")
+    os.makedirs(out, exist_ok=True)
+    for name, colour in (("Blue", (0.16, 0.42, 0.95, 1)), ("Red", (0.93, 0.18, 0.22, 1)),
+                         ("Green", (0.20, 0.78, 0.30, 1)), ("Purple", (0.60, 0.25, 0.82, 1))):
+        write_png(os.path.join(out, "Candy" + name + ".png"), 96, 96, candy(colour))
+    write_png(os.path.join(out, "TutorialArrow.png"), 96, 96, arrow)
 
 
 def blob_sound():
@@ -173,6 +278,103 @@ def blob_sound():
         w.writeframes(struct.pack("<%dh" % len(samples), *samples))
 
 
+def write_sound(name, seconds, sample, rate=44100):
+    """Writes Sounds/<name>.wav, 16-bit mono, from sample(t) in -1..1 (clipped)."""
+    frames = [int(max(-1.0, min(1.0, sample(i / rate))) * 32767) for i in range(int(rate * seconds))]
+    out = os.path.join(ROOT, "Sounds")
+    os.makedirs(out, exist_ok=True)
+    with wave.open(os.path.join(out, name + ".wav"), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(struct.pack("<%dh" % len(frames), *frames))
+
+
+def bell(t, start, freq, length, level):
+    """One soft bell note from `start`: a sine with a faint octave, quick attack, ringing decay."""
+    u = t - start
+    if u < 0 or u > length:
+        return 0.0
+    envelope = min(1.0, u / 0.004) * math.exp(-u * 6.5)
+    tone = math.sin(2 * math.pi * freq * u) + 0.25 * math.sin(4 * math.pi * freq * u)
+    return level * envelope * tone
+
+
+def win_sound():
+    """A rising major arpeggio, C E G and the high C held a little longer."""
+    notes = [(0.00, 523.25), (0.11, 659.25), (0.22, 783.99), (0.33, 1046.5)]
+    write_sound("Win", 1.2, lambda t: sum(bell(t, s, f, 0.9, 0.42) for s, f in notes))
+
+
+def lose_sound():
+    """Two falling, muffled notes with a slow wobble: a sad 'uh-oh'."""
+
+    def sample(t):
+        value = 0.0
+        for start, freq in ((0.0, 392.0), (0.28, 293.66)):
+            u = t - start
+            if 0 <= u < 0.6:
+                bend = freq * (1 - 0.06 * u) * (1 + 0.01 * math.sin(2 * math.pi * 6 * u))
+                envelope = min(1.0, u / 0.01) * math.exp(-u * 4.5)
+                value += 0.5 * envelope * (math.sin(2 * math.pi * bend * u) + 0.3 * math.sin(6 * math.pi * bend * u))
+        return value
+
+    write_sound("Lose", 0.9, sample)
+
+
+def button_sound():
+    """A short, dry click with a little pitch: the press of a button."""
+    write_sound("Button", 0.07,
+                lambda t: 0.6 * math.exp(-t * 70) * math.sin(2 * math.pi * (1400 - 5000 * t) * t))
+
+
+def no_room_sound():
+    """A low double buzz: the drop found no room."""
+
+    def sample(t):
+        u = t % 0.14
+        if u > 0.1:
+            return 0.0
+        envelope = min(1.0, u / 0.005) * (1 - u / 0.1)
+        square = 1.0 if math.sin(2 * math.pi * 150 * t) > 0 else -1.0
+        return 0.28 * envelope * (0.6 * square + 0.4 * math.sin(2 * math.pi * 150 * t))
+
+    write_sound("NoRoom", 0.28, sample)
+
+
+def coin_sound():
+    """A bright two-note chime, the coin counter ticking up."""
+    write_sound("Coin", 0.35, lambda t: bell(t, 0, 1318.5, 0.1, 0.3) + bell(t, 0.06, 1975.5, 0.3, 0.3))
+
+
+def feedback_sounds():
+    win_sound()
+    lose_sound()
+    button_sound()
+    no_room_sound()
+    coin_sound()
+
+
+def mask_shapes():
+    """The cut-out mask's hole: a white rounded rectangle, drawn in nine pieces with corners of 32
+    pixels; only its opaque part counts, so the hole's corners are round."""
+    out = os.path.join(ROOT, "Sprites")
+    os.makedirs(out, exist_ok=True)
+    write_png(os.path.join(out, "MaskShape.png"), 96, 96, rounded(96, 96, 30, (1, 1, 1, 1)))
+
+
+def videos():
+    """The video clips are encoded by Debian's ffmpeg tool, from frames drawn by make-video.py."""
+    import subprocess
+    import sys
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "make-video.py")],
+                   check=True)
+
+
 if __name__ == "__main__":
     pictures()
+    sample_pictures()
     blob_sound()
+    feedback_sounds()
+    mask_shapes()
+    videos()

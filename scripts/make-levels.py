@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the puzzle's content into assets/: the colour materials, the jelly and pipe templates and the
-five level templates.
+twenty level templates.
 
     python3 scripts/make-levels.py
 
@@ -30,7 +30,6 @@ JELLY_POINTS = 6
 RING_RADIUS = 0.22
 POINT_SCALE = 0.42  # the point's ball: 0.42 units across, so that neighbours overlap into one body
 POINT_LAYER = 8
-FIELD_SPACING = 1.05
 
 
 def write(path, document):
@@ -122,46 +121,178 @@ def pipe_template():
     }]})
 
 
-# Each level: the pipe colours front first (letters of LETTERS), and the number of columns of the field.
-# The field takes three jellies per pipe, shuffled with the level's own seed, then the front pipe's
-# jellies are moved to the bottom rows, behind the others: a player who drops whatever is nearest fills
-# the waiting row before the first pipe is done.
+# The levels, easiest first. Each row: the number of pipes and of colours, the columns and rows of the
+# field, how many waiting-slot uses the best play needs (a range), and whether the greedy player (below)
+# wins, loses, or either. Jellies stand in columns, and a jelly can only be taken once its column above it is
+# clear; the order of the pipes and of the field is drawn with a seed, the first seed that meets the
+# row's aims is kept (so running the script again writes the same levels).
 LETTERS = {"R": "Red", "B": "Blue", "G": "Green", "Y": "Yellow", "P": "Purple", "O": "Orange",
-           "C": "Cyan", "K": "Pink"}
+           "C": "Cyan", "K": "Pink", "N": "Brown"}
+PALETTE = "RBGYPOCKN"
 LEVELS = [
-    ("RBG", 3),            # 1: three pipes, three colours
-    ("YBRY", 4),           # 2: four pipes, three colours
-    ("GPRGBP", 6),         # 3: six pipes, four colours
-    ("OCRBOCYR", 6),       # 4: eight pipes, five colours
-    ("KGBKYPOGBYPO", 7),   # 5: twelve pipes, six colours, the field full
+    # pipes, colours, columns, rows, waiting uses, greedy
+    (3, 3, 5, 2, (0, 0), "wins"),
+    (4, 3, 6, 2, (0, 1), "wins"),
+    (5, 3, 5, 3, (1, 1), "wins"),
+    (6, 4, 6, 3, (1, 2), "wins"),
+    (6, 4, 5, 4, (2, 3), "loses"),
+    (7, 4, 7, 3, (1, 2), "wins"),
+    (8, 5, 6, 4, (2, 3), "wins"),
+    (8, 5, 6, 4, (2, 3), "loses"),
+    (9, 5, 7, 4, (2, 3), "wins"),
+    (10, 6, 6, 5, (3, 3), "wins"),
+    (10, 6, 6, 5, (3, 4), "loses"),
+    (11, 6, 7, 5, (3, 4), "wins"),
+    (12, 6, 8, 5, (3, 4), "wins"),
+    (12, 7, 7, 6, (4, 4), "loses"),
+    (13, 7, 8, 5, (4, 5), "wins"),
+    (14, 7, 7, 6, (4, 5), "wins"),
+    (14, 8, 8, 6, (4, 5), "loses"),
+    (15, 8, 8, 6, (4, 5), "wins"),
+    (16, 8, 8, 6, (4, 6), "either"),
+    (16, 9, 8, 6, (5, 6), "loses"),
 ]
+COLUMN_SPACING = 1.0   # room for jellies a little wider than today's between columns
+ROW_SPACING = 0.95
+FIELD_TOP = 1.2
+WAITING_SLOTS = 5      # the waiting row of the game scene
+BLOCK_WIDTH = 0.9      # a jelly higher up and nearer sideways than this stands in the way
+DROP_ZONE = (0.0, 3.4)
 
 
-def field(number, pipes, columns):
-    colours = [letter for letter in pipes for _ in range(3)]
-    random.Random(number * 7919).shuffle(colours)
-    front = pipes[0]
-    colours.sort(key=lambda letter: letter == front)  # stable: the front colour last, at the bottom
-    rows = [colours[i:i + columns] for i in range(0, len(colours), columns)]
-    places = []
-    for r, row in enumerate(rows):
-        for c, letter in enumerate(row):
-            x = (c - (len(row) - 1) / 2) * FIELD_SPACING
-            y = 1.2 - r * FIELD_SPACING
-            places.append(((x, y), letter))
-    return places
+# A quick model of the rules, to choose layouts; `jelly --check-levels` proves the levels with its own.
+def drop(pipes, state, colour):
+    """The state after a jelly of `colour` is dropped, and whether it took a waiting slot; None when
+    there is no room for it (the level is lost)."""
+    current, fill, waiting = state
+    waiting = list(waiting)
+    if colour != pipes[current]:
+        if sum(waiting) >= WAITING_SLOTS:
+            return None, 0
+        waiting[colour] += 1
+        return (current, fill, tuple(waiting)), 1
+    fill += 1
+    while fill == 3:  # a full pipe leaves; the next one draws in the waiting jellies of its colour
+        current += 1
+        if current == len(pipes):
+            break
+        fill = min(3, waiting[pipes[current]])
+        waiting[pipes[current]] -= fill
+    return (current, fill, tuple(waiting)), 0
 
 
-def level(number, pipes, columns):
+def blockers(places):
+    return [sum(1 << k for k, (xk, yk, _) in enumerate(places)
+                if k != i and yk > yi + 0.05 and abs(xk - xi) < BLOCK_WIDTH)
+            for i, (xi, yi, _) in enumerate(places)]
+
+
+def fewest_waiting_uses(pipes, places, colours):
+    """The fewest waiting-slot uses of a winning play, or None when the level cannot be won."""
+    blocked = blockers(places)
+    memo = {}
+
+    def best(mask, state):
+        if state[0] == len(pipes):
+            return 0
+        if mask not in memo:
+            result = None
+            for j in range(len(places)):
+                if mask >> j & 1 and not blocked[j] & mask:
+                    after, used = drop(pipes, state, places[j][2])
+                    if after is not None:
+                        rest = best(mask & ~(1 << j), after)
+                        if rest is not None and (result is None or used + rest < result):
+                            result = used + rest
+                    if result == 0:
+                        break
+            memo[mask] = result
+        return memo[mask]
+
+    return best((1 << len(places)) - 1, (0, 0, (0,) * colours))
+
+
+def greedy_wins(pipes, places, colours):
+    """The greedy player: a free jelly of the current pipe's colour, else one of the nearest pipe after
+    it that has a free jelly, nearest the drop zone first."""
+    blocked = blockers(places)
+    mask, state = (1 << len(places)) - 1, (0, 0, (0,) * colours)
+    while state[0] < len(pipes):
+        free = [j for j in range(len(places)) if mask >> j & 1 and not blocked[j] & mask]
+        pick = None
+        for colour in pipes[state[0]:]:
+            matching = [j for j in free if places[j][2] == colour]
+            if matching:
+                pick = min(matching, key=lambda j: math.dist(places[j][:2], DROP_ZONE))
+                break
+        if pick is None:
+            return False
+        state, _ = drop(pipes, state, places[pick][2])
+        if state is None:
+            return False
+        mask &= ~(1 << pick)
+    return True
+
+
+def draw_level(pipe_count, colours, columns, rows, seed):
+    """Pipes front first and the field's places (x, y, colour): an intended play is drawn first (mostly
+    the current pipe's colour, now and then a later pipe's, which waits), then dealt into the columns top
+    down, so that the intended play is possible."""
+    rnd = random.Random(seed)
+    pipes = [i % colours for i in range(pipe_count)]
+    rnd.shuffle(pipes)
+    left = [0] * colours
+    for colour in pipes:
+        left[colour] += 3
+    state, play = (0, 0, (0,) * colours), []
+    while state[0] < len(pipes):
+        current = pipes[state[0]]
+        others = [c for c in range(colours) if left[c] and c != current]
+        if others and sum(state[2]) < WAITING_SLOTS - 1 and (not left[current] or rnd.random() < 0.3):
+            colour = rnd.choice(others)
+        else:
+            colour = current
+        if not left[colour]:
+            return None
+        state, _ = drop(pipes, state, colour)
+        left[colour] -= 1
+        play.append(colour)
+    stacks = [[] for _ in range(columns)]
+    for colour in play:
+        rnd.choice([s for s in stacks if len(s) < rows]).append(colour)
+    places = [((c - (columns - 1) / 2) * COLUMN_SPACING, FIELD_TOP - r * ROW_SPACING, colour)
+              for c, stack in enumerate(stacks) for r, colour in enumerate(stack)]
+    return pipes, places
+
+
+def choose(pipe_count, colours, columns, rows, uses, greedy):
+    for seed in range(1, 10000):
+        drawn = draw_level(pipe_count, colours, columns, rows, seed)
+        if drawn is None:
+            continue
+        pipes, places = drawn
+        best = fewest_waiting_uses(pipes, places, colours)
+        if best is None or not uses[0] <= best <= uses[1]:
+            continue
+        if greedy == "either" or greedy_wins(pipes, places, colours) == (greedy == "wins"):
+            # The colours named in the order their first pipe comes: red in front, then blue, and so on.
+            names = {}
+            for colour in pipes:
+                names.setdefault(colour, len(names))
+            return [names[c] for c in pipes], [(x, y, names[c]) for x, y, c in places]
+    raise SystemExit(f"no layout for {pipe_count} pipes, {colours} colours meets its aims")
+
+
+def level(number, pipes, places):
     children = [{"id": "center", "name": "CenterPoint", "transform": {"position": [0, -1.5, 0]}}]
-    for k, letter in enumerate(pipes):
+    for k, colour in enumerate(pipes):
         place = [0, 5.5, 0] if k == 0 else [-2.5 * k, 7.25, 0]
         children.append({"template": "Templates/Pipe", "name": f"Pipe{k + 1}", "transform": {"position": place},
-                         "components": [{"type": "Pipe", "JellyColor": LETTERS[letter]}]})
-    for count, ((x, y), letter) in enumerate(field(number, pipes, columns), start=1):
+                         "components": [{"type": "Pipe", "JellyColor": LETTERS[PALETTE[colour]]}]})
+    for count, (x, y, colour) in enumerate(places, start=1):
         children.append({"template": "Templates/Jelly", "name": f"Jelly{count}",
                          "transform": {"position": rounded([x, y, 0])},
-                         "components": [{"type": "Jelly", "JellyColor": LETTERS[letter]}]})
+                         "components": [{"type": "Jelly", "JellyColor": LETTERS[PALETTE[colour]]}]})
     write(f"LevelData/Level{number}.json", {"format": 1, "objects": [{
         "id": "level", "name": f"Level{number}",
         "components": [{"type": "Level", "CenterPoint": {"ref": "center"}}],
@@ -173,8 +304,8 @@ def main():
     materials()
     jelly_template()
     pipe_template()
-    for number, (pipes, columns) in enumerate(LEVELS, start=1):
-        level(number, pipes, columns)
+    for number, aims in enumerate(LEVELS, start=1):
+        level(number, *choose(*aims))
 
 
 if __name__ == "__main__":

@@ -22,5 +22,8 @@ platform/physics/Collider.h|platform/physics2d/RaycastHit2D.h
 platform/graphics/Font.h|platform/render/Camera.h
 platform/core/Engine.cpp|shell/GameManager.h
 tutorial/Tutorial.h|puzzle/Jelly.h
+tutorial/samples/Candy.h|shell/GameManager.h
+tutorial/samples/Player.cpp|common/Program.h
+tutorial/TutorialManager.cpp|tutorial/samples/Candy.h
 CASES
 exit "$failures"

@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenImage.h"
 #include "platform/ui/ScreenText.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace platform {
 
@@ -30,6 +31,7 @@ void RegisterEngineComponents() {
         registry.Register<AudioSource>();
         registry.Register<Application>();
         registry.Register<Patrol>();
+        registry.Register<VideoPlayer>();
         RegisterRenderComponents();
         RegisterPhysicsComponents();
         RegisterPhysics2DComponents();

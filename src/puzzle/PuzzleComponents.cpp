@@ -1,10 +1,14 @@
 #include "puzzle/PuzzleComponents.h"
 
 #include "platform/core/ClassRegistry.h"
+#include "puzzle/DropGuide.h"
+#include "puzzle/ExtraSlotShop.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/JellySkin.h"
 #include "puzzle/Pipe.h"
+#include "puzzle/QueuePreview.h"
+#include "puzzle/RowWarning.h"
 #include "puzzle/Slot.h"
 #include "puzzle/SlotManager.h"
 #include "puzzle/VisualManager.h"
@@ -24,6 +28,10 @@ void RegisterPuzzleComponents() {
         registry.Register<Slot>();
         registry.Register<Pipe>();
         registry.Register<SlotManager>();
+        registry.Register<DropGuide>();
+        registry.Register<RowWarning>();
+        registry.Register<ExtraSlotShop>();
+        registry.Register<QueuePreview>();
         return true;
     }();
     (void)registered;

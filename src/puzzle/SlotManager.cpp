@@ -76,7 +76,10 @@ void SlotManager::OnTriggerEnter(const platform::TriggerInfo& trigger) {
     Jelly* j = other->FindInAncestors<Jelly>();
     if (j == nullptr || !j->Selected() || j->Disabled() || currentPipeIndex >= int(Pipes.size())) return;
     if (OfferToCurrentPipe(*j)) return;
-    if (!SetToEmptySlot(*j)) StartRoutine(CheckFail(j));
+    if (!SetToEmptySlot(*j)) {
+        OnNoRoom.Invoke();
+        StartRoutine(CheckFail(j));
+    }
 }
 
 bool SlotManager::SetToEmptySlot(Jelly& j) {

@@ -25,6 +25,9 @@ public:
     std::vector<platform::Ref<platform::Transform>> pipePoints;
     /// Raised each time a jelly has been put into a waiting slot.
     platform::CallbackList OnSetlledAnyJellyToSlot;
+    /// Raised each time a jelly in the drop zone finds neither room in the current pipe nor a free waiting
+    /// slot, when its fail check starts.
+    platform::CallbackList OnNoRoom;
 
     static void Describe(platform::ClassBuilder<SlotManager>& c);
 

@@ -26,8 +26,18 @@ void AudioManager::PlaySound(const platform::AudioClip* clip) {
 namespace jelly {
 
 void AudioManager::Describe(platform::ClassBuilder<AudioManager>& c) {
-    c.Field("blobSound", &AudioManager::blobSound);
-    c.Operation("PlayBlobSound", &AudioManager::PlayBlobSound);
+    c.Field("blobSound", &AudioManager::blobSound)
+        .Field("winSound", &AudioManager::winSound)
+        .Field("loseSound", &AudioManager::loseSound)
+        .Field("buttonSound", &AudioManager::buttonSound)
+        .Field("noRoomSound", &AudioManager::noRoomSound)
+        .Field("coinSound", &AudioManager::coinSound);
+    c.Operation("PlayBlobSound", &AudioManager::PlayBlobSound)
+        .Operation("PlayWinSound", &AudioManager::PlayWinSound)
+        .Operation("PlayLoseSound", &AudioManager::PlayLoseSound)
+        .Operation("PlayButtonSound", &AudioManager::PlayButtonSound)
+        .Operation("PlayNoRoomSound", &AudioManager::PlayNoRoomSound)
+        .Operation("PlayCoinSound", &AudioManager::PlayCoinSound);
 }
 
 }  // namespace jelly

@@ -16,12 +16,24 @@ public:
     void OnSetUp() override;
     /// The jelly sound once, and one light-impact vibration.
     void PlayBlobSound();
-    /// `clip` once on the source.
+    /// The level's outcome, a button's press, a drop that found no room, coins counted in: each its
+    /// sound once, without a vibration. Bound to buttons and outcomes in the scene.
+    void PlayWinSound() { PlaySound(winSound.Get()); }
+    void PlayLoseSound() { PlaySound(loseSound.Get()); }
+    void PlayButtonSound() { PlaySound(buttonSound.Get()); }
+    void PlayNoRoomSound() { PlaySound(noRoomSound.Get()); }
+    void PlayCoinSound() { PlaySound(coinSound.Get()); }
+    /// `clip` once on the source; nothing for none.
     void PlaySound(const platform::AudioClip* clip);
 
 private:
     // Settings
     platform::AssetRef<platform::AudioClip> blobSound;
+    platform::AssetRef<platform::AudioClip> winSound;
+    platform::AssetRef<platform::AudioClip> loseSound;
+    platform::AssetRef<platform::AudioClip> buttonSound;
+    platform::AssetRef<platform::AudioClip> noRoomSound;
+    platform::AssetRef<platform::AudioClip> coinSound;
 
     // State
     platform::Ref<platform::AudioSource> source;

@@ -25,6 +25,8 @@ int SceneManagement::TemplateNumber(int counter, int maxLevel) {
     if (maxLevel < 1) maxLevel = 1;
     if (counter < 1) counter = 1;
     if (counter <= maxLevel) return counter;
+    // The repeating cycle runs from template 2; with a single template there is only template 1 to repeat.
+    if (maxLevel == 1) return 1;
     int r = counter % maxLevel;
     return r == 0 ? 2 : r + 1;
 }

@@ -27,7 +27,8 @@ public:
     void RestartScene();
 
     /// The template number for level counter `counter` with `maxLevel` templates: the counter itself on
-    /// the first pass, then 2 to maxLevel over and over (2 twice in each round).
+    /// the first pass, then 2 to maxLevel over and over (2 twice in each round); with a single template,
+    /// always 1. Always a number from 1 to maxLevel.
     static int TemplateNumber(int counter, int maxLevel);
     platform::SceneObject* GetLevel() const { return level.Get(); }
 

@@ -2,10 +2,16 @@
 
 #include "platform/EngineComponents.h"
 #include "shell/AudioManager.h"
+#include "shell/CameraFraming.h"
+#include "shell/CardEntrance.h"
+#include "shell/CoinCounter.h"
 #include "shell/DataManager.h"
 #include "shell/FirstSceneLoad.h"
 #include "shell/Level.h"
+#include "shell/LevelReward.h"
+#include "shell/OutcomeFeedback.h"
 #include "shell/PoolManager.h"
+#include "shell/Pulse.h"
 #include "shell/SceneManagement.h"
 #include "shell/Settings.h"
 #include "shell/StartupServices.h"
@@ -33,6 +39,12 @@ void RegisterShellComponents() {
     registry.Register<Social_Initialize>();
     registry.Register<Analytics_Initialize>();
     registry.Register<AdsController>();
+    registry.Register<Pulse>();
+    registry.Register<CardEntrance>();
+    registry.Register<CameraFraming>();
+    registry.Register<OutcomeFeedback>();
+    registry.Register<LevelReward>();
+    registry.Register<CoinCounter>();
 }
 
 }  // namespace jelly

@@ -9,8 +9,12 @@
 #include "tutorial/TutorialStage.h"
 #include "tutorial/modules/TutorialModule.h"
 #include "tutorial/modules/TutorialModule_Arrow.h"
+#include "tutorial/modules/TutorialModule_CutOutMask.h"
+#include "tutorial/modules/TutorialModule_DynamicHand.h"
 #include "tutorial/modules/TutorialModule_PopUp.h"
+#include "tutorial/modules/TutorialModule_QuestMarker.h"
 #include "tutorial/modules/TutorialModule_Text3D.h"
+#include "tutorial/modules/TutorialModule_VideoPanel.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
@@ -27,6 +31,10 @@ void RegisterTutorialComponents() {
         registry.Register<TutorialModule_PopUp>();
         registry.Register<TutorialModule_Arrow>();
         registry.Register<TutorialModule_Text3D>();
+        registry.Register<TutorialModule_QuestMarker>();
+        registry.Register<TutorialModule_CutOutMask>();
+        registry.Register<TutorialModule_DynamicHand>();
+        registry.Register<TutorialModule_VideoPanel>();
         return true;
     }();
     (void)registered;

@@ -15,13 +15,34 @@ unset DISPLAY WAYLAND_DISPLAY
 # fixed step allows (in a window the automatic player keeps to the wall clock: tests/e2e/window.sh).
 unset DISPLAY WAYLAND_DISPLAY
 
+# The runs over every level play a shorter game: the first three levels and Level5, the first the greedy
+# player loses, as the fourth and last. (That every one of the twenty can be won is proved by the search
+# in the unit tests, and the sanitizer build's soak plays them all.)
+[[ "$(find "$assets/LevelData" -name 'Level[0-9]*.json' | wc -l)" -ge 20 ]]
+verdict twenty-levels $? "$(ls "$assets/LevelData")"
+cp -r "$assets" "$work/four"
+rm "$work/four/LevelData/"Level{4..9}.json "$work/four/LevelData/"Level[12][0-9].json
+cp "$assets/LevelData/Level5.json" "$work/four/LevelData/Level4.json"
+python3 - "$work/four/Scenes/Game.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+scene = json.load(open(path))
+found = [c for obj in scene["objects"] for c in obj.get("components", []) if c.get("type") == "SceneManagement"]
+assert found, "no SceneManagement in " + path
+for component in found:
+    component["MaxLevel"] = 4
+json.dump(scene, open(path, "w"), indent=2)
+PY
+levels=4
+
 # Without --data-dir the automatic player keeps everything in memory: the player's own data directory
 # stays untouched.
 export XDG_DATA_HOME="$work/home-data"
-out="$("$jelly" --autoplay --assets "$assets" 2>&1)"
+out="$("$jelly" --autoplay --assets "$work/four" 2>&1)"
 rc=$?
-won="$(grep -cE '^autoplay: level [1-5]: won in [0-9]+ frames' <<<"$out")"
-[[ "$rc" -eq 0 && "$won" -eq 5 ]] && grep -q "^autoplay: 5 of 5 levels won" <<<"$out" &&
+won="$(grep -cE '^autoplay: level [0-9]+: won in [0-9]+ frames' <<<"$out")"
+[[ "$rc" -eq 0 && "$won" -eq "$levels" ]] &&
+    grep -q "^autoplay: $levels of $levels levels won" <<<"$out" &&
     grep -qx "win" <<<"$out" && [[ ! -e "$XDG_DATA_HOME" ]]
 verdict autoplay-wins-every-level $? "exit $rc, $won levels won; $out"
 # Nothing below the game complains: no display or sound library is started for nothing.
@@ -38,7 +59,7 @@ while IFS='|' read -r name frames want; do
 done <<'CASES'
 before-the-first-level|1|autoplay: stopped after 1 frame, before level 1 began
 in-the-first-level|200|autoplay: stopped after 200 frames in level 1, before it ended
-between-the-levels|445|autoplay: stopped after 445 frames, after level 1 and before the next one began (1 of 1 levels won)
+between-the-levels|430|autoplay: stopped after 430 frames, after level 1 and before the next one began (1 of 1 levels won)
 in-the-second-level|700|autoplay: stopped after 700 frames in level 2, before it ended (1 of 1 levels won before it)
 CASES
 
@@ -51,10 +72,19 @@ grep -q '"event":"fail","progression":"Level_1"' "$work/data/events.jsonl" &&
 verdict careless-loss-in-journal $? "$(cat "$work/data/events.jsonl")"
 expect careless-needs-autoplay 2 "requires --autoplay" -- "$jelly" --careless
 
-expect check-levels 0 "^check: every level is sound" -- "$jelly" --check-levels --assets "$assets"
+out="$("$jelly" --check-levels --assets "$work/four" 2>&1)"
+rc=$?
+# Every level proved winnable by the search and won by the automatic player on the search's plan, the
+# one the greedy player loses as well.
+proved="$(grep -cE '^check Level[0-9]+: search: winnable in [0-9]+ drops' <<<"$out")"
+won="$(grep -cE '^check Level[0-9]+: level [0-9]+: won in' <<<"$out")"
+[[ "$rc" -eq 0 && "$proved" -eq "$levels" && "$won" -eq "$levels" ]] &&
+    grep -q "^check Level4: search: .*the greedy player loses$" <<<"$out" &&
+    grep -q "^check: every level is sound" <<<"$out"
+verdict check-levels $? "exit $rc, $proved proved, $won won; $out"
 
-# A level whose jellies do not fill its pipes: one red jelly too many.
-cp -r "$assets" "$work/wip"
+# A level whose jellies do not fill its pipes: a pink jelly, and no pink pipe.
+cp -r "$work/four" "$work/wip"
 python3 - "$work/wip/LevelData/Level2.json" <<'PY'
 import json, sys
 path = sys.argv[1]
@@ -64,11 +94,11 @@ jelly = next(c for c in children if c.get("template") == "Templates/Jelly")
 extra = json.loads(json.dumps(jelly))
 extra["name"] = "Extra"
 extra["transform"]["position"] = [3.8, -5, 0]
-extra["components"][0]["JellyColor"] = "Red"
+extra["components"][0]["JellyColor"] = "Pink"
 children.append(extra)
 json.dump(level, open(path, "w"), indent=2)
 PY
-expect check-levels-finds-misfit 1 "check Level2: .*the colours do not fit: Red: 4 jellies for 3 places" -- \
+expect check-levels-finds-misfit 1 "check Level2: .*the colours do not fit: Pink: 1 jellies for 0 places" -- \
     "$jelly" --check-levels --assets "$work/wip"
 
 echo "$passes passed, $failures failed"

@@ -26,7 +26,7 @@ described="$(awk '
     END { if (option != "") print option "\t" text }' <<<"$help")"
 missing=""
 for option in --help --headless --frames --fixed-dt --scene --data-dir --assets --seed --dump --press \
-    --autoplay --careless --check-levels --screenshot; do
+    --autoplay --careless --check-levels --screenshot --size; do
     line="$(grep -P "^\Q$option\E\t" <<<"$described")"
     [[ "$(wc -w <<<"${line#*$'\t'}")" -ge 4 ]] || missing+=" $option"
 done
@@ -36,6 +36,10 @@ undescribed="$(awk -F'\t' '{ n = split($2, w, " "); if (n < 4) print $1 }' <<<"$
 verdict help-describes-every-option $? "missing or undescribed:$missing $undescribed; $help"
 expect unknown-option 2 "not expected: --bogus" -- "$jelly" --bogus
 expect bad-frames 2 "frames" -- "$jelly" --frames -3
+for size in 720 720x 0x1280 63x1280 720x16385 720x1280x2 axb; do
+    expect "bad-size-$size" 2 "--size: expected WIDTHxHEIGHT, each 64 to 16384 pixels, got \"$size\"" -- \
+        "$jelly" --headless --frames 1 --size "$size"
+done
 expect missing-scene 1 "Scenes/Nope.json.*missing" -- "$jelly" --headless --frames 1 --data-dir "$data" --scene Nope
 expect not-an-asset-folder 1 "not an asset folder" -- "$jelly" --headless --frames 1 --assets "$work" --data-dir "$data"
 expect boot-and-dump 0 "" -- "$jelly" --headless --frames 3 --fixed-dt 0.02 --seed 7 --data-dir "$data" \
@@ -46,6 +50,26 @@ expect boot-and-dump 0 "" -- "$jelly" --headless --frames 3 --fixed-dt 0.02 --se
 grep -q '"name": "Managers"' "$work/dump.json" && grep -q '"worldTransform"' "$work/dump.json" &&
     grep -q '"active": false' "$work/dump.json" && grep -q '"Text": "Level 1"' "$work/dump.json"
 verdict dump-content $? "$(cat "$work/dump.json")"
+
+# Headless, --size lays the game out for a screen of that size: a landscape screen puts the framed
+# camera elsewhere than the portrait default does.
+camera_of() {  # the main camera's placement in a dump
+    python3 -c '
+import json, sys
+def walk(o):
+    if o.get("name") == "Main Camera": print(o["transform"]["position"]); sys.exit()
+    for child in o.get("children", []): walk(child)
+scene = json.load(open(sys.argv[1]))
+for o in scene["objects"] if isinstance(scene, dict) else scene: walk(o)' "$1"
+}
+for shape in 720x1280 1280x720; do
+    "$jelly" --headless --frames 3 --fixed-dt 0.02 --data-dir "$work/size-$shape" --assets "$assets" \
+        --scene Game --size "$shape" --dump "$work/size-$shape.json" >/dev/null 2>&1
+done
+portrait="$(camera_of "$work/size-720x1280.json")"
+landscape="$(camera_of "$work/size-1280x720.json")"
+[[ -n "$portrait" && -n "$landscape" && "$portrait" != "$landscape" ]]
+verdict headless-size-frames-the-camera $? "portrait $portrait, landscape $landscape"
 
 # A scene of a level designer's own asset folder, and a broken one reported with file and place.
 cp -r "$assets" "$work/wip"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the tutorial modules' demonstration headless and checks that each module's stage starts and
-# completes in order as the pop-up buttons are pressed; then dumps the scene in the middle of a
+# completes in order as the buttons are pressed; then dumps the scene in the middle of a
 # stage, opens the dump from an asset folder of its own and plays it through again.
 # Arguments: the jelly executable, the asset folder.
 set -uo pipefail
@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/tools/expect.sh"
 
 presses=(--press "Next Scale" --press "Next Fade" --press "Next SlideToBottom" --press "Next SlideToTop"
-    --press "Next None")
+    --press "Next None" --press "Tap Here" --press "Only Me" --press VideoOkButton)
 wanted="Stage: Pop-up Scale started
 press Next Scale
 Stage: Pop-up Scale completed
@@ -30,6 +30,17 @@ press Next None
 Stage: Pop-up None completed
 Stage: Arrow and label started
 Stage: Arrow and label completed
+Stage: Pointing hand started
+press Tap Here
+Stage: Pointing hand completed
+Stage: Cut-out mask started
+press Only Me
+Stage: Cut-out mask completed
+Stage: Quest marker started
+Stage: Quest marker completed
+Stage: Watch the video started
+press VideoOkButton
+Stage: Watch the video completed
 Tutorial: Modules completed
 All tutorials completed!"
 

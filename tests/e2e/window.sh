@@ -10,40 +10,19 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "skip: xvfb-run is not installed (Debian package xvfb), so no virtual display can be made"
-    exit 77
-fi
-display() {  # runs a command under a virtual portrait display with software OpenGL
-    # In a sanitizer build the leak check is left to the headless runs: the display drivers unload before
-    # it and leave blocks that no stack can name.
-    xvfb-run -a -s "-screen 0 720x1280x24" env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@"
-}
-if ! display true >/dev/null 2>&1; then
-    echo "skip: xvfb-run cannot start a virtual display here"
-    exit 77
-fi
+# A display large enough for every window shape below.
+screen=1920x1920
+# shellcheck source=tools/display.sh
+source "$here/tools/display.sh"
 
-failures=0
-passes=0
-ok() { echo "ok   $1"; passes=$((passes + 1)); }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
-
-shot() {  # shot NAME FRAMES: level 1 under the automatic player, a picture of frame FRAMES
+shot() {  # shot NAME FRAMES [SIZE]: level 1 under the automatic player, a picture of frame FRAMES
     local out
-    out="$(display "$jelly" --autoplay --frames "$2" --screenshot "$work/$1.png" --assets "$assets" 2>&1)"
+    out="$(display "$jelly" --autoplay --frames "$2" --size "${3:-720x1280}" --screenshot "$work/$1.png" \
+        --assets "$assets" 2>&1)"
     if [[ $? -ne 0 || ! -s "$work/$1.png" ]]; then
         fail "screenshot-$1"; echo "$out"; return 1
     fi
     ok "screenshot-$1"
-}
-share() { python3 "$here/tools/pixels.py" "$@"; }
-atLeast() {  # atLeast NAME VALUE MINIMUM
-    if python3 -c "import sys; sys.exit(0 if float('$2') >= float('$3') else 1)"; then ok "$1 ($2)"; else fail "$1 ($2 < $3)"; fi
-}
-atMost() {
-    if python3 -c "import sys; sys.exit(0 if float('$2') <= float('$3') else 1)"; then ok "$1 ($2)"; else fail "$1 ($2 > $3)"; fi
 }
 
 # Level 1: pipes red, blue, green (red in front); nine jellies of those colours.
@@ -52,7 +31,7 @@ blue="41,107,242"
 green="51,199,77"
 shot start 40 || exit 1
 shot middle 200 || exit 1
-shot win 445 || exit 1
+shot win 460 || exit 1
 
 if [[ "$(share "$work/start.png" size)" == "720 1280" ]]; then ok "size-720x1280"; else fail "size $(share "$work/start.png" size)"; fi
 
@@ -60,9 +39,9 @@ if [[ "$(share "$work/start.png" size)" == "720 1280" ]]; then ok "size-720x1280
 for colour in red blue green; do
     atLeast "start-field-shows-$colour" "$(share "$work/start.png" share 60 640 660 1180 "${!colour}")" 0.004
 done
-# The front pipe's colour at its place in the queue (world (0, 5.5, 0): its collar a fifth down the
+# The front pipe's colour at its place in the queue (world (0, 5.5, 0): its collar a third down the
 # screen).
-atLeast "start-front-pipe-is-red" "$(share "$work/start.png" share 300 240 420 560 "$red")" 0.03
+atLeast "start-front-pipe-is-red" "$(share "$work/start.png" share 300 380 420 520 "$red")" 0.03
 # Mid-play fewer red jellies remain in the field than at the start.
 atMost "middle-field-has-less-red" "$(share "$work/middle.png" share 60 640 660 1180 "$red")" \
     "$(share "$work/start.png" share 60 640 660 1180 "$red")"
@@ -70,6 +49,33 @@ atMost "middle-field-has-less-red" "$(share "$work/middle.png" share 60 640 660 
 win_white="$(share "$work/win.png" share 160 480 560 800 250,250,250 20)"
 mid_white="$(share "$work/middle.png" share 160 480 560 800 250,250,250 20)"
 atLeast "win-panel-shows" "$win_white" "$(python3 -c "print(float('$mid_white') + 0.2)")"
+
+# Every window shape frames the play field: the picture has the size asked for, the field shows the
+# level's colours in the middle of the screen, the front pipe stands in the upper half, and the floor
+# reaches every edge of the screen (the background, bluer at the top and pinker at the bottom, shows
+# nowhere at the sides or the bottom).
+floor="226,217,244"
+for shape in 720x1280 1080x1920 1280x720 1920x1080; do
+    w="${shape%x*}"
+    h="${shape#*x}"
+    # Before the automatic player lifts the first jelly: a jelly in the hand lights the front pipe up.
+    shot "shape-$shape" 15 "$shape" || continue
+    if [[ "$(share "$work/shape-$shape.png" size)" == "$w $h" ]]; then ok "shape-$shape-size"; else fail "shape-$shape-size"; fi
+    box() { python3 -c "w, h = $w, $h; print(*[int(v) for v in ($1)])"; }
+    for colour in red blue green; do
+        # shellcheck disable=SC2046
+        atLeast "shape-$shape-field-shows-$colour" \
+            "$(share "$work/shape-$shape.png" share $(box "w*0.3, h*0.5, w*0.7, h*0.95") "${!colour}")" 0.002
+    done
+    # shellcheck disable=SC2046
+    atLeast "shape-$shape-front-pipe-in-the-upper-half" \
+        "$(share "$work/shape-$shape.png" share $(box "w*0.4, h*0.1, w*0.6, h*0.5") "$red")" 0.004
+    for edge in "0, h*0.45, 16, h*0.55" "w-16, h*0.45, w, h*0.55" "w*0.45, h-16, w*0.55, h"; do
+        # shellcheck disable=SC2046
+        atLeast "shape-$shape-floor-at-edge-($edge)" \
+            "$(share "$work/shape-$shape.png" share $(box "$edge") "$floor" 16)" 0.95
+    done
+done
 
 # In the window the automatic player keeps to the wall clock, so a person can watch it: 20 frames of
 # 0.2 s last at least 4 s. The sound device is the system's own here, and neither it nor the display

@@ -392,7 +392,7 @@ TEST_F(JellyTest, OutlineShowsRoundTheWholeMeshInTheJellysColourAndHides) {
     Jelly& j = FirstJelly(JellyColor::Orange);
     ASSERT_TRUE(j.myColourMaterial);
     const platform::Color orange = j.myColourMaterial->mainColor;
-    ASSERT_NE(orange, platform::Color(1, 1, 1, 1));
+    ASSERT_NE(orange, (platform::Color{1, 1, 1, 1}));
     ASSERT_EQ(j.Points.size(), 6u);
 
     // Set-up colours the outline and leaves its mode and switch as the template has them.

@@ -133,9 +133,26 @@ TEST(TemplateChoiceTest, CountersCycleThroughTheTemplatesAfterTheFirstPass) {
     }
 }
 
+// Whatever the number of templates, every counter names one of them: a game of one template plays it
+// again and again, and a game of two alternates nothing but repeats template 2 after the first pass.
+TEST(TemplateChoiceTest, EveryCounterNamesATemplateThatExists) {
+    EXPECT_EQ(SceneManagement::TemplateNumber(2, 1), 1);
+    EXPECT_EQ(SceneManagement::TemplateNumber(INT_MAX, 1), 1);
+    EXPECT_EQ(SceneManagement::TemplateNumber(3, 2), 2);
+    for (int maxLevel : {1, 2, 3, 5, 20}) {
+        for (int counter : {1, 2, 3, 4, 5, 19, 20, 21, 22, 39, 40, 41, 100, 1000, INT_MAX - 1, INT_MAX}) {
+            const int n = SceneManagement::TemplateNumber(counter, maxLevel);
+            EXPECT_TRUE(n >= 1 && n <= maxLevel) << "counter " << counter << " of " << maxLevel << ": " << n;
+            if (counter > maxLevel && maxLevel > 1) {
+                EXPECT_GE(n, 2) << "counter " << counter;
+            }
+        }
+    }
+}
+
 TEST_F(GameFlowTest, TheStoredCounterPicksTheLevelTemplate) {
     for (auto [counter, level] :
-         {std::pair{5, "Level5"}, {6, "Level2"}, {10, "Level2"}, {11, "Level2"}, {14, "Level5"}}) {
+         {std::pair{20, "Level20"}, {21, "Level2"}, {40, "Level2"}, {41, "Level2"}, {39, "Level20"}}) {
         settings().SetInt("SceneSaved", counter);
         StartGame();
         EXPECT_EQ(SceneManagement::Instance()->GetLevel()->GetName(), level) << counter;
@@ -165,8 +182,8 @@ TEST_F(GameFlowTest, ACounterAtTheEdgesStillHasALevelAndAWayOn) {
         bool warned;
     };
     const Case cases[] = {
-        {INT_MAX, INT_MAX, "Level3", INT_MAX, "Level3", false},
-        {INT_MAX - 1, INT_MAX - 1, "Level2", INT_MAX, "Level3", false},
+        {INT_MAX, INT_MAX, "Level8", INT_MAX, "Level8", false},
+        {INT_MAX - 1, INT_MAX - 1, "Level7", INT_MAX, "Level8", false},
         {0, 1, "Level1", 2, "Level2", true},
         {-7, 1, "Level1", 2, "Level2", true},
         {INT_MIN, 1, "Level1", 2, "Level2", true},

@@ -89,6 +89,9 @@ TEST_F(CurrencyTest, EarningAndSpending) {
     EXPECT_TRUE(events.empty());
     data().AddCoin(50);
     EXPECT_EQ(settings().GetInt("coin", -1), 50);
+    // The game scene's coin counter counts earnings up from the balance shown before.
+    EXPECT_EQ(TextOf("CoinText"), "$0");
+    engine.RunFrames(100);
     EXPECT_EQ(TextOf("CoinText"), "$50");
     data().SetCoin(20);
     EXPECT_FALSE(data().CheckAndSpendMoney(30));

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "ShellFixture.h"
 #include "platform/services/LocalServices.h"
@@ -76,6 +77,37 @@ TEST_F(LevelDataTest, AMaxLevelBelowOneIsRefusedWithTheScene) {
                               "least 1, got " +
                               std::to_string(maxLevel)));
         EXPECT_EQ(SceneManagement::Instance(), nullptr);
+    }
+}
+
+// A game with only the first `count` templates (and MaxLevel saying so) finds a level for every counter
+// as the player wins on: the first pass, the cycle after it, and far beyond.
+TEST_F(LevelDataTest, AnyNumberOfTemplatesPlaysForEver) {
+    for (int count : {3, 2, 1}) {  // each round removes more templates
+        for (int n = 1;; ++n) {
+            auto file = Folder() / "LevelData" / ("Level" + std::to_string(n) + ".json");
+            if (!std::filesystem::exists(file)) break;
+            if (n > count) std::filesystem::remove(file);
+        }
+        WriteGameScene(count);
+        settings().SetInt("SceneSaved", 1);
+        log.Clear();
+        StartGame();
+        std::vector<std::string> played;
+        for (int win = 0; win < 3 * count + 3; ++win) {
+            ASSERT_NE(SceneManagement::Instance()->GetLevel(), nullptr)
+                << count << " templates, counter " << SceneManagement::loadLastIndex();
+            played.push_back(SceneManagement::Instance()->GetLevel()->GetName());
+            GameManager::Require().NextButton();
+            engine.RunFrames(2);
+        }
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << count << " templates";
+        const std::set<std::string> distinct(played.begin(), played.end());
+        EXPECT_EQ(distinct.size(), size_t(count)) << ::testing::PrintToString(played);
+        // Far on, still a level.
+        settings().SetInt("SceneSaved", 1'000'003);
+        StartGame();
+        EXPECT_NE(SceneManagement::Instance()->GetLevel(), nullptr) << count << " templates";
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
@@ -88,19 +89,22 @@ inline json TutorialObject(const std::string& name, json stages) {
 
 class TutorialTest : public ::testing::Test {
 protected:
-    static platform::EngineOptions Options(double secondsPerFrame) {
+    /// `assets`: the asset folder to read templates from; none when null.
+    static platform::EngineOptions Options(double secondsPerFrame, const char* assets = nullptr) {
         RegisterTutorialComponents();
         static const bool registered = (platform::ClassRegistry::Global().Register<Recorder>(), true);
         (void)registered;
         platform::EngineOptions options;
         options.clock = std::make_unique<platform::FixedClock>(secondsPerFrame);
         options.settings = std::make_unique<platform::MemorySettings>();
+        if (assets != nullptr) options.assets = std::make_unique<platform::AssetStore>(assets);
         return options;
     }
 
-    /// With `pointer`, the interface's and the engine's pointer input come first, played by `scripted`.
-    explicit TutorialTest(double secondsPerFrame = 0.01, bool pointer = false)
-        : engine(Options(secondsPerFrame)) {
+    /// With `pointer`, the interface's and the engine's pointer input come first, played by `scripted`;
+    /// `assets` is the asset folder to read templates and pictures from (none when null).
+    explicit TutorialTest(double secondsPerFrame = 0.01, bool pointer = false, const char* assets = nullptr)
+        : engine(Options(secondsPerFrame, assets)) {
         if (pointer) {
             engine.AddSystem(std::make_unique<platform::UiInput>());
             auto& input = engine.AddSystem(std::make_unique<platform::Input>());
@@ -127,7 +131,8 @@ protected:
 
     /// Loads `scene` into the engine (set-up runs); the first frame has not run yet.
     void Load(const json& scene) {
-        auto loaded = platform::SceneLoader::FromJson(scene, "tutorial.json", nullptr);
+        auto loaded = platform::SceneLoader::FromJson(
+            scene, "tutorial.json", dynamic_cast<platform::AssetStore*>(&engine.GetAssets()));
         ASSERT_TRUE(loaded) << loaded.error();
         engine.GetScene().Adopt(**loaded);
     }

@@ -22,12 +22,18 @@ void Application::QuitAfter(float seconds) {
     CallLater("Quit", seconds);
 }
 
+void Application::LoadScene(std::string name) {
+    GetEngine().LoadScene(std::move(name));
+}
+
 }  // namespace platform
 
 namespace platform {
 
 void Application::Describe(ClassBuilder<Application>& c) {
-    c.Operation("Quit", &Application::Quit).Operation("QuitAfter", &Application::QuitAfter);
+    c.Operation("Quit", &Application::Quit)
+        .Operation("QuitAfter", &Application::QuitAfter)
+        .Operation("LoadScene", &Application::LoadScene);
 }
 
 }  // namespace platform

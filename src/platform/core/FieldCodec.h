@@ -263,6 +263,18 @@ struct FieldCodec<Vec2> : detail::PlainCopy<Vec2> {
     }
     static nlohmann::json Save(const Vec2& v, SaveContext&) { return detail::SaveFloats<2>(&v.x); }
 };
+/// Two whole numbers [x, y], such as a size in pixels [width, height].
+template <>
+struct FieldCodec<Vec2Int> : detail::PlainCopy<Vec2Int> {
+    static void Load(const nlohmann::json& j, Vec2Int& v, LoadContext& c) {
+        if (!j.is_array() || j.size() != 2) detail::FailType(c, "an array of 2 whole numbers [x, y]", j);
+        for (int i = 0; i < 2; ++i) {
+            auto scope = c.Enter(size_t(i));
+            FieldCodec<int>::Load(j[i], v[i], c);
+        }
+    }
+    static nlohmann::json Save(const Vec2Int& v, SaveContext&) { return nlohmann::json::array({v.x, v.y}); }
+};
 template <>
 struct FieldCodec<Vec3> : detail::PlainCopy<Vec3> {
     static void Load(const nlohmann::json& j, Vec3& v, LoadContext& c) {

@@ -10,6 +10,8 @@
 namespace platform {
 
 using Vec2 = glm::vec2;
+/// Two whole numbers: a size in pixels (width, height).
+using Vec2Int = glm::ivec2;
 using Vec3 = glm::vec3;
 using Vec4 = glm::vec4;
 using Quat = glm::quat;

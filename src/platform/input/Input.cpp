@@ -6,6 +6,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld3D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/render/Camera.h"
 
 namespace platform {
@@ -64,15 +65,28 @@ void Input::PointerEvents(Engine& engine) {
     }
     if (!down_) return;
     pressed_.Reset();
-    const PhysicsWorld3D* world = engine.GetSystem<PhysicsWorld3D>();
     const Camera* camera = Camera::Main();
-    if (world == nullptr || camera == nullptr) return;
+    if (camera == nullptr) return;
     const Ray ray = camera->ScreenPointToRay(position_);
-    RaycastHit hit;
-    if (!world->Raycast(ray.origin, ray.direction, kPointerReach, 0xFFFFFFFFu, hit)) return;
-    SceneObject* object = hit.object.Get();
-    if (object == nullptr) {
-        if (Collider* collider = hit.collider.Get()) object = &collider->GetObject();
+    // The nearest collider under the pointer, of either world.
+    SceneObject* object = nullptr;
+    float nearest = kPointerReach;
+    if (const PhysicsWorld3D* world = engine.GetSystem<PhysicsWorld3D>()) {
+        RaycastHit hit;
+        if (world->Raycast(ray.origin, ray.direction, kPointerReach, 0xFFFFFFFFu, hit)) {
+            object = hit.object.Get();
+            if (object == nullptr) {
+                if (Collider* collider = hit.collider.Get()) object = &collider->GetObject();
+            }
+            if (object != nullptr) nearest = hit.distance;
+        }
+    }
+    if (const PhysicsWorld2D* world = engine.GetSystem<PhysicsWorld2D>()) {
+        RaycastHit2D hit;
+        if (world->RaycastThrough(ray.origin, ray.direction, kPointerReach, 0xFFFFFFFFu, hit) &&
+            (object == nullptr || hit.distance < nearest)) {
+            if (SceneObject* flat = hit.object.Get()) object = flat;
+        }
     }
     if (object == nullptr) return;
     pressed_ = Ref<SceneObject>(object);

@@ -53,8 +53,9 @@ public:
 
     void BeginFrame(Engine&) override;
     /// When the pointer went down this frame: casts a ray from the main camera through it into the 3D
-    /// world (every layer, triggers excluded) and hands the press to the object of the nearest collider
-    /// hit. When it came up: hands the release to the object that had the press, if it still exists.
+    /// world and through the 2D world (every layer, triggers excluded; a 2D collider is met in the plane
+    /// of its object) and hands the press to the object of the nearest collider hit, of either world. When it
+    /// came up: hands the release to the object that had the press, if it still exists.
     void PointerEvents(Engine& engine) override;
 
 private:

@@ -547,6 +547,42 @@ std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapBox(Vec2 centre, Vec2 siz
     return found;
 }
 
+bool PhysicsWorld2D::RaycastThrough(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                    RaycastHit2D& hit, bool hitTriggers) const {
+    SyncTransforms();
+    const float length = glm::length(direction);
+    if (!(maxDistance > 0) || !(length > 0) || !std::isfinite(length)) return false;
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
+    const Vec3 unit = direction / length;
+    // A ray along the world's plane crosses no collider's plane at a single point.
+    if (std::fabs(unit.z) < 1e-6f) return false;
+    BoxCollider2D* nearest = nullptr;
+    float nearestDistance = 0;
+    Vec2 nearestPoint{0, 0};
+    for (const b2Body* body = world_->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            if (f->IsSensor() && !hitTriggers) continue;
+            BoxCollider2D* collider = ColliderOf(f);
+            if (!OnLayers(*collider, layerMask)) continue;
+            const float distance = (collider->GetTransform().GetPosition().z - origin.z) / unit.z;
+            if (distance < 0 || distance > maxDistance) continue;
+            if (nearest != nullptr && distance >= nearestDistance) continue;
+            const Vec3 point = origin + unit * distance;
+            if (!f->TestPoint(ToB2(Vec2(point)))) continue;
+            nearest = collider;
+            nearestDistance = distance;
+            nearestPoint = Vec2(point);
+        }
+    }
+    if (nearest == nullptr) return false;
+    hit.collider = nearest;
+    hit.object = nearest->GetObject();
+    hit.point = nearestPoint;
+    hit.normal = {0, 0};
+    hit.distance = nearestDistance;
+    return true;
+}
+
 std::vector<Ref<BoxCollider2D>> PhysicsWorld2D::OverlapPoint(Vec2 point, uint32_t layerMask,
                                                              bool hitTriggers) const {
     // A point is a box too small to matter; the distance test counts boxes it touches.

@@ -71,6 +71,14 @@ public:
     std::vector<Ref<BoxCollider2D>> OverlapPoint(Vec2 point, uint32_t layerMask,
                                                  bool hitTriggers = false) const;
 
+    /// The nearest collider on a layer in `layerMask` that the 3D ray from `origin` along `direction`
+    /// passes through within `maxDistance`, each collider taken in the plane of its object (z = the
+    /// object's world z): how a pointer's ray from a camera, orthographic or perspective, finds a 2D
+    /// collider. `hit.distance` is the distance along the 3D ray and `hit.normal` is (0, 0). Triggers
+    /// count only with `hitTriggers`.
+    bool RaycastThrough(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit2D& hit,
+                        bool hitTriggers = false) const;
+
     /// Places every body whose transform was moved since the world last saw it. Steps and queries do
     /// this themselves.
     void SyncTransforms() const;

@@ -62,6 +62,18 @@ void ParticleEffect::Advance(float seconds, Vec3 emitterPosition) {
     }
 }
 
+void ParticleEffect::Emit(int count) {
+    if (!seeded_ || seededWith_ != Seed) {
+        random_.Seed(uint64_t(uint32_t(Seed)));
+        seededWith_ = Seed;
+        seeded_ = true;
+    }
+    const Vec3 from = GetTransform().GetPosition();
+    for (int i = 0; i < count && particles_.size() < kMaxParticles; ++i) {
+        particles_.push_back({from, RandomDirection() * Speed, 0});
+    }
+}
+
 float ParticleEffect::SizeOf(const Particle& p) const {
     const float t = std::clamp(LifeFraction(p), 0.0f, 1.0f);
     return StartSize * (1 - 0.6f * t);

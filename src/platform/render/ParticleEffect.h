@@ -52,6 +52,9 @@ public:
     /// Moves the simulation on by `seconds`: particles age, move and fall, those past their lifetime
     /// die, then the new ones due at `Rate` appear at `emitterPosition`.
     void Advance(float seconds, Vec3 emitterPosition);
+    /// Throws out `count` particles at once from where the object stands, whether emitting or not: a
+    /// burst. At most `kMaxParticles` are out at once.
+    void Emit(int count);
     /// Starts or stops throwing out new particles.
     void Play() { Emitting = true; }
     void Stop() { Emitting = false; }

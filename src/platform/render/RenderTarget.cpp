@@ -7,6 +7,10 @@
 
 namespace platform {
 
+bool RenderTarget::IsAvailable() {
+    return SDL_GL_GetCurrentContext() != nullptr;
+}
+
 Result<std::unique_ptr<RenderTarget>> RenderTarget::Create(int width, int height, int depthBits) {
     if (width < 1 || height < 1) {
         return Failure{"a render target of " + std::to_string(width) + " x " + std::to_string(height) +
@@ -73,6 +77,8 @@ Result<std::unique_ptr<RenderTarget>> RenderTarget::Create(int width, int height
 RenderTarget::~RenderTarget() {
     // Without a context the names are gone with it already.
     if (SDL_GL_GetCurrentContext() == nullptr) return;
+    if (pictureFramebuffer_ != 0) glDeleteFramebuffers(1, &pictureFramebuffer_);
+    if (pictureTexture_ != 0) glDeleteTextures(1, &pictureTexture_);
     if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
     if (depthStencil_ != 0) glDeleteRenderbuffers(1, &depthStencil_);
     if (texture_ != 0) glDeleteTextures(1, &texture_);
@@ -87,6 +93,65 @@ bool RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool RenderTarget::Clear(Color color) {
+    if (SDL_GL_GetCurrentContext() == nullptr || framebuffer_ == 0) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    GLfloat previousColor[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, previousColor);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(previousColor[0], previousColor[1], previousColor[2], previousColor[3]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(previous));
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool RenderTarget::DrawPicture(const uint8_t* rgba, int width, int height) {
+    if (SDL_GL_GetCurrentContext() == nullptr || framebuffer_ == 0 || rgba == nullptr || width < 1 ||
+        height < 1) {
+        return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint previousRead = 0, previousDraw = 0, previousTexture = 0, previousAlignment = 0,
+          previousRowLength = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &previousRowLength);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+
+    if (pictureTexture_ == 0) glGenTextures(1, &pictureTexture_);
+    glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+    if (width != pictureWidth_ || height != pictureHeight_) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        pictureWidth_ = width;
+        pictureHeight_ = height;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+    if (pictureFramebuffer_ == 0) glGenFramebuffers(1, &pictureFramebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureTexture_, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    // The picture's first row is its top and the target's first row is its bottom: copied upside down.
+    glBlitFramebuffer(0, 0, width, height, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(previousDraw));
+    glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, previousRowLength);
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -7,12 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/core/Result.h"
 
 namespace platform {
 
 class RenderTarget {
 public:
+    /// Whether targets can be made now: a renderer's OpenGL context is current (a headless run has none).
+    static bool IsAvailable();
     /// A target of `width` x `height` pixels whose depth buffer has at least `depthBits` bits (0: none).
     /// It always has a stencil buffer, so outlines draw into it as on the screen.
     static Result<std::unique_ptr<RenderTarget>> Create(int width, int height, int depthBits = 24);
@@ -30,6 +33,12 @@ public:
 
     /// What was drawn into the target: four bytes a pixel, rows from the bottom.
     bool ReadPixels(std::vector<uint8_t>& rgba) const;
+    /// Fills the whole target with `color`.
+    bool Clear(Color color);
+    /// Covers the whole target with a picture of `width` x `height` pixels, four bytes a pixel, rows from
+    /// the top (as decoders and image files have them), stretched smoothly to the target's size. The
+    /// picture goes through a texture of the target's own, kept for the next picture of that size.
+    bool DrawPicture(const uint8_t* rgba, int width, int height);
 
 private:
     RenderTarget() = default;
@@ -40,6 +49,11 @@ private:
     uint32_t framebuffer_ = 0;
     uint32_t texture_ = 0;
     uint32_t depthStencil_ = 0;
+    // The picture texture of `DrawPicture`, and the framebuffer it is copied from.
+    uint32_t pictureTexture_ = 0;
+    uint32_t pictureFramebuffer_ = 0;
+    int pictureWidth_ = 0;
+    int pictureHeight_ = 0;
 };
 
 }  // namespace platform

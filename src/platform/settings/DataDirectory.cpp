@@ -1,6 +1,7 @@
 #include "platform/settings/DataDirectory.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace platform {
 namespace {
@@ -17,14 +18,14 @@ std::filesystem::path AbsoluteFromEnvironment(const char* name) {
 
 }  // namespace
 
-std::filesystem::path DefaultDataDirectory() {
+std::filesystem::path DefaultDataDirectory(std::string_view program) {
     if (const auto dataHome = AbsoluteFromEnvironment("XDG_DATA_HOME"); !dataHome.empty()) {
-        return dataHome / "jelly";
+        return dataHome / program;
     }
     if (const auto home = AbsoluteFromEnvironment("HOME"); !home.empty()) {
-        return home / ".local" / "share" / "jelly";
+        return home / ".local" / "share" / program;
     }
-    return std::filesystem::path(".") / "jelly-data";
+    return std::filesystem::path(".") / (std::string(program) + "-data");
 }
 
 }  // namespace platform

@@ -11,7 +11,8 @@ void ScreenImage::Describe(ClassBuilder<ScreenImage>& c) {
         .Field("Type", &ScreenImage::Type)
         .Field("FillAmount", &ScreenImage::FillAmount)
         .Field("SliceBorder", &ScreenImage::SliceBorder)
-        .Field("PixelsPerUnitMultiplier", &ScreenImage::PixelsPerUnitMultiplier);
+        .Field("PixelsPerUnitMultiplier", &ScreenImage::PixelsPerUnitMultiplier)
+        .Field("TakesPresses", &ScreenImage::TakesPresses);
 }
 
 }  // namespace platform

@@ -33,8 +33,12 @@ public:
     float FillAmount = 1;
     /// For `Sliced` pictures: the width of the corner pieces in sprite pixels, left, bottom, right, top.
     Vec4 SliceBorder{0, 0, 0, 0};
-    /// Sprite pixels per interface pixel, for sliced pictures: 2 draws the borders at half their size.
+    /// Sprite pixels per interface pixel, for sliced pictures: 2 draws the borders at half their size; 0
+    /// (or below) draws them as large as the rectangle allows.
     float PixelsPerUnitMultiplier = 1;
+    /// Whether a press on the picture stops there, shielding any button drawn below it. Off for what only
+    /// points at a control, such as a hint drawn over the button it shows.
+    bool TakesPresses = true;
 
     static void Describe(ClassBuilder<ScreenImage>& c);
 

@@ -116,8 +116,12 @@ void ImageQuads(const ScreenImage& image, const ScreenRect& rect, Vec2 scale, st
     }
     // Nine pieces: the corners keep their size, the edges stretch one way, the middle both ways. Borders
     // wider than the rectangle shrink together so the pieces never overlap.
-    const Vec2 toScreen =
-        glm::abs(scale) / (image.PixelsPerUnitMultiplier > 0 ? image.PixelsPerUnitMultiplier : 1.0f);
+    // A multiplier of 0 or below asks for borders as large as they go; they then shrink to fit below.
+    constexpr float kSmallestMultiplier = 1e-4f;
+    const float multiplier = image.PixelsPerUnitMultiplier > kSmallestMultiplier
+                                 ? image.PixelsPerUnitMultiplier
+                                 : kSmallestMultiplier;
+    const Vec2 toScreen = glm::abs(scale) / multiplier;
     float left = std::max(border.x, 0.0f) * toScreen.x, bottom = std::max(border.y, 0.0f) * toScreen.y;
     float right = std::max(border.z, 0.0f) * toScreen.x, top = std::max(border.w, 0.0f) * toScreen.y;
     const Vec2 size = rect.Size();
@@ -199,7 +203,8 @@ public:
 private:
     void DrawGraphics(const SceneObject& object, const ScreenRect& rect, const ScreenImage* image,
                       const RawImage* raw) {
-        if (hits_ != nullptr && (image != nullptr || raw != nullptr || object.Find<Button>() != nullptr)) {
+        const bool takesPresses = (image != nullptr && image->TakesPresses) || raw != nullptr;
+        if (hits_ != nullptr && (takesPresses || object.Find<Button>() != nullptr)) {
             hits_->push_back({&object, rect, clips_});
         }
         if (list_ == nullptr) return;
@@ -312,7 +317,8 @@ Chain PlacementOf(const RectTransform& rect, Vec2 screenSize) {
     Chain placed{CanvasPlacement(screenSize, canvas->ScaleFor(screenSize)), {}};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const SceneObject& object = **it;
-        const RectTransform* placement = &object == &rect.GetObject() ? &rect : EnabledOn<RectTransform>(object);
+        const RectTransform* placement =
+            &object == &rect.GetObject() ? &rect : EnabledOn<RectTransform>(object);
         if (it != chain.rbegin()) placed.parent = placed.self;
         placed.self = Place(object, placement, placed.parent.local, placed.parent.frame);
     }

@@ -14,6 +14,7 @@
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/JellySkin.h"
+#include "puzzle/LevelSolver.h"
 #include "puzzle/SlotManager.h"
 #include "shell/SceneManagement.h"
 #include "shell/managers/GameManager.h"
@@ -85,6 +86,8 @@ void AutoPlayer::BeginFrame() {
             }
             return;
         case GameStatus::Playing:
+            // After the title, each level starts by itself as soon as its scene is there.
+            if (!playing_) Play();
             Drive();
             return;
         case GameStatus::Win:
@@ -121,6 +124,33 @@ void AutoPlayer::Play() {
     phase_ = Phase::Idle;
     resting_.clear();
     resumeAt_ = levelStartTime_ + kPauseAfterMiss;
+    plan_.clear();
+    planned_ = {};
+    planStep_ = 0;
+    if (style_ != Style::Sensible) return;
+    const SlotManager* slots = SlotManager::Instance();
+    if (slots == nullptr) return;
+    std::vector<Jelly*> jellies;
+    const LevelModel model = LevelModel::FromScene(*slots, jellies);
+    planned_ = planner_(model);
+    if (planned_.order.empty()) {
+        platform::Log::Info("autoplay: no plan for this level (" + VerdictName(planned_.verdict) +
+                            "); the jellies of the current pipe's colour are taken first");
+        return;
+    }
+    for (size_t j : planned_.order) plan_.emplace_back(jellies[j]);
+    clearHeight_ = -std::numeric_limits<float>::max();
+    for (const LevelModel::Piece& piece : model.jellies) clearHeight_ = std::max(clearHeight_, piece.place.y);
+    clearHeight_ += kClearance;
+}
+
+Jelly* AutoPlayer::NextPlanned() {
+    while (planStep_ < plan_.size()) {
+        Jelly* j = plan_[planStep_].Get();
+        if (j != nullptr && j->IsLive() && !j->Disabled()) return j;
+        ++planStep_;  // placed (or gone): on to the next
+    }
+    return nullptr;
 }
 
 Jelly* AutoPlayer::ChooseJelly() const {
@@ -178,13 +208,28 @@ void AutoPlayer::Drive() {
     switch (phase_) {
         case Phase::Idle: {
             if (now < resumeAt_) return;
-            jelly = ChooseJelly();
+            bool planned = false;
+            if (!plan_.empty()) {
+                // The plan holds while the queue is played as it assumes: wait while a full pipe leaves.
+                const Pipe* pipe = slots->GetCurrentPipe();
+                if (pipe == nullptr || pipe->PipeIsFull()) return;
+                jelly = NextPlanned();
+                planned = true;
+            } else {
+                jelly = ChooseJelly();
+            }
             if (jelly == nullptr) return;
-            way_ = WayOut(*jelly);
+            finger_ = PressPoint(*jelly);
+            if (planned) {
+                // A planned jelly is the top of its column: up the column first, clear of the field, then
+                // across to the drop zone.
+                way_ = {Vec3{finger_.x, clearHeight_, 0}, slots->GetTransform().GetPosition()};
+            } else {
+                way_ = WayOut(*jelly);
+            }
             wayStep_ = 0;
             if (way_.empty()) return;
             target_ = jelly;
-            finger_ = PressPoint(*jelly);
             pointer_ = {true, ScreenPoint(finger_)};
             phase_ = Phase::Pressed;
             phaseStart_ = now;
@@ -206,7 +251,8 @@ void AutoPlayer::Drive() {
                 return;
             }
             if (now - phaseStart_ > kDragPatience) {
-                resting_[jelly] = now + kRestAfterFailedDrag;
+                // A planned jelly is tried again (the plan needs it next); others rest a while.
+                if (plan_.empty()) resting_[jelly] = now + kRestAfterFailedDrag;
                 Release(kPauseAfterMiss);
                 return;
             }

@@ -7,13 +7,16 @@
 ///     auto& player = input.SetSource(std::make_unique<AutoPlayer>(engine));
 ///     player.SetLevelsToPlay(5);
 ///
-/// It presses where a person would: at a random spot (from a fixed seed) of the jelly's drawn body, not
-/// at a ball's centre. Jellies are solid to each other, so it leads the jelly round the others on the
-/// shortest way out to the drop zone, and leaves alone a jelly that is boxed in.
+/// The sensible player plays each level by the plan that the level search (`Solve`) finds when "Play" is
+/// pressed: the jellies in the planned order, each dragged up out of its column first and then to the
+/// drop zone, waiting while a full pipe leaves. Where there is no plan (a level too large to search, or
+/// one that cannot be won) it takes a jelly of the current pipe's colour, nearest to the drop zone first,
+/// leads it round the others on the shortest way out (jellies are solid to each other), leaves alone a
+/// jelly that is boxed in, and uses the waiting row only when the field has no jelly of that colour. The
+/// careless player drops whatever is not of the current colour first, and fills the row.
 ///
-/// The sensible player takes a jelly of the current pipe's colour, nearest to the drop zone first, and
-/// waits while a full pipe leaves; it uses the waiting row only when the field has no jelly of that
-/// colour. The careless player drops whatever is not of the current colour first, and fills the row.
+/// It presses where a person would: at a random spot (from a fixed seed) of the jelly's drawn body, not
+/// at a ball's centre.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +28,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/input/InputSource.h"
+#include "puzzle/LevelSolver.h"
 
 namespace platform {
 class Engine;
@@ -58,6 +62,12 @@ public:
     void SetOutcomeListener(std::function<void(const Outcome&)> listener) {
         onOutcome_ = std::move(listener);
     }
+    /// What the sensible player plays by: `Solve` unless told otherwise (a test may hand it the greedy
+    /// player's order, `PlayGreedy`). A plan that is not a win is played up to where it ends.
+    using Planner = std::function<LevelPlan(const LevelModel&)>;
+    void SetPlanner(Planner planner) { planner_ = std::move(planner); }
+    /// The plan of the level under way, as the planner gave it.
+    const LevelPlan& GetPlan() const { return planned_; }
     const std::vector<Outcome>& GetOutcomes() const { return outcomes_; }
     /// Whether it has stopped: the levels asked for are played, or one was lost.
     bool IsDone() const { return done_; }
@@ -74,6 +84,9 @@ public:
     static constexpr float kFingerSpeed = 14;
     /// A drag that has not placed its jelly by then is given up.
     static constexpr double kDragPatience = 3.0;
+    /// A planned jelly is lifted this far above the highest jelly of the field before it heads for the
+    /// drop zone.
+    static constexpr float kClearance = 1.0f;
 
 private:
     enum class Phase { Idle, Pressed, Dragging };
@@ -87,6 +100,8 @@ private:
     std::vector<platform::Vec3> WayOut(const Jelly& j) const;
     /// A random spot of `j`'s drawn body.
     platform::Vec3 PressPoint(const Jelly& j);
+    /// The next jelly of the plan not yet placed; none when there is no plan or it is played out.
+    Jelly* NextPlanned();
     void Release(double pause);
     platform::Vec2 ScreenPoint(platform::Vec3 world) const;
 
@@ -99,6 +114,13 @@ private:
     std::vector<platform::Vec3> way_;
     size_t wayStep_ = 0;
     std::mt19937 random_{17};
+    // The plan of the level under way, and where a planned jelly's drag turns from going up its column
+    // towards the drop zone (the height above the field).
+    Planner planner_ = [](const LevelModel& model) { return Solve(model); };
+    LevelPlan planned_;
+    std::vector<platform::Ref<Jelly>> plan_;
+    size_t planStep_ = 0;
+    float clearHeight_ = 0;
     double phaseStart_ = 0;
     double resumeAt_ = 0;
     // Jellies whose drag failed, with the time until which they are left alone.

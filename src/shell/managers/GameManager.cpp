@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/services/AnalyticsServices.h"
 #include "platform/settings/StoredSettings.h"
+#include "shell/PlaySession.h"
 #include "shell/SceneManagement.h"
 #include "shell/UIManager.h"
 
@@ -44,11 +45,14 @@ void GameManager::Describe(platform::ClassBuilder<GameManager>& c) {
 void GameManager::OnFirstFrame() {
     GetEngine().GetTime().SetFrameRateCap(300);
     GameStatus = jelly::GameStatus::Null;
-    if (PlayModeInStart) Play();
+    // The title shows once per run of the program: after Next or Retry the level starts at once.
+    const PlaySession* session = GetEngine().GetSystem<PlaySession>();
+    if (PlayModeInStart || (session != nullptr && session->TitlePassed)) Play();
 }
 
 void GameManager::Play() {
     GameStatus = jelly::GameStatus::Playing;
+    if (PlaySession* session = GetEngine().GetSystem<PlaySession>()) session->TitlePassed = true;
     UIManager& ui = UIManager::Require();
     ui.MenuActivate(false);
     ui.GameActivate(true);

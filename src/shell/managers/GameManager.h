@@ -41,7 +41,9 @@ public:
 
 private:
     // Settings
-    bool PlayModeInStart = false;  ///< play starts by itself at the first frame
+    /// Play starts by itself at the first frame (it also does once the title has been passed in this run
+    /// of the program, see `PlaySession`).
+    bool PlayModeInStart = false;
 
     // State
     platform::Ref<platform::Transform> _player;

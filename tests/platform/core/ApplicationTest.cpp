@@ -1,4 +1,5 @@
-// The program as scene events reach it: quitting at once or after a delay in game time.
+// The program as scene events reach it: quitting at once or after a delay in game time, and opening
+// another scene.
 
 #include "EngineFixture.h"
 #include "platform/core/Application.h"
@@ -56,6 +57,21 @@ INSTANTIATE_TEST_SUITE_P(Application, ApplicationQuitTest,
                                            QuitCase{"AfterNoTime", "QuitAfter", 0.0f, 0.0},
                                            QuitCase{"AfterANegativeTime", "QuitAfter", -1.0f, 0.0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A menu's button opens a scene by name at the end of the frame; the one that cannot be read leaves the
+// current scene in place.
+TEST_F(EngineTest, ApplicationLoadsTheSceneAButtonNames) {
+    Application& app = *engine.CreateObject("Application").AddComponent<Application>();
+    SceneEvent event;
+    ASSERT_TRUE(event.AddDataListener(app, "LoadScene", std::string("NoSuchScene")));
+    engine.RunFrame();
+    event.Raise();
+    EXPECT_EQ(engine.GetPendingScene(), std::optional<std::string>("NoSuchScene"));
+    engine.RunFrame();
+    EXPECT_FALSE(engine.GetPendingScene());
+    EXPECT_NE(engine.GetScene().FindByName("Application"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
 
 }  // namespace
 }  // namespace platform::test

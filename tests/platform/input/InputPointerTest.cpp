@@ -1,5 +1,5 @@
-// Presses and releases of the pointer on 3D colliders: the press goes to the object under the pointer,
-// seen from the main camera, and the release to the object that had the press.
+// Presses and releases of the pointer on 3D and 2D colliders: the press goes to the object under the
+// pointer, seen from the main camera, and the release to the object that had the press.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include "platform/log/CaptureSink.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 
@@ -118,6 +120,69 @@ TEST_F(InputPointerTest, AReleaseAfterThePressedBallWasDestroyedGoesNowhere) {
     engine.RunFrames(2);
     EXPECT_TRUE(Take().empty());
 }
+
+/// The pointer's ray meets a 2D box in the plane of the box's object, seen through an orthographic or a
+/// perspective main camera, and the nearer of a 2D box and a 3D collider takes the press.
+class InputPointer2DTest : public InputPointerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    InputPointer2DTest() {
+        engine.AddSystem(std::make_unique<PhysicsWorld2D>());
+        camera->Orthographic = GetParam();
+        camera->OrthographicSize = 8;
+    }
+    SceneObject& Tile(const std::string& name, Vec3 position) {
+        SceneObject& o = engine.CreateObject(name);
+        o.GetTransform().SetPosition(position);
+        BoxCollider2D& box = *o.AddComponent<BoxCollider2D>();
+        box.Size = {2, 2};
+        box.ApplySettings();
+        o.AddComponent<PressListener>();
+        return o;
+    }
+    void Tap(Vec3 world) {
+        scripted.Queue({.pressed = true, .position = PixelOf(world)});
+        scripted.Queue({.pressed = false});
+        engine.RunFrames(2);
+    }
+};
+
+TEST_P(InputPointer2DTest, APressFindsTheBoxInThePlaneOfItsObject) {
+    Tile("Near", {-3, 0, 1});
+    SceneObject& far = Tile("Far", {3, 2, 6});
+    Tap({-3.5f, 0.5f, 1});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Near:press", "Near:release"}));
+    Tap({3.5f, 2.5f, 6});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Far:press", "Far:release"}));
+    Tap({0, 0, 1});  // between the boxes
+    EXPECT_TRUE(Take().empty());
+    // A box switched off is not in the world; a trigger is passed through.
+    far.Find<BoxCollider2D>()->SetEnabled(false);
+    Tap({3, 2, 6});
+    EXPECT_TRUE(Take().empty());
+    SceneObject& trigger = Tile("Trigger", {3, -3, 1});
+    trigger.Find<BoxCollider2D>()->IsTrigger = true;
+    trigger.Find<BoxCollider2D>()->ApplySettings();
+    Tap({3, -3, 1});
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_P(InputPointer2DTest, TheNearerOfA2DBoxAnd3DColliderTakesThePress) {
+    Tile("Card", {0, 0, 2});
+    Ball("Ball", {0, 0, 5});  // behind the card
+    Tap({0, 0, 2});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Card:press", "Card:release"}));
+    Ball("Front", {4, 0, 0});
+    BoxCollider2D& back = *Tile("Back", {4, 0, 4}).Find<BoxCollider2D>();
+    back.Size = {6, 6};
+    back.ApplySettings();
+    Tap({4, 0, 0});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Front:press", "Front:release"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, InputPointer2DTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Orthographic" : "Perspective";
+                         });
 
 }  // namespace
 }  // namespace platform

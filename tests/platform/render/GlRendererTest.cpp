@@ -378,6 +378,44 @@ TEST_F(GlRendererTest, ACameraDrawsIntoARenderTarget) {
     EXPECT_FALSE(RenderTarget::Create(0, 10, 24));
 }
 
+// A picture given rows from the top covers the whole target upright (its top row at the target's top,
+// which is the target's last row), stretched smoothly; a clear fills it with one colour.
+TEST_F(GlRendererTest, APictureCoversARenderTargetUpright) {
+    auto target = RenderTarget::Create(40, 20, 0);
+    ASSERT_TRUE(target) << target.error();
+    // Two columns by two rows: red and green on top, blue and white below.
+    const uint8_t picture[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE((*target)->DrawPicture(picture, 2, 2));
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE((*target)->ReadPixels(rgba));
+    const auto at = [&](int x, int y) {  // y from the bottom
+        const uint8_t* p = rgba.data() + (size_t(y) * 40 + size_t(x)) * 4;
+        return Pixel{p[0], p[1], p[2]};
+    };
+    const struct {
+        int x, y;
+        Pixel want;
+    } corners[] = {
+        {1, 18, {255, 0, 0}}, {38, 18, {0, 255, 0}}, {1, 1, {0, 0, 255}}, {38, 1, {255, 255, 255}}};
+    for (const auto& c : corners) {
+        const Pixel got = at(c.x, c.y);
+        EXPECT_NEAR(got.r, c.want.r, 8) << c.x << ", " << c.y;
+        EXPECT_NEAR(got.g, c.want.g, 8) << c.x << ", " << c.y;
+        EXPECT_NEAR(got.b, c.want.b, 8) << c.x << ", " << c.y;
+    }
+    const Pixel middle = at(20, 10);
+    EXPECT_GT(middle.r, 60) << "blended, not the nearest pixel";
+    EXPECT_GT(middle.g, 60);
+    EXPECT_GT(middle.b, 60);
+
+    ASSERT_TRUE((*target)->Clear({0, 0, 0, 0}));
+    ASSERT_TRUE((*target)->ReadPixels(rgba));
+    EXPECT_EQ(std::count(rgba.begin(), rgba.end(), 0), std::ptrdiff_t(rgba.size()));
+    // The renderer's state is as it was: a frame still draws.
+    Draw();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(GlRendererTest, AScreenshotHoldsThePictureTopRowFirst) {
     Mesh("Ball", MeshShape::Sphere, {0, 0, 0}, 2, MakeMaterial("red", {1, 0, 0, 1}));
     Draw();

@@ -56,6 +56,10 @@ TEST_P(DataDirectoryTest, FollowsTheEnvironment) {
     ScopedEnvironment home("HOME", c.home);
 
     EXPECT_EQ(DefaultDataDirectory(), std::filesystem::path(c.expected));
+    // Another program's folder sits in the same place under its own name.
+    std::string other = c.expected;
+    other.replace(other.find("jelly"), 5, "jelly-samples");
+    EXPECT_EQ(DefaultDataDirectory("jelly-samples"), std::filesystem::path(other));
 }
 
 INSTANTIATE_TEST_SUITE_P(

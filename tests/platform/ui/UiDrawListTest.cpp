@@ -144,6 +144,21 @@ TEST_F(UiDrawListTest, ImagesCoverTheirRectangleSimpleFilledOrSlicedIntoNine) {
         covered += (piece.max.x - piece.min.x) * (piece.max.y - piece.min.y);
     }
     EXPECT_NEAR(covered, 8 * 4, 1e-3f);
+
+    // A multiplier of 0 (or below) draws the borders as large as they can be: on a 200 x 100 rectangle
+    // with even borders, the corners meet in the middle, which rounds a picture's corners fully.
+    o.Find<RectTransform>()->SizeDelta = {200, 100};
+    image.SliceBorder = {10, 10, 10, 10};
+    for (const float multiplier : {0.0f, -1.0f}) {
+        SCOPED_TRACE(multiplier);
+        image.PixelsPerUnitMultiplier = multiplier;
+        list = Build();
+        const std::vector<UiQuad>& corners = list.commands.at(0).quads;
+        ASSERT_EQ(corners.size(), 4u) << "only the four corners are left";
+        EXPECT_EQ(corners[0].min, Vec2(260, 590));
+        EXPECT_EQ(corners[0].max, Vec2(360, 640));
+        EXPECT_EQ(corners[3].max, Vec2(460, 690));
+    }
 }
 
 TEST_F(UiDrawListTest, RawImagesPassTheRenderersTextureThroughAndPlainImagesHaveNoSprite) {

@@ -48,9 +48,13 @@ TEST_F(ButtonAtTest, TheTopmostThingUnderThePointerDecidesAndOnlyLiveInteractabl
     back.SetEnabled(true);
 
     // A plain picture drawn over a button shields it (a modal panel).
-    Picture("Cover", *canvasObject, {0.5f, 0.5f}, {50, 50}, {-60, 0});
+    SceneObject& cover = Picture("Cover", *canvasObject, {0.5f, 0.5f}, {50, 50}, {-60, 0});
     EXPECT_EQ(At({300, 640}), nullptr);
     EXPECT_EQ(At({420, 700}), &back);
+    // Unless it takes no presses (a hint pointing at the button): the press goes through to it.
+    cover.Find<ScreenImage>()->TakesPresses = false;
+    EXPECT_EQ(At({300, 640}), &back);
+    cover.Find<ScreenImage>()->TakesPresses = true;
 
     // Presses follow what is drawn: a button scaled to half its size about its middle, or moved.
     back.GetObject().GetTransform().SetLocalScale({0.5f, 0.5f, 1});

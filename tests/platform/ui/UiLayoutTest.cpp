@@ -160,7 +160,10 @@ TEST_F(ScreenRectTest, TransformsMoveAndScaleObjectsAboutTheirPivotWithEverythin
     } cases[] = {
         {"as laid out", {0, 0, 0}, {1, 1, 1}, {{160, 640}, {560, 840}}, {{510, 815}, {610, 865}}},
         {"moved up by 100", {0, 100, 0}, {1, 1, 1}, {{160, 740}, {560, 940}}, {{510, 915}, {610, 965}}},
-        {"half size about the middle", {0, 0, 0}, {0.5f, 0.5f, 1}, {{260, 690}, {460, 790}},
+        {"half size about the middle",
+         {0, 0, 0},
+         {0.5f, 0.5f, 1},
+         {{260, 690}, {460, 790}},
          {{435, 777.5f}, {485, 802.5f}}},
         {"scaled to nothing", {0, 0, 0}, {0, 0, 1}, {{360, 740}, {360, 740}}, {{360, 740}, {360, 740}}},
     };

@@ -8,7 +8,7 @@
 
 #include "platform/core/Engine.h"
 
-namespace jelly {
+namespace apps {
 
 class ScriptedPresses final : public platform::EngineSystem {
 public:
@@ -21,4 +21,4 @@ private:
     std::deque<std::string> pending_;
 };
 
-}  // namespace jelly
+}  // namespace apps

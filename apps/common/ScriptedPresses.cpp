@@ -1,10 +1,10 @@
-#include "ScriptedPresses.h"
+#include "common/ScriptedPresses.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 
-namespace jelly {
+namespace apps {
 
 void ScriptedPresses::PointerEvents(platform::Engine& engine) {
     if (pending_.empty()) return;
@@ -16,4 +16,4 @@ void ScriptedPresses::PointerEvents(platform::Engine& engine) {
     button->Press();
 }
 
-}  // namespace jelly
+}  // namespace apps

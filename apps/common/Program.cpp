@@ -1,0 +1,217 @@
+#include "common/Program.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include "common/ScriptedPresses.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/MixerAudioOutput.h"
+#include "platform/core/StopRequest.h"
+#include "platform/data/JsonText.h"
+#include "platform/data/SceneWriter.h"
+#include "platform/input/DeviceInput.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorld3D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
+#include "platform/render/Screen.h"
+#include "platform/services/Haptics.h"
+#include "platform/settings/MemorySettings.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/ScreenText.h"
+#include "platform/ui/UiInput.h"
+
+namespace fs = std::filesystem;
+
+namespace apps {
+namespace {
+
+// Set at the start when the standard output or error is a terminal, which colour tags may have left
+// in a colour: a stop at once puts it back first.
+volatile std::sig_atomic_t outIsTerminal = 0;
+volatile std::sig_atomic_t errIsTerminal = 0;
+// The line said when a second signal ends the program at once, made before any signal can come.
+char stoppedAtOnce[128] = {};
+size_t stoppedAtOnceLength = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    if (!platform::IsStopRequested()) {
+        platform::RequestStop(signal);
+        return;
+    }
+    static const char reset[] = "\033[0m";
+    if (outIsTerminal) (void)!::write(STDOUT_FILENO, reset, sizeof reset - 1);
+    if (errIsTerminal) (void)!::write(STDERR_FILENO, reset, sizeof reset - 1);
+    (void)!::write(STDERR_FILENO, stoppedAtOnce, stoppedAtOnceLength);
+    ::_exit(128 + signal);
+}
+
+}  // namespace
+
+void InstallSignalHandlers(const std::string& program) {
+    const std::string line = "\n" + program.substr(0, 64) + ": stopped at once by a second signal\n";
+    std::memcpy(stoppedAtOnce, line.data(), line.size());
+    stoppedAtOnceLength = line.size();
+    outIsTerminal = ::isatty(STDOUT_FILENO) ? 1 : 0;
+    errIsTerminal = ::isatty(STDERR_FILENO) ? 1 : 0;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    // One handler at a time: the second of two signals arriving together sees the first one's request.
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A file size limit makes a write past it fail (EFBIG), which the saving code reports like a full
+    // disk, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int Finish(const std::string& program, int status, const platform::FileSettings* settings) {
+    if (settings != nullptr && settings->HasUnsavedChanges()) {
+        std::cerr << program << ": progress was not saved to " << settings->FilePath().string() << ": "
+                  << settings->LastSaveError() << "\n";
+        status = kNotSavedStatus;
+    }
+    if (const int signal = platform::StopSignal(); signal != 0) {
+        std::cerr << program << ": stopped by "
+                  << (signal == SIGINT    ? "Ctrl+C (SIGINT)"
+                      : signal == SIGTERM ? "SIGTERM"
+                                          : "a signal")
+                  << "\n";
+        return 128 + signal;
+    }
+    return status;
+}
+
+fs::path FindAssets(const std::string& given, const char* argv0, const fs::path& fallback) {
+    if (!given.empty()) return given;
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    for (const fs::path& candidate : {exe.parent_path() / "assets", fallback, fs::path("assets")}) {
+        if (fs::is_directory(candidate / "Scenes", ec)) return candidate;
+    }
+    return fallback;
+}
+
+bool WriteDump(const platform::Scene& scene, const fs::path& file) {
+    fs::path temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << platform::ToReadableText(platform::SceneWriter::Write(scene));
+        if (!out.flush()) {
+            platform::Log::Error("cannot write the scene dump to " + file.string());
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, file, ec);
+    if (ec) {
+        platform::Log::Error("cannot write the scene dump to " + file.string() + ": " + ec.message());
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<platform::StoredSettings> OpenSettings(const fs::path& dataDir,
+                                                       const platform::FileSettings*& stored) {
+    stored = nullptr;
+    if (dataDir.empty()) return std::make_unique<platform::MemorySettings>();
+    auto file = platform::FileSettings::Open(dataDir);
+    stored = file.get();
+    return file;
+}
+
+void AddEngineServices(platform::Engine& engine, const std::string& program, bool sound) {
+    engine.AddSystem(std::make_unique<platform::UiInput>());
+    engine.AddSystem(std::make_unique<platform::Input>(std::make_unique<platform::DeviceInput>()));
+    engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
+    engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
+    engine.AddSystem(std::make_unique<platform::Tweens>());
+    bool mixed = false;
+    if (sound) {
+        if (auto mixer = platform::MixerAudioOutput::Open()) {
+            engine.AddSystem(std::move(*mixer));
+            mixed = true;
+        } else {
+            platform::Log::Warning(program + ": no sound: " + mixer.error());
+        }
+    }
+    if (!mixed) engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
+    engine.AddSystem(std::make_unique<platform::Haptics>());
+}
+
+Display OpenDisplay(const std::string& program, bool headless, const platform::WindowOptions& options) {
+    Display display;
+    if (!headless) {
+        if (auto opened = platform::Window::Open(options)) {
+            if (auto made = platform::GlRenderer::Create()) {
+                display.window = std::move(*opened);
+                display.renderer = std::move(*made);
+            } else {
+                std::cerr << program << ": cannot draw in the window: " << made.error() << "\n";
+            }
+        } else {
+            std::cerr << program << ": no window (" << opened.error() << "); the game runs headless\n";
+        }
+    }
+    // Without a window the program lays itself out for a screen of the size asked for (the window
+    // reports its own).
+    if (display.window == nullptr) platform::Screen::SetSize(options.width, options.height);
+    return display;
+}
+
+platform::GlRenderer* AddDisplay(platform::Engine& engine, Display display) {
+    platform::GlRenderer* drawing = display.renderer.get();
+    if (display.renderer) engine.AddSystem(std::move(display.renderer));
+    if (display.window) engine.AddSystem(std::move(display.window));
+    return drawing;
+}
+
+int WriteScreenshot(const std::string& program, platform::Engine& engine, platform::GlRenderer* renderer,
+                    const std::string& file) {
+    if (file.empty() || renderer == nullptr) return 0;
+    renderer->Render(engine);  // the last frame's picture again: the shown one may be gone after the swap
+    auto written = renderer->WriteScreenshot(file);
+    if (!written) {
+        std::cerr << program << ": " << written.error() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int RunScene(const std::string& program, platform::Engine& engine, const RunOptions& options,
+             const std::string& scene, platform::GlRenderer* renderer, const platform::FileSettings* stored) {
+    auto& presses = engine.AddSystem(std::make_unique<ScriptedPresses>(options.presses));
+    if (renderer == nullptr) {
+        // Headless, the screen shows in the terminal: every text as it is written.
+        platform::ScreenText::SetWatcher([](const platform::ScreenText& text) {
+            std::cout << "text " << text.GetObject().GetName() << ": " << text.GetText() << std::endl;
+        });
+    }
+    // On the wall clock, hold the loop to a steady rate instead of spinning.
+    if (!options.fixedDt) engine.GetTime().SetFrameRateCap(60);
+
+    if (!engine.OpenScene(scene)) return Finish(program, 1, stored);
+    engine.Run(options.frames.value_or(-1));
+    platform::ScreenText::SetWatcher(nullptr);
+    for (const std::string& name : presses.Pending()) {
+        platform::Log::Warning(program + ": the button \"" + name +
+                               "\" was never pressed: no switched-on object of that name with a button");
+    }
+
+    if (!options.dump.empty() && !WriteDump(engine.GetScene(), options.dump))
+        return Finish(program, 1, stored);
+    return Finish(program, WriteScreenshot(program, engine, renderer, options.screenshot), stored);
+}
+
+}  // namespace apps

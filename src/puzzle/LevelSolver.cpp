@@ -1,0 +1,303 @@
+#include "puzzle/LevelSolver.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "puzzle/Jelly.h"
+#include "puzzle/Pipe.h"
+#include "puzzle/Slot.h"
+#include "puzzle/SlotManager.h"
+
+namespace jelly {
+
+namespace {
+
+/// How far a jelly must stand above another to be in its way (jellies of one row never are).
+constexpr float kHigher = 0.05f;
+/// The jellies a pipe holds.
+constexpr int kPipePlaces = 3;
+
+/// Where the queue stands: the current pipe, how many jellies it holds, and the waiting jellies by colour.
+struct QueueState {
+    size_t current = 0;
+    int fill = 0;
+    int waitingTotal = 0;
+    std::array<uint8_t, kJellyColorCount> waiting{};
+};
+
+/// Drops a jelly of `color`. False when it finds no room (the level is lost); `usedSlot` tells whether it
+/// went into a waiting slot. A pipe it fills leaves, and the ones after it draw in their waiting jellies.
+bool Drop(const LevelModel& model, QueueState& s, JellyColor color, bool& usedSlot) {
+    usedSlot = false;
+    if (s.current >= model.pipes.size()) return false;
+    if (color != model.pipes[s.current]) {
+        if (s.waitingTotal >= model.waitingSlots) return false;
+        ++s.waiting[size_t(color)];
+        ++s.waitingTotal;
+        usedSlot = true;
+        return true;
+    }
+    ++s.fill;
+    while (s.fill == kPipePlaces) {
+        ++s.current;
+        if (s.current == model.pipes.size()) break;
+        uint8_t& waiting = s.waiting[size_t(model.pipes[s.current])];
+        s.fill = std::min<int>(kPipePlaces, waiting);
+        waiting = uint8_t(waiting - s.fill);
+        s.waitingTotal -= s.fill;
+    }
+    return true;
+}
+
+bool Finished(const LevelModel& model, const QueueState& s) {
+    return s.current >= model.pipes.size();
+}
+
+/// For each jelly, the set of jellies in its way.
+std::vector<uint64_t> Blockers(const LevelModel& model) {
+    std::vector<uint64_t> blockers(model.jellies.size(), 0);
+    for (size_t below = 0; below < model.jellies.size(); ++below) {
+        for (size_t above = 0; above < model.jellies.size(); ++above) {
+            if (model.Blocks(above, below)) blockers[below] |= uint64_t{1} << above;
+        }
+    }
+    return blockers;
+}
+
+float DistanceToZone(const LevelModel& model, size_t j) {
+    return glm::distance(model.jellies[j].place, model.dropZone);
+}
+
+/// The field's jellies whose way is clear, in the order worth trying first: the current pipe's colour,
+/// then nearest the drop zone.
+std::vector<size_t> FreeJellies(const LevelModel& model, const std::vector<uint64_t>& blockers,
+                                uint64_t field, const QueueState& s) {
+    std::vector<size_t> free;
+    for (uint64_t rest = field; rest != 0; rest &= rest - 1) {
+        const size_t j = size_t(std::countr_zero(rest));
+        if ((blockers[j] & field) == 0) free.push_back(j);
+    }
+    const JellyColor current = s.current < model.pipes.size() ? model.pipes[s.current] : JellyColor::Default;
+    std::stable_sort(free.begin(), free.end(), [&](size_t a, size_t b) {
+        const bool ma = model.jellies[a].color == current, mb = model.jellies[b].color == current;
+        if (ma != mb) return ma;
+        return DistanceToZone(model, a) < DistanceToZone(model, b);
+    });
+    return free;
+}
+
+/// The search: for each field of remaining jellies, the fewest waiting-slot uses still needed to win.
+/// The queue's state follows from which jellies have been dropped (a jelly of the current colour always
+/// goes in, and a pipe coming forward draws in all it can), so the field alone names a state.
+class Search {
+public:
+    Search(const LevelModel& model, size_t maxStates)
+        : model_(model), blockers_(Blockers(model)), maxStates_(maxStates) {}
+
+    static constexpr uint8_t kNoWin = 255;
+
+    /// kNoWin when no order wins from here.
+    uint8_t Best(uint64_t field, const QueueState& s) {
+        if (Finished(model_, s)) return 0;
+        if (auto it = memo_.find(field); it != memo_.end()) return it->second;
+        if (memo_.size() >= maxStates_) {
+            gaveUp_ = true;
+            return kNoWin;
+        }
+        uint8_t best = kNoWin;
+        for (size_t j : FreeJellies(model_, blockers_, field, s)) {
+            QueueState next = s;
+            bool usedSlot = false;
+            if (!Drop(model_, next, model_.jellies[j].color, usedSlot)) continue;
+            if (best != kNoWin && int(usedSlot) >= best) continue;  // cannot do better than what is found
+            const uint8_t rest = Best(field & ~(uint64_t{1} << j), next);
+            if (rest != kNoWin) best = std::min<uint8_t>(best, uint8_t(rest + (usedSlot ? 1 : 0)));
+            if (best == 0) break;
+        }
+        memo_.emplace(field, best);
+        return best;
+    }
+
+    /// The order that reaches `Best` from the full field.
+    std::vector<size_t> Order(uint64_t field, QueueState s) {
+        std::vector<size_t> order;
+        while (!Finished(model_, s)) {
+            const uint8_t want = Best(field, s);
+            for (size_t j : FreeJellies(model_, blockers_, field, s)) {
+                QueueState next = s;
+                bool usedSlot = false;
+                if (!Drop(model_, next, model_.jellies[j].color, usedSlot)) continue;
+                const uint8_t rest = Best(field & ~(uint64_t{1} << j), next);
+                if (rest != kNoWin && rest + (usedSlot ? 1 : 0) == want) {
+                    order.push_back(j);
+                    field &= ~(uint64_t{1} << j);
+                    s = next;
+                    break;
+                }
+            }
+        }
+        return order;
+    }
+
+    size_t States() const { return memo_.size(); }
+    bool GaveUp() const { return gaveUp_; }
+
+private:
+    const LevelModel& model_;
+    std::vector<uint64_t> blockers_;
+    size_t maxStates_;
+    std::unordered_map<uint64_t, uint8_t> memo_;
+    bool gaveUp_ = false;
+};
+
+uint64_t FullField(const LevelModel& model) {
+    return model.jellies.size() == 64 ? ~uint64_t{0} : (uint64_t{1} << model.jellies.size()) - 1;
+}
+
+}  // namespace
+
+bool LevelModel::Blocks(size_t above, size_t below) const {
+    if (above == below) return false;
+    const platform::Vec2 a = jellies[above].place, b = jellies[below].place;
+    return a.y > b.y + kHigher && std::abs(a.x - b.x) < kBlockWidth;
+}
+
+LevelModel LevelModel::FromTemplate(const platform::SceneObject& root, int waitingSlots) {
+    LevelModel model;
+    model.waitingSlots = waitingSlots;
+    // Placed relative to the root, whatever the template's own position.
+    const platform::Vec3 origin = root.GetTransform().GetPosition();
+    std::vector<const Pipe*> pipes;
+    for (const Pipe* pipe : root.FindAllInDescendants<Pipe>(false)) pipes.push_back(pipe);
+    // As the queue is built: rightmost first, pipes at the same x in the order found.
+    std::stable_sort(pipes.begin(), pipes.end(), [](const Pipe* a, const Pipe* b) {
+        return a->GetTransform().GetPosition().x > b->GetTransform().GetPosition().x;
+    });
+    for (const Pipe* pipe : pipes) model.pipes.push_back(pipe->JellyColor);
+    for (const Jelly* j : root.FindAllInDescendants<Jelly>(false)) {
+        const platform::Vec3 p = j->GetTransform().GetPosition() - origin;
+        model.jellies.push_back({{p.x, p.y}, j->JellyColor});
+    }
+    return model;
+}
+
+LevelModel LevelModel::FromScene(const SlotManager& slots, std::vector<Jelly*>& jellies) {
+    LevelModel model;
+    model.waitingSlots = int(slots.Slots.size());
+    const platform::Vec3 zone = slots.GetTransform().GetPosition();
+    model.dropZone = {zone.x, zone.y};
+    const auto& pipes = slots.GetPipes();
+    for (size_t i = size_t(std::max(0, slots.GetCurrentPipeIndex())); i < pipes.size(); ++i) {
+        if (pipes[i]) model.pipes.push_back(pipes[i]->JellyColor);
+    }
+    jellies.clear();
+    const platform::Scene* scene = slots.GetObject().GetScene();
+    if (scene == nullptr) return model;
+    for (Jelly* j : scene->FindAllActive<Jelly>()) {
+        if (!j->IsLive() || j->Disabled()) continue;
+        jellies.push_back(j);
+        model.jellies.push_back({{j->GetLastPos().x, j->GetLastPos().y}, j->JellyColor});
+    }
+    return model;
+}
+
+LevelPlan Solve(const LevelModel& model, size_t maxStates) {
+    LevelPlan plan;
+    if (model.jellies.size() > LevelModel::kMaxJellies) {
+        plan.verdict = LevelPlan::Verdict::TooLarge;
+        return plan;
+    }
+    if (model.pipes.empty()) return plan;  // nothing to fill: not playable
+    Search search(model, maxStates);
+    const uint8_t best = search.Best(FullField(model), QueueState{});
+    plan.states = search.States();
+    if (search.GaveUp()) {
+        plan.verdict = LevelPlan::Verdict::Undecided;
+        return plan;
+    }
+    if (best == Search::kNoWin) return plan;
+    plan.verdict = LevelPlan::Verdict::Won;
+    plan.order = search.Order(FullField(model), QueueState{});
+    plan.drops = int(plan.order.size());
+    plan.waitingUses = best;
+    return plan;
+}
+
+LevelPlan PlayGreedy(const LevelModel& model) {
+    LevelPlan plan;
+    if (model.jellies.size() > LevelModel::kMaxJellies) {
+        plan.verdict = LevelPlan::Verdict::TooLarge;
+        return plan;
+    }
+    const std::vector<uint64_t> blockers = Blockers(model);
+    uint64_t field = FullField(model);
+    QueueState s;
+    while (!Finished(model, s)) {
+        const std::vector<size_t> free = FreeJellies(model, blockers, field, s);
+        std::optional<size_t> pick;
+        for (size_t pipe = s.current; pipe < model.pipes.size() && !pick; ++pipe) {
+            // `free` is sorted nearest first (after the current colour).
+            for (size_t j : free) {
+                if (model.jellies[j].color == model.pipes[pipe]) {
+                    pick = j;
+                    break;
+                }
+            }
+        }
+        if (!pick) return plan;
+        plan.order.push_back(*pick);
+        bool usedSlot = false;
+        if (!Drop(model, s, model.jellies[*pick].color, usedSlot)) return plan;
+        ++plan.drops;
+        plan.waitingUses += usedSlot ? 1 : 0;
+        field &= ~(uint64_t{1} << *pick);
+    }
+    plan.verdict = LevelPlan::Verdict::Won;
+    return plan;
+}
+
+LevelPlan Replay(const LevelModel& model, const std::vector<size_t>& order) {
+    LevelPlan plan;
+    if (model.jellies.size() > LevelModel::kMaxJellies) {
+        plan.verdict = LevelPlan::Verdict::TooLarge;
+        return plan;
+    }
+    const std::vector<uint64_t> blockers = Blockers(model);
+    uint64_t field = FullField(model);
+    QueueState s;
+    for (size_t j : order) {
+        if (j >= model.jellies.size() || (field & (uint64_t{1} << j)) == 0 || (blockers[j] & field) != 0)
+            return plan;
+        plan.order.push_back(j);
+        bool usedSlot = false;
+        if (!Drop(model, s, model.jellies[j].color, usedSlot)) return plan;
+        ++plan.drops;
+        plan.waitingUses += usedSlot ? 1 : 0;
+        field &= ~(uint64_t{1} << j);
+    }
+    if (Finished(model, s)) plan.verdict = LevelPlan::Verdict::Won;
+    return plan;
+}
+
+std::string VerdictName(LevelPlan::Verdict verdict) {
+    switch (verdict) {
+        case LevelPlan::Verdict::Won:
+            return "won";
+        case LevelPlan::Verdict::Lost:
+            return "no winning order";
+        case LevelPlan::Verdict::TooLarge:
+            return "too large to search";
+        case LevelPlan::Verdict::Undecided:
+            return "undecided";
+    }
+    return "?";
+}
+
+}  // namespace jelly

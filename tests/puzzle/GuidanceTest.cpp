@@ -1,0 +1,239 @@
+// What the game shows the player around the rules: where a dragged jelly is going, the waiting row's
+// warnings, the extra waiting slot bought with coins, and the part of the queue off the screen.
+
+#include "PuzzleFixture.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Screen.h"
+#include "platform/render/WorldText.h"
+#include "platform/ui/Button.h"
+#include "puzzle/DropGuide.h"
+#include "puzzle/ExtraSlotShop.h"
+#include "puzzle/QueuePreview.h"
+#include "puzzle/RowWarning.h"
+#include "puzzle/VisualManager.h"
+#include "shell/DataManager.h"
+
+namespace jelly::test {
+namespace {
+
+using platform::Vec3;
+
+class GuidanceTest : public PuzzleTest {
+protected:
+    platform::SceneObject& Named(std::string_view name) {
+        platform::SceneObject* found = engine.GetScene().FindByName(name);
+        if (found == nullptr) throw std::runtime_error("no object named " + std::string(name));
+        return *found;
+    }
+    bool On(std::string_view name) { return Named(name).IsActiveInHierarchy(); }
+    /// The glowing child of `pipe`.
+    platform::SceneObject& GlowOf(Pipe& pipe) {
+        for (platform::Transform* child : pipe.GetTransform().GetChildren())
+            if (child->GetObject().GetName() == "Glow") return child->GetObject();
+        throw std::runtime_error("the pipe has no glow");
+    }
+    Pipe& Current() { return *Slots().GetCurrentPipe(); }
+    Pipe& PipeAt(size_t i) { return *Slots().GetPipes().at(i); }
+    DropGuide& Guide() { return *Slots().GetObject().Find<DropGuide>(); }
+    /// Fills the first `count` waiting slots with jellies that are not of the current pipe's colour.
+    void FillRow(int count) {
+        for (Jelly* j : Jellies()) {
+            if (count == 0) return;
+            if (j->Disabled() || j->JellyColor == Current().JellyColor) continue;
+            ASSERT_TRUE(Slots().SetToEmptySlot(*j));
+            --count;
+        }
+        ASSERT_EQ(count, 0) << "not enough jellies to fill the row";
+    }
+    /// Offers the first point of the held `jelly` to the drop zone, as the physics world would.
+    void Touch(Jelly& jelly) {
+        platform::SceneObject& point = jelly.Points.front()->GetObject();
+        Slots().OnTriggerEnter(
+            {point.Find<platform::Collider>(), point, Slots().GetObject().Find<platform::Collider>()});
+    }
+    size_t PlaysOf(std::string_view clip) {
+        size_t n = 0;
+        for (const auto& play : audio->GetPlays()) n += play.clip.find(clip) != std::string::npos ? 1 : 0;
+        return n;
+    }
+};
+
+// While a jelly is held, the drop zone glows in its colour; a jelly that fits the current pipe lights
+// that pipe's glow, one that will go to the waiting row lights the row instead. Letting go puts it all
+// out. Level 1: red pipe in front, then blue and green.
+TEST_F(GuidanceTest, TheHeldJellyShowsWhereItGoes) {
+    StartLevel(1);
+    Pipe& red = Current();
+    EXPECT_EQ(Guide().GetTarget(), DropGuide::Target::None);
+    EXPECT_FALSE(On("ZoneGlow"));
+    EXPECT_FALSE(GlowOf(red).IsActiveSelf());
+
+    struct Case {
+        JellyColor color;
+        DropGuide::Target target;
+        bool pipeGlows;
+        bool rowGlows;
+    };
+    for (const Case& c : {Case{JellyColor::Red, DropGuide::Target::Pipe, true, false},
+                          Case{JellyColor::Blue, DropGuide::Target::Row, false, true}}) {
+        Jelly& jelly = FirstJelly(c.color);
+        Press(jelly);
+        DragTo(jelly.GetTransform().GetPosition() + Vec3(0, 0.5f, 0), 2);
+        EXPECT_EQ(Guide().GetTarget(), c.target) << int(c.color);
+        EXPECT_TRUE(On("ZoneGlow"));
+        const platform::Color tint =
+            Named("ZoneGlow").Find<platform::MeshRenderer>()->GetMaterial()->mainColor;
+        const platform::Color own = VisualManager::Require().GetMaterial(int(c.color))->mainColor;
+        EXPECT_NEAR(tint.r, own.r, 1e-4f);
+        EXPECT_NEAR(tint.b, own.b, 1e-4f);
+        EXPECT_EQ(GlowOf(red).IsActiveInHierarchy(), c.pipeGlows);
+        EXPECT_EQ(On("RowGlow"), c.rowGlows);
+        for (size_t i = 1; i < Slots().GetPipes().size(); ++i) EXPECT_FALSE(GlowOf(PipeAt(i)).IsActiveSelf());
+        Release();
+        EXPECT_EQ(Guide().GetTarget(), DropGuide::Target::None);
+        EXPECT_FALSE(On("ZoneGlow"));
+        EXPECT_FALSE(On("RowGlow"));
+        EXPECT_FALSE(GlowOf(red).IsActiveSelf());
+        RunFor(1.0);  // back to its place
+    }
+    // A jelly of the pipe's colour is guided to the row while the full pipe waits to leave.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(red.SetTheSlot(FirstJelly(JellyColor::Red)));
+    Press(FirstJelly(JellyColor::Blue));
+    EXPECT_EQ(Guide().GetTarget(), DropGuide::Target::Row);
+    Release();
+}
+
+// The current pipe shows its particle effect, throwing out particles; the queued pipes' stay hidden.
+TEST_F(GuidanceTest, TheCurrentPipeShowsItsParticles) {
+    StartLevel(1);
+    RunFor(0.5);
+    auto* current = Current().GetParticle()->Find<platform::ParticleEffect>();
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->IsLive());
+    EXPECT_FALSE(current->GetParticles().empty());
+    for (size_t i = 1; i < Slots().GetPipes().size(); ++i)
+        EXPECT_FALSE(PipeAt(i).GetParticle()->IsActiveSelf());
+}
+
+// The row flashes while exactly one waiting slot is free (not with two, nor with none).
+TEST_F(GuidanceTest, TheRowFlashesWhileOneSlotIsLeft) {
+    StartLevel(5);
+    const int slots = int(Slots().Slots.size());
+    for (int filled = 0; filled <= slots; ++filled) {
+        if (filled > 0) FillRow(1);
+        engine.RunFrame();
+        EXPECT_EQ(RowWarning::FreeSlots(), slots - filled);
+        EXPECT_EQ(On("RowLastSlot"), slots - filled == 1) << filled << " filled";
+    }
+}
+
+// A drop that finds no room says so in the frame it happens: the red flash, the message and one no-room
+// sound (however many of the jelly's points enter); the level is still lost only 2.5 s later.
+TEST_F(GuidanceTest, ANoRoomDropSaysSoAtOnce) {
+    StartLevel(5);
+    FillRow(int(Slots().Slots.size()));
+    Jelly* other = nullptr;
+    for (Jelly* j : Jellies())
+        if (!j->Disabled() && j->JellyColor != Current().JellyColor) other = j;
+    ASSERT_NE(other, nullptr);
+    Press(*other);
+    const double dropped = Now();
+    Touch(*other);
+    Touch(*other);
+    EXPECT_TRUE(On("NoRoom"));
+    EXPECT_TRUE(On("RowNoRoom"));
+    EXPECT_FALSE(On("RowLastSlot"));
+    EXPECT_EQ(PlaysOf("NoRoom"), 1u);
+    while (Game().GameStatus == GameStatus::Playing && Now() < dropped + 3) engine.RunFrame();
+    EXPECT_EQ(Game().GameStatus, GameStatus::GameOver);
+    EXPECT_NEAR(Now() - dropped, 2.5, 0.03);
+    RunFor(0.2);
+    EXPECT_FALSE(On("NoRoom"));
+}
+
+// The extra slot is bought with coins, the store checking the price: too few coins change nothing; with
+// enough the price is paid, the slot joins the end of the row and the offer goes; it sells once a level.
+// Bought while a no-room drop waits for its check, it saves the level.
+TEST_F(GuidanceTest, TheExtraSlotIsBoughtWithCoinsAndSavesATightSpot) {
+    engine.GetSettings().SetInt("coin", 20);
+    StartLevel(5);
+    auto& shop = *Named("WaitingRow").Find<ExtraSlotShop>();
+    ASSERT_EQ(shop.GetPrice(), 30);
+    const size_t slots = Slots().Slots.size();
+    EXPECT_FALSE(Named("WaitingSlot5").IsActiveSelf());
+    EXPECT_FALSE(shop.BuyExtraSlot());
+    EXPECT_EQ(DataManager::Require().Coin(), 20);
+    EXPECT_EQ(Slots().Slots.size(), slots);
+    EXPECT_TRUE(On("ExtraSlot"));
+
+    FillRow(int(slots));
+    engine.RunFrame();
+    EXPECT_TRUE(Named("ExtraSlot").Find<Pulse>()->IsEnabled()) << "the offer throbs in a tight spot";
+    Jelly* other = nullptr;
+    for (Jelly* j : Jellies())
+        if (!j->Disabled() && j->JellyColor != Current().JellyColor) other = j;
+    ASSERT_NE(other, nullptr);
+    Press(*other);
+    Touch(*other);
+    Release();
+    RunFor(0.5);
+    DataManager::Require().AddCoin(30);
+    ASSERT_TRUE(Named("ExtraSlot").Find<platform::Button>()->Press());
+    EXPECT_TRUE(shop.IsBought());
+    EXPECT_EQ(DataManager::Require().Coin(), 20);
+    ASSERT_EQ(Slots().Slots.size(), slots + 1);
+    EXPECT_EQ(Slots().Slots.back().Get(), Named("WaitingSlot5").Find<Slot>());
+    EXPECT_TRUE(Named("WaitingSlot5").IsActiveInHierarchy());
+    EXPECT_FALSE(On("ExtraSlot"));
+    EXPECT_FALSE(shop.BuyExtraSlot());
+    EXPECT_EQ(DataManager::Require().Coin(), 20);
+
+    RunFor(3);
+    EXPECT_EQ(Game().GameStatus, GameStatus::Playing) << "the check found the bought slot free";
+    // The slot takes the next jelly that finds no room in the pipe.
+    ASSERT_TRUE(Slots().SetToEmptySlot(*other));
+    EXPECT_EQ(Slots().Slots.back()->MyObject.Get(), other);
+}
+
+// Where the queue runs off the screen, the marks show the colours of the hidden pipes in queue order,
+// "+N" the rest; a wider screen shows more of the queue itself and needs fewer marks. Level 13 has 12 pipes.
+TEST_F(GuidanceTest, TheQueueOffTheScreenIsPreviewed) {
+    struct Case {
+        int width, height;
+    };
+    struct ScreenBack {
+        ~ScreenBack() {
+            platform::Screen::SetSize(platform::Screen::kDefaultWidth, platform::Screen::kDefaultHeight);
+        }
+    } back;
+    for (const Case& c : {Case{720, 1280}, Case{1280, 720}}) {
+        platform::Screen::SetSize(c.width, c.height);
+        StartLevel(13);
+        engine.RunFrame();
+        const int first = QueuePreview::FirstHiddenPlace();
+        // The place before the first hidden one is wholly on the screen, the first hidden one is not.
+        auto* camera = platform::Camera::Main();
+        const Vec3 last = SlotManager::QueuePlace(first - 1) - Vec3(QueuePreview::kPipeHalfWidth, 0, 0);
+        const Vec3 hidden = SlotManager::QueuePlace(first) - Vec3(QueuePreview::kPipeHalfWidth, 0, 0);
+        EXPECT_GE(camera->WorldToScreenPoint(last).x, 0) << c.width;
+        EXPECT_LT(camera->WorldToScreenPoint(hidden).x, 0) << c.width;
+
+        auto& preview = *Named("QueuePreview").Find<QueuePreview>();
+        const int pipes = int(Slots().GetPipes().size());
+        const int marks = std::min(4, pipes - first);
+        EXPECT_EQ(preview.ShownCount(), marks) << c.width;
+        for (int i = 0; i < marks; ++i) {
+            auto* mark = Named("Mark" + std::to_string(i)).Find<platform::MeshRenderer>();
+            EXPECT_TRUE(mark->IsLive());
+            EXPECT_EQ(mark->GetMaterial(),
+                      VisualManager::Require().GetMaterial(int(PipeAt(size_t(first + i)).JellyColor)));
+        }
+        auto* more = Named("More").Find<platform::WorldText>();
+        EXPECT_EQ(more->IsLive(), pipes - first > 4);
+        if (pipes - first > 4) EXPECT_EQ(more->GetText(), "+" + std::to_string(pipes - first - 4));
+    }
+}
+
+}  // namespace
+}  // namespace jelly::test

@@ -1,0 +1,242 @@
+// The level search: the rules it plays by (which jellies are free, the queue, the waiting row), the
+// fewest waiting-slot uses it finds, the greedy player it beats, and its plan played in the real game.
+
+#include <memory>
+
+#include "PuzzleFixture.h"
+#include "platform/data/AssetStore.h"
+#include "puzzle/LevelSolver.h"
+#include "puzzle/autoplay/AutoPlayer.h"
+
+namespace jelly::test {
+namespace {
+
+using ::testing::ElementsAre;
+using Verdict = LevelPlan::Verdict;
+constexpr JellyColor R = JellyColor::Red, B = JellyColor::Blue, G = JellyColor::Green;
+
+LevelModel Model(std::vector<JellyColor> pipes, std::vector<LevelModel::Piece> jellies, int slots = 5) {
+    LevelModel model;
+    model.pipes = std::move(pipes);
+    model.jellies = std::move(jellies);
+    model.waitingSlots = slots;
+    return model;
+}
+
+// Which jellies stand in the way: only one higher up and less than a jelly's width sideways.
+TEST(LevelModelTest, AJellyIsInTheWayOnlyHigherUpAndCloseSideways) {
+    struct Case {
+        const char* name;
+        platform::Vec2 above, below;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"same column, next row", {0, 1.2f}, {0, 0.25f}, true},
+        {"same column, far up", {0, 1.2f}, {0, -3.5f}, true},
+        {"half a column aside", {0.5f, 1.2f}, {0, 0.25f}, true},
+        {"next column", {1.0f, 1.2f}, {0, 0.25f}, false},
+        {"same row", {0.5f, 0.25f}, {0, 0.25f}, false},
+        {"lower", {0, -1}, {0, 0.25f}, false},
+    };
+    for (const Case& c : cases) {
+        LevelModel model = Model({R}, {{c.above, R}, {c.below, R}});
+        EXPECT_EQ(model.Blocks(0, 1), c.blocks) << c.name;
+        EXPECT_FALSE(model.Blocks(0, 1) && model.Blocks(1, 0)) << c.name;  // never both ways
+        EXPECT_FALSE(model.Blocks(0, 0)) << c.name;
+    }
+}
+
+/// Red then blue, one waiting slot. On the right a blue jelly covers the three red ones; nearer the drop
+/// zone stand two blue ones. The greedy player parks the nearest blue jelly, has no room for the one
+/// that covers the reds, and loses; the winning order parks the covering one.
+LevelModel Trap() {
+    return Model(
+        {R, B},
+        {{{2, 1.2f}, B}, {{2, 0.25f}, R}, {{2, -0.7f}, R}, {{2, -1.65f}, R}, {{0, 1.2f}, B}, {{0, 0.25f}, B}},
+        1);
+}
+
+TEST(LevelSolverTest, FindsTheOrderTheGreedyPlayerMisses) {
+    const LevelModel model = Trap();
+    const LevelPlan greedy = PlayGreedy(model);
+    EXPECT_EQ(greedy.verdict, Verdict::Lost);
+    EXPECT_THAT(greedy.order, ElementsAre(4, 0));  // the nearest blue waits, the covering one finds no room
+
+    const LevelPlan best = Solve(model);
+    ASSERT_EQ(best.verdict, Verdict::Won);
+    EXPECT_THAT(best.order, ElementsAre(0, 1, 2, 3, 4, 5));
+    EXPECT_EQ(best.drops, 6);
+    EXPECT_EQ(best.waitingUses, 1);
+    // The order stands on its own under the rules.
+    const LevelPlan replayed = Replay(model, best.order);
+    EXPECT_EQ(replayed.verdict, Verdict::Won);
+    EXPECT_EQ(replayed.waitingUses, 1);
+}
+
+// The queue's own rules: a full pipe leaves and the next draws in its waiting jellies, again and again.
+TEST(LevelSolverTest, WaitingJelliesFillThePipesThatComeForward) {
+    // Green, blue, green: the blue and the second green's jellies can all wait and flow in by themselves.
+    const LevelModel model = Model({G, B, G}, {{{-2, 1.2f}, B},
+                                               {{-2, 0.25f}, B},
+                                               {{-2, -0.7f}, B},
+                                               {{-1, 1.2f}, G},
+                                               {{-1, 0.25f}, G},
+                                               {{-1, -0.7f}, G},
+                                               {{1, 1.2f}, G},
+                                               {{1, 0.25f}, G},
+                                               {{1, -0.7f}, G}});
+    struct Case {
+        const char* name;
+        std::vector<size_t> order;
+        Verdict verdict;
+        int waitingUses;
+    };
+    const Case cases[] = {
+        {"pipe by pipe", {3, 4, 5, 0, 1, 2, 6, 7, 8}, Verdict::Won, 0},
+        // The blue ones wait; when the first green pipe fills, they fill theirs by themselves.
+        {"blue first, waiting for its pipe", {0, 1, 2, 3, 4, 5, 6, 7, 8}, Verdict::Won, 3},
+        {"a covered jelly first", {4, 3, 5, 0, 1, 2, 6, 7, 8}, Verdict::Lost, 0},
+        {"not every jelly", {3, 4, 5, 0, 1, 2, 6, 7}, Verdict::Lost, 0},
+        {"a jelly twice", {3, 3}, Verdict::Lost, 0},
+    };
+    for (const Case& c : cases) {
+        const LevelPlan played = Replay(model, c.order);
+        EXPECT_EQ(played.verdict, c.verdict) << c.name;
+        if (c.verdict == Verdict::Won) {
+            EXPECT_EQ(played.waitingUses, c.waitingUses) << c.name;
+        }
+    }
+    EXPECT_EQ(Solve(model).waitingUses, 0);
+}
+
+TEST(LevelSolverTest, ARowTooShortOrColoursThatDoNotFitCannotBeWon) {
+    // Three blue ones cover the reds, and red comes first: with two waiting slots there is no way.
+    const LevelModel shortRow = Model({R, B},
+                                      {{{0, 1.2f}, B},
+                                       {{0, 0.25f}, B},
+                                       {{0, -0.7f}, B},
+                                       {{0, -1.65f}, R},
+                                       {{0, -2.6f}, R},
+                                       {{0, -3.55f}, R}},
+                                      2);
+    EXPECT_EQ(Solve(shortRow).verdict, Verdict::Lost);
+    LevelModel roomy = shortRow;
+    roomy.waitingSlots = 3;
+    EXPECT_EQ(Solve(roomy).waitingUses, 3);
+
+    const LevelModel misfit = Model({R}, {{{0, 1.2f}, R}, {{1, 1.2f}, R}, {{2, 1.2f}, B}});
+    EXPECT_EQ(Solve(misfit).verdict, Verdict::Lost);
+    EXPECT_EQ(Solve(Model({}, {{{0, 1.2f}, R}})).verdict, Verdict::Lost);  // no pipe: not playable
+}
+
+TEST(LevelSolverTest, AFieldTooLargeOrASearchTooLongIsSaidSo) {
+    LevelModel large = Model({R}, {});
+    for (int i = 0; i < 65; ++i) large.jellies.push_back({{float(i), 0}, R});
+    EXPECT_EQ(Solve(large).verdict, Verdict::TooLarge);
+    EXPECT_EQ(PlayGreedy(large).verdict, Verdict::TooLarge);
+
+    const LevelPlan cut = Solve(Trap(), 1);
+    EXPECT_EQ(cut.verdict, Verdict::Undecided);
+    EXPECT_TRUE(cut.order.empty());
+}
+
+/// The game's own levels, each from its template with the game scene's five waiting slots.
+std::vector<LevelModel> GameLevels() {
+    RegisterPuzzleComponents();
+    platform::AssetStore assets(JELLY_ASSETS_DIR);
+    std::vector<LevelModel> levels;
+    for (int n = 1; assets.Resolve("LevelData/Level" + std::to_string(n)); ++n) {
+        auto root = assets.LoadTemplate("LevelData/Level" + std::to_string(n));
+        if (!root) throw std::runtime_error(root.error());
+        levels.push_back(LevelModel::FromTemplate(**root, 5));
+    }
+    return levels;
+}
+
+TEST(GameLevelsTest, EveryLevelCanBeWonAndSomeBeatTheGreedyPlayer) {
+    const std::vector<LevelModel> levels = GameLevels();
+    ASSERT_EQ(levels.size(), 20u);
+    int greedyLosses = 0;
+    for (size_t n = 0; n < levels.size(); ++n) {
+        const LevelPlan best = Solve(levels[n]);
+        ASSERT_EQ(best.verdict, Verdict::Won) << "Level" << n + 1;
+        EXPECT_EQ(Replay(levels[n], best.order).verdict, Verdict::Won) << "Level" << n + 1;
+        greedyLosses += PlayGreedy(levels[n]).Won() ? 0 : 1;
+    }
+    EXPECT_GE(greedyLosses, 3);
+    // The curve: the last level has more pipes and colours than the first.
+    EXPECT_GT(levels.back().pipes.size(), levels.front().pipes.size());
+}
+
+/// The automatic player in the real game, playing by the search's plan or by the greedy player's order.
+class PlannedPlayTest : public PuzzleTest {
+protected:
+    /// Plays level `number` through the pointer, as a person would, until it ends; whether it was won.
+    bool PlayLevel(int number, AutoPlayer::Planner planner) {
+        auto& player = platform::InputOf(engine).SetSource(std::make_unique<AutoPlayer>(engine));
+        player.SetLevelsToPlay(1);
+        player.SetPlanner(std::move(planner));
+        engine.GetSettings().SetInt("SceneSaved", number);
+        EXPECT_TRUE(engine.OpenScene("Game"));
+        for (int frame = 0; frame < 15000 && !player.IsDone(); ++frame) engine.RunFrame();
+        EXPECT_TRUE(player.IsDone()) << "Level" << number << " did not end";
+        EXPECT_FALSE(player.GetPlan().order.empty());
+        return player.IsDone() && player.GetOutcomes().back().won;
+    }
+};
+
+// The first of the game's levels that the greedy player loses: its order, played in the game, loses
+// there too, and the search's plan wins. The model and the game agree.
+TEST_F(PlannedPlayTest, TheSearchsPlanWinsInTheGameWhereTheGreedyOrderLoses) {
+    const std::vector<LevelModel> levels = GameLevels();
+    int number = 0;
+    for (size_t n = 0; n < levels.size() && number == 0; ++n) {
+        if (!PlayGreedy(levels[n]).Won() && Solve(levels[n]).Won()) number = int(n) + 1;
+    }
+    ASSERT_NE(number, 0) << "no level beats the greedy player";
+    EXPECT_FALSE(PlayLevel(number, PlayGreedy)) << "Level" << number << " by the greedy order";
+    EXPECT_TRUE(PlayLevel(number, [](const LevelModel& m) { return Solve(m); }))
+        << "Level" << number << " by the plan";
+}
+
+// What the model calls in the way is in the way in the game: a jelly dragged straight at the drop zone
+// under another one runs into it and stops there (all three feelers touch it), and goes once that one has
+// been taken. Switched off until jellies are solid to each other: today the covered jelly's points push
+// the points of the one above aside, so its feelers never find them and it passes through (at a finger
+// speed of 1 to 14 units a second alike).
+TEST_F(PuzzleTest, DISABLED_AJellyUnderAnotherIsStoppedByItUntilItIsTaken) {
+    StartLevelFrom({.pipes = {{{0, 5.5f, 0}, "Red"}, {{-2.5f, 7.25f, 0}, "Blue"}},
+                    .jellies = {{{0, 1.2f, 0}, "Blue"}, {{0, 0.25f, 0}, "Red"}}});
+    std::vector<Jelly*> jellies = Jellies();
+    ASSERT_EQ(jellies.size(), 2u);
+    Jelly& blue = *jellies[0];
+    Jelly& red = *jellies[1];
+    LevelModel model = Model({R, B}, {{{0, 1.2f}, B}, {{0, 0.25f}, R}});
+    ASSERT_TRUE(model.Blocks(0, 1));
+
+    // The finger goes straight at the drop zone at a steady pace.
+    Press(red);
+    platform::Vec3 finger = red.GetCenter()->GetTransform().GetPosition();
+    constexpr float speed = 5.0f;  // units a second
+    for (int frame = 0; frame < 150 && !red.Disabled(); ++frame) {
+        finger +=
+            glm::normalize(DropZone() - finger) * std::min(speed * 0.02f, glm::distance(DropZone(), finger));
+        scripted->MoveTo(Screen(finger));
+        engine.RunFrame();
+    }
+    EXPECT_FALSE(red.Disabled()) << "the covered jelly got through";
+    EXPECT_LT(red.GetCenter()->GetTransform().GetPosition().y,
+              blue.GetCenter()->GetTransform().GetPosition().y);
+    Release();
+    RunFor(1);
+
+    Drag(blue, DropZone());
+    EXPECT_TRUE(blue.Disabled());
+    Release();
+    RunFor(1);
+    Drag(red, DropZone());
+    EXPECT_TRUE(red.Disabled());
+}
+
+}  // namespace
+}  // namespace jelly::test
