@@ -152,7 +152,9 @@ void Camera::Describe(ClassBuilder<Camera>& c) {
         .Field("NearClip", &Camera::NearClip)
         .Field("FarClip", &Camera::FarClip)
         .Field("Orthographic", &Camera::Orthographic)
-        .Field("OrthographicSize", &Camera::OrthographicSize);
+        .Field("OrthographicSize", &Camera::OrthographicSize)
+        .Field("BackgroundTop", &Camera::BackgroundTop)
+        .Field("BackgroundBottom", &Camera::BackgroundBottom);
 }
 
 }  // namespace platform

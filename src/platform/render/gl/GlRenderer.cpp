@@ -135,15 +135,21 @@ struct GlRenderer::Impl {
 
     GpuMesh meshes[kShapeCount];
     GLuint instanceBuffer = 0;
-    /// The meshes their owners rebuild, all of a frame's in one buffer.
+    /// The meshes their owners rebuild, all of a frame's in one buffer and drawn with one call: their
+    /// vertices are in world space, and each vertex carries its mesh's colour and smoothness (in a second
+    /// buffer) where instanced meshes take them per instance.
     GpuMesh dynamicMesh;
+    GLuint dynamicLooks = 0;
     struct DynamicItem {
         const MeshData* mesh;
-        Instance instance;
-        size_t firstVertex = 0, firstIndex = 0, instanceIndex = 0;
+        Vec4 color, params;
+    };
+    struct VertexLook {
+        Vec4 color, params;
     };
     std::vector<DynamicItem> dynamicItems;
     std::vector<MeshVertex> dynamicVertices;
+    std::vector<VertexLook> dynamicVertexLooks;
     std::vector<uint32_t> dynamicIndices;
     GLuint quadArray = 0, quadBuffer = 0;
     GLuint whiteTexture = 0;
@@ -193,7 +199,7 @@ struct GlRenderer::Impl {
                    const RenderSettings& settings);
 
     // The passes, in the order they draw. Each sets the state it needs and leaves the base state.
-    void BackgroundPass(const RenderSettings& settings, FrameStats& stats);
+    void BackgroundPass(Color top, Color bottom, FrameStats& stats);
     void OpaquePass(FrameStats& stats);
     void SeeThroughPass(const Mat4& viewProjection, FrameStats& stats);
     void ParticlePass(const Camera& camera, const Mat4& viewProjection, FrameStats& stats);
@@ -219,6 +225,7 @@ GlRenderer::Impl::~Impl() {
     if (dynamicMesh.vao != 0) glDeleteVertexArrays(1, &dynamicMesh.vao);
     if (dynamicMesh.vertices != 0) glDeleteBuffers(1, &dynamicMesh.vertices);
     if (dynamicMesh.indices != 0) glDeleteBuffers(1, &dynamicMesh.indices);
+    if (dynamicLooks != 0) glDeleteBuffers(1, &dynamicLooks);
     if (quadBuffer != 0) glDeleteBuffers(1, &quadBuffer);
     if (quadArray != 0) glDeleteVertexArrays(1, &quadArray);
     if (whiteTexture != 0) glDeleteTextures(1, &whiteTexture);
@@ -290,6 +297,19 @@ bool GlRenderer::Impl::Init(std::string& error) {
     glGenBuffers(1, &instanceBuffer);
     for (int s = 0; s < kShapeCount; ++s) UploadMesh(MeshShape(s));
     SetUpMeshArray(dynamicMesh);
+    // The dynamic meshes' colour and smoothness come per vertex; their placement is the identity, given
+    // as constant attribute values when they are drawn.
+    glBindVertexArray(dynamicMesh.vao);
+    glGenBuffers(1, &dynamicLooks);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicLooks);
+    for (GLuint a = 3; a <= 6; ++a) glDisableVertexAttribArray(a);
+    glVertexAttribDivisor(7, 0);
+    glVertexAttribDivisor(8, 0);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(VertexLook),
+                          reinterpret_cast<const void*>(offsetof(VertexLook, color)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(VertexLook),
+                          reinterpret_cast<const void*>(offsetof(VertexLook, params)));
+    glBindVertexArray(0);
 
     glGenVertexArrays(1, &quadArray);
     glBindVertexArray(quadArray);
@@ -349,7 +369,7 @@ void GlRenderer::Impl::Visit(const Transform& transform, const Mat4& view) {
             const Material* material = dynamicRenderer->GetMaterial().Get();
             const Color color = material != nullptr ? material->mainColor : Color{};
             const float smoothness = material != nullptr ? material->smoothness : 0.5f;
-            dynamicItems.push_back({&mesh, {Mat4(1), ToVec4(color), {smoothness, 0, 0, 0}}});
+            dynamicItems.push_back({&mesh, ToVec4(color), {smoothness, 0, 0, 0}});
         } else if (dynamic_cast<const Outline*>(component.get()) != nullptr) {
             hasOutline = true;
         } else if (const auto* text = dynamic_cast<const WorldText*>(component.get())) {
@@ -434,27 +454,18 @@ void GlRenderer::Impl::DrawGroup(const Group& group, FrameStats& stats) {
 }
 
 void GlRenderer::Impl::DrawDynamicMeshes(FrameStats& stats) {
-    if (dynamicItems.empty()) return;
+    if (dynamicIndices.empty()) return;
     glBindVertexArray(dynamicMesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (const DynamicItem& item : dynamicItems) {
-        const size_t base = item.instanceIndex * sizeof(Instance);
-        for (GLuint column = 0; column < 4; ++column) {
-            glVertexAttribPointer(
-                3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * sizeof(Vec4)));
-        }
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(base + offsetof(Instance, params)));
-        glDrawElementsInstancedBaseVertex(GL_TRIANGLES, GLsizei(item.mesh->indices.size()), GL_UNSIGNED_INT,
-                                          reinterpret_cast<const void*>(item.firstIndex * sizeof(uint32_t)),
-                                          1, GLint(item.firstVertex));
-        ++stats.drawCalls;
-        ++stats.instances;
-        stats.triangles += int(item.mesh->TriangleCount());
+    // The identity placement, a column per attribute.
+    for (GLuint column = 0; column < 4; ++column) {
+        Vec4 c(0);
+        c[int(column)] = 1;
+        glVertexAttrib4f(3 + column, c.x, c.y, c.z, c.w);
     }
+    glDrawElements(GL_TRIANGLES, GLsizei(dynamicIndices.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.instances += int(dynamicItems.size());
+    stats.triangles += int(dynamicIndices.size() / 3);
 }
 
 void GlRenderer::Impl::DrawQuads(GLenum primitive, int mode, GLuint texture, const Mat4& viewProjection,
@@ -585,10 +596,10 @@ void GlRenderer::Impl::BeginSurface(Color clearColor) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void GlRenderer::Impl::BackgroundPass(const RenderSettings& settings, FrameStats& stats) {
+void GlRenderer::Impl::BackgroundPass(Color topColor, Color bottomColor, FrameStats& stats) {
     gl::StateScope scope(state, kBackgroundState);
-    const Vec4 top = ToVec4(settings.backgroundTop);
-    const Vec4 bottom = ToVec4(settings.backgroundBottom);
+    const Vec4 top = ToVec4(topColor);
+    const Vec4 bottom = ToVec4(bottomColor);
     quads = {{{-1, -1, 0}, {0, 0}, bottom}, {{1, -1, 0}, {1, 0}, bottom}, {{1, 1, 0}, {1, 1}, top},
              {{-1, -1, 0}, {0, 0}, bottom}, {{1, 1, 0}, {1, 1}, top},     {{-1, 1, 0}, {0, 1}, top}};
     DrawQuads(GL_TRIANGLES, kColorOnly, 0, Mat4(1.0f), stats);
@@ -644,20 +655,28 @@ void GlRenderer::Impl::Arrange() {
     AppendRuns(fills, fillGroups);
     AppendRuns(rings, ringGroups);
     dynamicVertices.clear();
+    dynamicVertexLooks.clear();
     dynamicIndices.clear();
-    for (DynamicItem& item : dynamicItems) {
-        item.instanceIndex = instances.size();
-        instances.push_back(item.instance);
-        item.firstVertex = dynamicVertices.size();
-        item.firstIndex = dynamicIndices.size();
+    for (const DynamicItem& item : dynamicItems) {
+        const uint32_t first = uint32_t(dynamicVertices.size());
         dynamicVertices.insert(dynamicVertices.end(), item.mesh->vertices.begin(), item.mesh->vertices.end());
-        dynamicIndices.insert(dynamicIndices.end(), item.mesh->indices.begin(), item.mesh->indices.end());
+        dynamicVertexLooks.insert(dynamicVertexLooks.end(), item.mesh->vertices.size(),
+                                  {item.color, item.params});
+        for (uint32_t index : item.mesh->indices) {
+            // An index past the mesh's own vertices would reach into the next mesh's.
+            if (index < item.mesh->vertices.size()) dynamicIndices.push_back(first + index);
+        }
     }
-    if (!dynamicItems.empty()) {
+    // A mesh with a stray index loses the whole triangles, not single corners.
+    dynamicIndices.resize(dynamicIndices.size() - dynamicIndices.size() % 3);
+    if (!dynamicIndices.empty()) {
         glBindVertexArray(dynamicMesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, dynamicMesh.vertices);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynamicVertices.size() * sizeof(MeshVertex)),
                      dynamicVertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, dynamicLooks);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynamicVertexLooks.size() * sizeof(VertexLook)),
+                     dynamicVertexLooks.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(dynamicIndices.size() * sizeof(uint32_t)),
                      dynamicIndices.data(), GL_STREAM_DRAW);
         glBindVertexArray(0);
@@ -976,6 +995,14 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl, const RenderSettings& setting
 
 GlRenderer::~GlRenderer() = default;
 
+std::pair<Color, Color> GlRenderer::SkyOf(const Camera* camera) const {
+    // Each end on its own: a camera may paint its own top over the renderer's bottom.
+    const bool ownTop = camera != nullptr && camera->BackgroundTop.a > 0;
+    const bool ownBottom = camera != nullptr && camera->BackgroundBottom.a > 0;
+    return {ownTop ? camera->BackgroundTop : settings_.backgroundTop,
+            ownBottom ? camera->BackgroundBottom : settings_.backgroundBottom};
+}
+
 Color GlRenderer::BackgroundAt(float height) const {
     return Mix(settings_.backgroundBottom, settings_.backgroundTop, std::clamp(height, 0.0f, 1.0f));
 }
@@ -985,13 +1012,15 @@ void GlRenderer::Render(Engine& engine) {
     const int width = Screen::Width(), height = Screen::Height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    Color clear = settings_.backgroundBottom;
+    const Camera* camera = Camera::Main();
+    const auto [top, bottom] = SkyOf(camera);
+    Color clear = bottom;
     clear.a = 1;
     impl_->BeginSurface(clear);
-    impl_->BackgroundPass(settings_, stats_);
+    impl_->BackgroundPass(top, bottom, stats_);
 
     const Scene& scene = engine.GetScene();
-    if (const Camera* camera = Camera::Main()) {
+    if (camera != nullptr) {
         impl_->DrawScene(scene, *camera, camera->GetProjectionMatrix(), width, height, settings_, true,
                          stats_);
     } else {
@@ -1010,7 +1039,8 @@ void GlRenderer::RenderCameraTo(Camera& camera, RenderTarget& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.FramebufferId());
     glViewport(0, 0, target.Width(), target.Height());
     impl_->BeginSurface({0, 0, 0, 0});
-    impl_->BackgroundPass(settings_, stats_);
+    const auto [top, bottom] = SkyOf(&camera);
+    impl_->BackgroundPass(top, bottom, stats_);
     if (const Scene* scene = camera.GetObject().GetScene()) {
         const float aspect = float(target.Width()) / float(target.Height());
         impl_->DrawScene(*scene, camera, ProjectionFor(camera, aspect), target.Width(), target.Height(),
