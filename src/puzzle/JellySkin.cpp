@@ -18,7 +18,9 @@ using platform::Vec3;
 namespace {
 
 constexpr float kTurn = 6.28318530718f;
-constexpr float kMargin = 0.008f;
+/// The slow turns of the balls' reach round the body that the outline keeps: its mean, its shift, its
+/// stretch one way and a pear shape. The bump of each single ball (six round a jelly) is left out.
+constexpr int kHarmonics = 3;
 /// The bands of the dome from its rim inwards, as shares of the rim's distance from the middle.
 constexpr float kBands[] = {1.0f, 0.9f, 0.68f, 0.36f};
 
@@ -38,6 +40,12 @@ Ball BallOf(const JellyPoint& point) {
     return {{c.x, c.y}, radius};
 }
 
+/// A number in [0, 1) that depends only on `p`, the same in every run.
+float Scatter(Vec2 p) {
+    const float v = std::sin(p.x * 12.9898f + p.y * 78.233f) * 43758.5453f;
+    return v - std::floor(v);
+}
+
 }  // namespace
 
 void JellySkin::Describe(platform::ClassBuilder<JellySkin>& c) {
@@ -47,8 +55,9 @@ void JellySkin::Describe(platform::ClassBuilder<JellySkin>& c) {
     c.Field("WobbleDamping", &JellySkin::WobbleDamping).AtLeast(0);
     c.Field("Stretch", &JellySkin::Stretch).AtLeast(0);
     c.Field("MaxStretch", &JellySkin::MaxStretch).AtLeast(0);
-    c.Field("Breath", &JellySkin::Breath).AtLeast(0);
-    c.Field("BreathRate", &JellySkin::BreathRate).AtLeast(0);
+    c.Field("RestWobble", &JellySkin::RestWobble).AtLeast(0);
+    c.Field("RestWobbleRate", &JellySkin::RestWobbleRate).AtLeast(0);
+    c.Field("GlideRate", &JellySkin::GlideRate).AtLeast(0);
 }
 
 void JellySkin::OnFirstFrame() {
@@ -59,7 +68,7 @@ void JellySkin::OnAfterEveryFrame() {
     Rebuild(GetEngine().GetTime().DeltaTime());
 }
 
-void JellySkin::TargetRadii(Vec2 centre, std::vector<float>& radii) const {
+void JellySkin::TargetRadii(Vec2 centre, std::vector<float>& radii) {
     const size_t n = radii.size();
     std::vector<Ball> balls;
     float smallest = 0;
@@ -68,6 +77,7 @@ void JellySkin::TargetRadii(Vec2 centre, std::vector<float>& radii) const {
         balls.push_back(BallOf(*point));
         smallest = smallest == 0 ? balls.back().radius : std::min(smallest, balls.back().radius);
     }
+    reach_.resize(n);
     for (size_t k = 0; k < n; ++k) {
         const float angle = kTurn * float(k) / float(n);
         const Vec2 u{std::cos(angle), std::sin(angle)};
@@ -81,17 +91,29 @@ void JellySkin::TargetRadii(Vec2 centre, std::vector<float>& radii) const {
             if (across2 > r2) continue;
             reach = std::max(reach, along + std::sqrt(r2 - across2));
         }
-        radii[k] = reach;
+        reach_[k] = reach;
     }
-    // Fill the hollows between neighbouring balls: the outline is smoothed, never pulled inside a ball.
-    std::vector<float> smooth(n);
-    for (int pass = 0; pass < 3; ++pass) {
-        for (size_t k = 0; k < n; ++k) {
-            const float before = radii[(k + n - 1) % n], after = radii[(k + 1) % n];
-            smooth[k] = std::max(radii[k], 0.25f * before + 0.5f * radii[k] + 0.25f * after);
+    // The slow turns of the reach (a Fourier series cut after a few terms), then raised as a whole until
+    // every ball lies inside: a round body where the balls sit as the template put them, an egg or a
+    // pear where they are pulled about, never six bumps.
+    float a[kHarmonics + 1] = {}, b[kHarmonics + 1] = {};
+    for (size_t k = 0; k < n; ++k) {
+        const float angle = kTurn * float(k) / float(n);
+        for (int m = 0; m <= kHarmonics; ++m) {
+            a[m] += reach_[k] * std::cos(float(m) * angle);
+            b[m] += reach_[k] * std::sin(float(m) * angle);
         }
-        radii.swap(smooth);
     }
+    float lift = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const float angle = kTurn * float(k) / float(n);
+        float r = a[0] / float(n);
+        for (int m = 1; m <= kHarmonics; ++m)
+            r += 2.0f / float(n) * (a[m] * std::cos(float(m) * angle) + b[m] * std::sin(float(m) * angle));
+        radii[k] = r;
+        lift = std::max(lift, reach_[k] - r);
+    }
+    for (float& r : radii) r += lift;
 }
 
 void JellySkin::Rebuild(float dt) {
@@ -106,57 +128,87 @@ void JellySkin::Rebuild(float dt) {
     const size_t n = size_t(std::max(Segments, 8));
     const Vec3 c3 = center->GetTransform().GetPosition();
     const Vec2 centre{c3.x, c3.y};
+    // A placed jelly's points stay where the drop left them, dragged out of shape; its body is drawn
+    // round, as at rest.
+    const bool placed = jelly->Disabled() && restRadius_ > 0;
     target_.resize(n);
-    TargetRadii(centre, target_);
+    if (placed) {
+        std::fill(target_.begin(), target_.end(), restRadius_);
+    } else {
+        TargetRadii(centre, target_);
+    }
     if (!started_ || radius_.size() != n || dt <= 0) {
         radius_ = target_;
         speed_.assign(n, 0);
         stretch_ = stretchSpeed_ = Vec3(0);
-        lastCentre_ = centre;
+        lastCentre_ = drawnCentre_ = centre;
+        glideSpeed_ = Vec2(0);
+        if (!started_) {
+            float mean = 0;
+            for (float r : target_) mean += r;
+            restRadius_ = mean / float(n);
+            swayPhase_ = Scatter(centre);
+        }
         started_ = true;
     }
 
-    // The outline and the stretch follow their targets through damped springs, in steps short enough
-    // for the spring whatever the frame time.
+    // The outline, the stretch and a placed jelly's glide follow their targets through damped springs,
+    // in steps short enough for the spring whatever the frame time.
     const float omega = kTurn * WobbleRate;
     const float damping = 2.0f * WobbleDamping * omega;
-    const Vec2 velocity = dt > 0 ? (centre - lastCentre_) / dt : Vec2(0);
-    lastCentre_ = centre;
-    const float speed = glm::length(velocity);
-    Vec3 stretchTarget(0);
-    if (speed > 1e-4f) {
-        // Longer along the motion, thinner across it: (1 + a) along u, (1 - a) across.
-        const float a = std::min(speed * Stretch, MaxStretch);
-        const Vec2 u = velocity / speed;
-        stretchTarget = {a * (u.x * u.x - u.y * u.y), a * (u.y * u.y - u.x * u.x), 2 * a * u.x * u.y};
-    }
-    float left = std::min(dt, 0.25f);
-    while (left > 0) {
-        const float h = std::min(left, 1.0f / 240.0f);
-        left -= h;
+    const float glide = kTurn * GlideRate;
+    const float left = std::min(dt, 0.25f);
+    const float steps = std::ceil(left * 240.0f);
+    const float h = steps > 0 ? left / steps : 0;
+    for (float step = 0; step < steps; ++step) {
         for (size_t k = 0; k < n; ++k) {
             speed_[k] += h * (-omega * omega * (radius_[k] - target_[k]) - damping * speed_[k]);
             radius_[k] += h * speed_[k];
         }
+        if (placed) {
+            // Critically damped: the body comes to its place without passing it.
+            glideSpeed_ += h * (glide * glide * (centre - drawnCentre_) - 2.0f * glide * glideSpeed_);
+            drawnCentre_ += h * glideSpeed_;
+        }
+    }
+    if (!placed) {
+        drawnCentre_ = centre;
+        glideSpeed_ = Vec2(0);
+    }
+
+    // Longer along the motion, thinner across it: (1 + a) along u, (1 - a) across. Stopping, the
+    // stretch swings past its rest into a squash and back.
+    const Vec2 velocity = dt > 0 ? (drawnCentre_ - lastCentre_) / dt : Vec2(0);
+    lastCentre_ = drawnCentre_;
+    const float speed = glm::length(velocity);
+    Vec3 stretchTarget(0);
+    if (speed > 1e-4f) {
+        const float s = std::min(speed * Stretch, MaxStretch);
+        const Vec2 u = velocity / speed;
+        stretchTarget = {s * (u.x * u.x - u.y * u.y), s * (u.y * u.y - u.x * u.x), 2 * s * u.x * u.y};
+    }
+    for (float step = 0; step < steps; ++step) {
         stretchSpeed_ += h * (-omega * omega * (stretch_ - stretchTarget) - damping * stretchSpeed_);
         stretch_ += h * stretchSpeed_;
     }
     clock_ += double(dt);
 
+    // The sway at rest narrows the body across, then along, never outwards: the outline stays round the
+    // balls a press takes.
+    const float sway = 0.5f + 0.5f * std::sin(kTurn * (RestWobbleRate * float(clock_) + swayPhase_));
     outline_.resize(n);
-    const float breath = Breath * 0.5f * (1.0f - std::cos(kTurn * BreathRate * float(clock_)));
     for (size_t k = 0; k < n; ++k) {
         const float angle = kTurn * float(k) / float(n);
         const Vec2 u{std::cos(angle), std::sin(angle)};
-        // A swing never draws the skin inside the balls it covers; the small margin covers the rim of a
-        // ball seen off the camera's axis, a little wider than its cross-section.
-        const float r = std::max(radius_[k], target_[k]) * (1.0f + breath) + kMargin;
+        const float narrow = RestWobble * (sway * u.x * u.x + (1 - sway) * u.y * u.y);
+        // A swing never draws the skin inside the balls it covers.
+        const float r = std::max(radius_[k], target_[k]) * (1.0f - narrow);
         const Vec2 o = u * r;
         const Vec2 deformed{o.x * (1 + stretch_.x) + o.y * stretch_.z,
                             o.x * stretch_.z + o.y * (1 + stretch_.y)};
-        outline_[k] = centre + deformed;
+        outline_[k] = drawnCentre_ + deformed;
     }
-    BuildMesh(centre, c3.z);
+    BuildMesh(drawnCentre_, c3.z);
 }
 
 void JellySkin::BuildMesh(Vec2 centre, float z) {

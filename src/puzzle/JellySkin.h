@@ -2,11 +2,14 @@
 /// The drawn body of a jelly: one smooth, glossy dome over its points, rebuilt every frame from where
 /// the points are, into the `DynamicMeshRenderer` on the same object.
 ///
-/// The outline follows the balls of the points (the colliders the press ray and the other jellies meet,
-/// so what is drawn is what is touched), with the hollows between neighbouring balls filled. What the
-/// eye sees as wobble is the skin's own motion, at a rate the eye can follow: the outline follows the
-/// points through a soft spring, the body stretches along its motion while dragged and squashes when it
-/// stops or lands, and at rest it breathes a little.
+/// The outline is a smooth closed curve round the balls of the points (the colliders the press ray and
+/// the other jellies meet, so what is drawn is what is touched): the balls' reach in each direction with
+/// the bumps of single balls taken out (only its slow turns round the body are kept), raised until no
+/// ball stands out of it by more than a sliver. A placed jelly, whose points no longer follow its
+/// springs, is drawn in its shape at rest and glides along its way into the pipe. What the eye sees as
+/// wobble is the skin's own motion, at a rate the eye can follow: the outline follows its target
+/// through a soft spring, the body stretches along its motion while dragged and squashes when it stops
+/// or lands, and at rest it sways a little, each jelly in its own time.
 
 #include <vector>
 
@@ -30,11 +33,15 @@ public:
     float WobbleRate = 2.6f;
     float WobbleDamping = 0.3f;
     /// How far the body stretches per unit per second of speed, and at most.
-    float Stretch = 0.035f;
-    float MaxStretch = 0.22f;
-    /// The breathing at rest: the share of the radius it swells by, and its rate in turns per second.
-    float Breath = 0.01f;
-    float BreathRate = 0.7f;
+    float Stretch = 0.02f;
+    float MaxStretch = 0.14f;
+    /// The sway at rest: the share of the radius the body narrows by, one way then the other, and its
+    /// rate in turns per second.
+    float RestWobble = 0.012f;
+    float RestWobbleRate = 0.8f;
+    /// How fast a placed jelly's body catches up with its centre on the way into the pipe, in turns per
+    /// second.
+    float GlideRate = 2.2f;
 
     static void Describe(platform::ClassBuilder<JellySkin>& c);
 
@@ -51,18 +58,25 @@ public:
 
 private:
     /// The outline's radius from `centre` along each direction, from the points' balls.
-    void TargetRadii(platform::Vec2 centre, std::vector<float>& radii) const;
+    void TargetRadii(platform::Vec2 centre, std::vector<float>& radii);
     void BuildMesh(platform::Vec2 centre, float z);
 
     platform::Ref<Jelly> jelly_;
     platform::Ref<platform::DynamicMeshRenderer> renderer_;
-    std::vector<float> target_, radius_, speed_;
+    std::vector<float> target_, radius_, speed_, reach_;
     std::vector<platform::Vec2> outline_;
     /// The stretch: a symmetric 2 x 2 deformation (xx, yy, xy) and its rate of change.
     platform::Vec3 stretch_{0, 0, 0}, stretchSpeed_{0, 0, 0};
     platform::Vec2 lastCentre_{0, 0};
+    /// Where the body is drawn: the centre itself, or for a placed jelly a point gliding after it.
+    platform::Vec2 drawnCentre_{0, 0}, glideSpeed_{0, 0};
+    /// The outline's mean radius when the skin was first built, with the points where the template put
+    /// them: the shape at rest.
+    float restRadius_ = 0;
     bool started_ = false;
     double clock_ = 0;
+    /// Where in its sway this jelly starts, in turns, so that neighbours do not sway together.
+    float swayPhase_ = 0;
 };
 
 }  // namespace jelly
