@@ -23,6 +23,14 @@ constexpr float kTurn = 6.28318530718f;
 constexpr int kHarmonics = 3;
 /// The bands of the dome from its rim inwards, as shares of the rim's distance from the middle.
 constexpr float kBands[] = {1.0f, 0.9f, 0.68f, 0.36f};
+/// A placed jelly is gliding while its body lags more than this share of its radius behind its centre,
+/// and has landed once it is within the second share; the squash it lands with, as the stretch's speed
+/// over its spring's rate.
+constexpr float kGliding = 0.5f;
+/// A placed jelly's centre moving further than this share of its radius in one frame has jumped.
+constexpr float kJump = 0.6f;
+constexpr float kLanded = 0.1f;
+constexpr float kLandingKick = 0.12f;
 
 /// The ball a point is drawn and touched as: its centre and radius in world space.
 struct Ball {
@@ -141,8 +149,8 @@ void JellySkin::Rebuild(float dt) {
         radius_ = target_;
         speed_.assign(n, 0);
         stretch_ = stretchSpeed_ = Vec3(0);
-        lastCentre_ = drawnCentre_ = centre;
-        glideSpeed_ = Vec2(0);
+        lastCentre_ = drawnCentre_ = heldCentre_ = centre;
+        offset_ = glideSpeed_ = Vec2(0);
         if (!started_) {
             float mean = 0;
             for (float r : target_) mean += r;
@@ -160,6 +168,15 @@ void JellySkin::Rebuild(float dt) {
     const float left = std::min(dt, 0.25f);
     const float steps = std::ceil(left * 240.0f);
     const float h = steps > 0 ? left / steps : 0;
+    if (placed) {
+        // A jump of the centre (the pipe's routine sets it at each waypoint) is glided over; carried
+        // along with its pipe, the body stays with it.
+        const Vec2 jump = centre - heldCentre_;
+        if (glm::length(jump) > kJump * restRadius_) offset_ -= jump;
+    } else {
+        offset_ = glideSpeed_ = Vec2(0);
+    }
+    heldCentre_ = centre;
     for (float step = 0; step < steps; ++step) {
         for (size_t k = 0; k < n; ++k) {
             speed_[k] += h * (-omega * omega * (radius_[k] - target_[k]) - damping * speed_[k]);
@@ -167,13 +184,22 @@ void JellySkin::Rebuild(float dt) {
         }
         if (placed) {
             // Critically damped: the body comes to its place without passing it.
-            glideSpeed_ += h * (glide * glide * (centre - drawnCentre_) - 2.0f * glide * glideSpeed_);
-            drawnCentre_ += h * glideSpeed_;
+            glideSpeed_ += h * (-glide * glide * offset_ - 2.0f * glide * glideSpeed_);
+            offset_ += h * glideSpeed_;
         }
     }
-    if (!placed) {
-        drawnCentre_ = centre;
-        glideSpeed_ = Vec2(0);
+    drawnCentre_ = centre + offset_;
+    // Landing at the end of a glide: a squash along the way it came, which the stretch's spring then
+    // swings back out of.
+    const float gap = glm::length(offset_);
+    if (placed && gap > kGliding * restRadius_) {
+        gliding_ = true;
+        glideDirection_ = -offset_ / gap;
+    } else if (gliding_ && gap < kLanded * restRadius_) {
+        gliding_ = false;
+        const Vec2 u = glideDirection_;
+        stretchSpeed_ -=
+            kLandingKick * omega * Vec3(u.x * u.x - u.y * u.y, u.y * u.y - u.x * u.x, 2 * u.x * u.y);
     }
 
     // Longer along the motion, thinner across it: (1 + a) along u, (1 - a) across. Stopping, the
@@ -208,10 +234,11 @@ void JellySkin::Rebuild(float dt) {
                             o.x * stretch_.z + o.y * (1 + stretch_.y)};
         outline_[k] = drawnCentre_ + deformed;
     }
-    BuildMesh(drawnCentre_, c3.z);
+    // The dome rises a little as the body narrows, so that the highlight sways with it.
+    BuildMesh(drawnCentre_, c3.z, 1.0f + 2.5f * RestWobble * (0.5f - std::abs(sway - 0.5f)));
 }
 
-void JellySkin::BuildMesh(Vec2 centre, float z) {
+void JellySkin::BuildMesh(Vec2 centre, float z, float rise) {
     platform::DynamicMeshRenderer* renderer = renderer_.Get();
     if (renderer == nullptr) return;
     platform::MeshData& mesh = renderer->EditMesh();
@@ -221,7 +248,7 @@ void JellySkin::BuildMesh(Vec2 centre, float z) {
     float mean = 0;
     for (const Vec2& p : outline_) mean += glm::length(p - centre);
     mean /= float(n);
-    const float height = std::max(Height * mean, 1e-3f);
+    const float height = std::max(Height * rise * mean, 1e-3f);
 
     // Bands of the dome from the rim inwards, then its top. The camera looks along +z, so the dome rises
     // towards -z; its normals are those of an ellipsoid over each rim direction.

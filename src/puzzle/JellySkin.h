@@ -37,7 +37,7 @@ public:
     float MaxStretch = 0.14f;
     /// The sway at rest: the share of the radius the body narrows by, one way then the other, and its
     /// rate in turns per second.
-    float RestWobble = 0.012f;
+    float RestWobble = 0.02f;
     float RestWobbleRate = 0.8f;
     /// How fast a placed jelly's body catches up with its centre on the way into the pipe, in turns per
     /// second.
@@ -59,7 +59,8 @@ public:
 private:
     /// The outline's radius from `centre` along each direction, from the points' balls.
     void TargetRadii(platform::Vec2 centre, std::vector<float>& radii);
-    void BuildMesh(platform::Vec2 centre, float z);
+    /// The dome over the outline, `rise` times its usual height.
+    void BuildMesh(platform::Vec2 centre, float z, float rise);
 
     platform::Ref<Jelly> jelly_;
     platform::Ref<platform::DynamicMeshRenderer> renderer_;
@@ -69,7 +70,12 @@ private:
     platform::Vec3 stretch_{0, 0, 0}, stretchSpeed_{0, 0, 0};
     platform::Vec2 lastCentre_{0, 0};
     /// Where the body is drawn: the centre itself, or for a placed jelly a point gliding after it.
-    platform::Vec2 drawnCentre_{0, 0}, glideSpeed_{0, 0};
+    platform::Vec2 drawnCentre_{0, 0};
+    /// A placed jelly's body from its centre, gliding back to nothing, and how fast; where the centre was.
+    platform::Vec2 offset_{0, 0}, glideSpeed_{0, 0}, heldCentre_{0, 0};
+    /// Whether a placed jelly's body is on its way to its centre, and along which way it was last seen going.
+    bool gliding_ = false;
+    platform::Vec2 glideDirection_{0, 1};
     /// The outline's mean radius when the skin was first built, with the points where the template put
     /// them: the shape at rest.
     float restRadius_ = 0;
