@@ -22,15 +22,17 @@ constexpr float kTurn = 6.28318530718f;
 /// stretch one way and a pear shape. The bump of each single ball (six round a jelly) is left out.
 constexpr int kHarmonics = 3;
 /// The bands of the dome from its rim inwards, as shares of the rim's distance from the middle.
-constexpr float kBands[] = {1.0f, 0.9f, 0.68f, 0.36f};
+constexpr float kBands[] = {1.0f, 0.86f, 0.55f};
 /// A placed jelly is gliding while its body lags more than this share of its radius behind its centre,
 /// and has landed once it is within the second share; the squash it lands with, as the stretch's speed
 /// over its spring's rate.
 constexpr float kGliding = 0.5f;
 /// A placed jelly's centre moving further than this share of its radius in one frame has jumped.
-constexpr float kJump = 0.6f;
+constexpr float kJump = 3.0f;
 constexpr float kLanded = 0.1f;
 constexpr float kLandingKick = 0.12f;
+/// How far a ball's tip may stand out of the outline, as a share of the ball's radius.
+constexpr float kSliver = 0.025f;
 
 /// The ball a point is drawn and touched as: its centre and radius in world space.
 struct Ball {
@@ -112,6 +114,9 @@ void JellySkin::TargetRadii(Vec2 centre, std::vector<float>& radii) {
             b[m] += reach_[k] * std::sin(float(m) * angle);
         }
     }
+    // The curve may pass a sliver inside a ball's very tip (less than a press can tell apart); it is
+    // then no wider than the balls where they meet.
+    const float sliver = kSliver * smallest;
     float lift = 0;
     for (size_t k = 0; k < n; ++k) {
         const float angle = kTurn * float(k) / float(n);
@@ -119,7 +124,7 @@ void JellySkin::TargetRadii(Vec2 centre, std::vector<float>& radii) {
         for (int m = 1; m <= kHarmonics; ++m)
             r += 2.0f / float(n) * (a[m] * std::cos(float(m) * angle) + b[m] * std::sin(float(m) * angle));
         radii[k] = r;
-        lift = std::max(lift, reach_[k] - r);
+        lift = std::max(lift, reach_[k] - sliver - r);
     }
     for (float& r : radii) r += lift;
 }
@@ -223,19 +228,22 @@ void JellySkin::Rebuild(float dt) {
     // balls a press takes.
     const float sway = 0.5f + 0.5f * std::sin(kTurn * (RestWobbleRate * float(clock_) + swayPhase_));
     outline_.resize(n);
+    // The outline's corners sit a little outside the curve, so that its straight edges do not cut
+    // inside it.
+    const float corner = 1.0f / std::cos(0.5f * kTurn / float(n));
     for (size_t k = 0; k < n; ++k) {
         const float angle = kTurn * float(k) / float(n);
         const Vec2 u{std::cos(angle), std::sin(angle)};
         const float narrow = RestWobble * (sway * u.x * u.x + (1 - sway) * u.y * u.y);
         // A swing never draws the skin inside the balls it covers.
-        const float r = std::max(radius_[k], target_[k]) * (1.0f - narrow);
+        const float r = std::max(radius_[k], target_[k]) * (1.0f - narrow) * corner;
         const Vec2 o = u * r;
         const Vec2 deformed{o.x * (1 + stretch_.x) + o.y * stretch_.z,
                             o.x * stretch_.z + o.y * (1 + stretch_.y)};
         outline_[k] = drawnCentre_ + deformed;
     }
     // The dome rises a little as the body narrows, so that the highlight sways with it.
-    BuildMesh(drawnCentre_, c3.z, 1.0f + 2.5f * RestWobble * (0.5f - std::abs(sway - 0.5f)));
+    BuildMesh(drawnCentre_, c3.z, 1.0f + 16.0f * RestWobble * (0.5f - std::abs(sway - 0.5f)));
 }
 
 void JellySkin::BuildMesh(Vec2 centre, float z, float rise) {

@@ -26,7 +26,7 @@ class Jelly;
 class JellySkin : public platform::Component {
 public:
     /// Points round the outline (at least 8).
-    int Segments = 24;
+    int Segments = 20;
     /// How far the dome rises towards the camera, as a share of the outline's mean radius.
     float Height = 0.55f;
     /// The outline's wobble: its rate in turns per second and the share of it left after each swing.
@@ -37,7 +37,7 @@ public:
     float MaxStretch = 0.14f;
     /// The sway at rest: the share of the radius the body narrows by, one way then the other, and its
     /// rate in turns per second.
-    float RestWobble = 0.02f;
+    float RestWobble = 0.006f;
     float RestWobbleRate = 0.8f;
     /// How fast a placed jelly's body catches up with its centre on the way into the pipe, in turns per
     /// second.
