@@ -23,14 +23,6 @@ constexpr float kTurn = 6.28318530718f;
 constexpr int kHarmonics = 3;
 /// The bands of the dome from its rim inwards, as shares of the rim's distance from the middle.
 constexpr float kBands[] = {1.0f, 0.86f, 0.55f};
-/// A placed jelly is gliding while its body lags more than this share of its radius behind its centre,
-/// and has landed once it is within the second share; the squash it lands with, as the stretch's speed
-/// over its spring's rate.
-constexpr float kGliding = 0.5f;
-/// A placed jelly's centre moving further than this share of its radius in one frame has jumped.
-constexpr float kJump = 3.0f;
-constexpr float kLanded = 0.1f;
-constexpr float kLandingKick = 0.12f;
 /// How far a ball's tip may stand out of the outline, as a share of the ball's radius.
 constexpr float kSliver = 0.025f;
 
@@ -67,7 +59,6 @@ void JellySkin::Describe(platform::ClassBuilder<JellySkin>& c) {
     c.Field("MaxStretch", &JellySkin::MaxStretch).AtLeast(0);
     c.Field("RestWobble", &JellySkin::RestWobble).AtLeast(0);
     c.Field("RestWobbleRate", &JellySkin::RestWobbleRate).AtLeast(0);
-    c.Field("GlideRate", &JellySkin::GlideRate).AtLeast(0);
 }
 
 void JellySkin::OnFirstFrame() {
@@ -154,8 +145,7 @@ void JellySkin::Rebuild(float dt) {
         radius_ = target_;
         speed_.assign(n, 0);
         stretch_ = stretchSpeed_ = Vec3(0);
-        lastCentre_ = drawnCentre_ = heldCentre_ = centre;
-        offset_ = glideSpeed_ = Vec2(0);
+        lastCentre_ = centre;
         if (!started_) {
             float mean = 0;
             for (float r : target_) mean += r;
@@ -165,52 +155,24 @@ void JellySkin::Rebuild(float dt) {
         started_ = true;
     }
 
-    // The outline, the stretch and a placed jelly's glide follow their targets through damped springs,
-    // in steps short enough for the spring whatever the frame time.
+    // The outline and the stretch follow their targets through damped springs, in steps short enough for
+    // the spring whatever the frame time.
     const float omega = kTurn * WobbleRate;
     const float damping = 2.0f * WobbleDamping * omega;
-    const float glide = kTurn * GlideRate;
     const float left = std::min(dt, 0.25f);
     const float steps = std::ceil(left * 240.0f);
     const float h = steps > 0 ? left / steps : 0;
-    if (placed) {
-        // A jump of the centre (the pipe's routine sets it at each waypoint) is glided over; carried
-        // along with its pipe, the body stays with it.
-        const Vec2 jump = centre - heldCentre_;
-        if (glm::length(jump) > kJump * restRadius_) offset_ -= jump;
-    } else {
-        offset_ = glideSpeed_ = Vec2(0);
-    }
-    heldCentre_ = centre;
     for (float step = 0; step < steps; ++step) {
         for (size_t k = 0; k < n; ++k) {
             speed_[k] += h * (-omega * omega * (radius_[k] - target_[k]) - damping * speed_[k]);
             radius_[k] += h * speed_[k];
         }
-        if (placed) {
-            // Critically damped: the body comes to its place without passing it.
-            glideSpeed_ += h * (-glide * glide * offset_ - 2.0f * glide * glideSpeed_);
-            offset_ += h * glideSpeed_;
-        }
-    }
-    drawnCentre_ = centre + offset_;
-    // Landing at the end of a glide: a squash along the way it came, which the stretch's spring then
-    // swings back out of.
-    const float gap = glm::length(offset_);
-    if (placed && gap > kGliding * restRadius_) {
-        gliding_ = true;
-        glideDirection_ = -offset_ / gap;
-    } else if (gliding_ && gap < kLanded * restRadius_) {
-        gliding_ = false;
-        const Vec2 u = glideDirection_;
-        stretchSpeed_ -=
-            kLandingKick * omega * Vec3(u.x * u.x - u.y * u.y, u.y * u.y - u.x * u.x, 2 * u.x * u.y);
     }
 
     // Longer along the motion, thinner across it: (1 + a) along u, (1 - a) across. Stopping, the
     // stretch swings past its rest into a squash and back.
-    const Vec2 velocity = dt > 0 ? (drawnCentre_ - lastCentre_) / dt : Vec2(0);
-    lastCentre_ = drawnCentre_;
+    const Vec2 velocity = dt > 0 ? (centre - lastCentre_) / dt : Vec2(0);
+    lastCentre_ = centre;
     const float speed = glm::length(velocity);
     Vec3 stretchTarget(0);
     if (speed > 1e-4f) {
@@ -240,10 +202,10 @@ void JellySkin::Rebuild(float dt) {
         const Vec2 o = u * r;
         const Vec2 deformed{o.x * (1 + stretch_.x) + o.y * stretch_.z,
                             o.x * stretch_.z + o.y * (1 + stretch_.y)};
-        outline_[k] = drawnCentre_ + deformed;
+        outline_[k] = centre + deformed;
     }
     // The dome rises a little as the body narrows, so that the highlight sways with it.
-    BuildMesh(drawnCentre_, c3.z, 1.0f + 16.0f * RestWobble * (0.5f - std::abs(sway - 0.5f)));
+    BuildMesh(centre, c3.z, 1.0f + 16.0f * RestWobble * (0.5f - std::abs(sway - 0.5f)));
 }
 
 void JellySkin::BuildMesh(Vec2 centre, float z, float rise) {

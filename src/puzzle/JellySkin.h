@@ -6,7 +6,7 @@
 /// the other jellies meet, so what is drawn is what is touched): the balls' reach in each direction with
 /// the bumps of single balls taken out (only its slow turns round the body are kept), raised until no
 /// ball stands out of it by more than a sliver. A placed jelly, whose points no longer follow its
-/// springs, is drawn in its shape at rest and glides along its way into the pipe. What the eye sees as
+/// springs, is drawn in its shape at rest on its way into the pipe. What the eye sees as
 /// wobble is the skin's own motion, at a rate the eye can follow: the outline follows its target
 /// through a soft spring, the body stretches along its motion while dragged and squashes when it stops
 /// or lands, and at rest it sways a little, each jelly in its own time.
@@ -39,9 +39,6 @@ public:
     /// rate in turns per second.
     float RestWobble = 0.006f;
     float RestWobbleRate = 0.8f;
-    /// How fast a placed jelly's body catches up with its centre on the way into the pipe, in turns per
-    /// second.
-    float GlideRate = 2.2f;
 
     static void Describe(platform::ClassBuilder<JellySkin>& c);
 
@@ -69,13 +66,6 @@ private:
     /// The stretch: a symmetric 2 x 2 deformation (xx, yy, xy) and its rate of change.
     platform::Vec3 stretch_{0, 0, 0}, stretchSpeed_{0, 0, 0};
     platform::Vec2 lastCentre_{0, 0};
-    /// Where the body is drawn: the centre itself, or for a placed jelly a point gliding after it.
-    platform::Vec2 drawnCentre_{0, 0};
-    /// A placed jelly's body from its centre, gliding back to nothing, and how fast; where the centre was.
-    platform::Vec2 offset_{0, 0}, glideSpeed_{0, 0}, heldCentre_{0, 0};
-    /// Whether a placed jelly's body is on its way to its centre, and along which way it was last seen going.
-    bool gliding_ = false;
-    platform::Vec2 glideDirection_{0, 1};
     /// The outline's mean radius when the skin was first built, with the points where the template put
     /// them: the shape at rest.
     float restRadius_ = 0;
