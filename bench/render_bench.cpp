@@ -6,7 +6,9 @@
 // Needs a display; with none, run it under a virtual one (bench/run does):
 //     xvfb-run -a -s "-screen 0 720x1280x24" build/release/bench/render_bench
 // Counters: fps (frames per second of the whole frame), simulation_ms and drawing_ms per frame, and the
-// renderer's draw calls, mesh instances and triangles per frame.
+// renderer's draw calls, mesh instances and triangles per frame. The second run draws the same frames
+// with the jellies' skins left out, so the difference is what drawing the skins costs; BM_JellySkins
+// times rebuilding them (their share of the simulation).
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +21,10 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/log/CaptureSink.h"
+#include "platform/render/DynamicMeshRenderer.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/Window.h"
+#include "puzzle/JellySkin.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 #include "shell/managers/GameManager.h"
@@ -72,6 +76,7 @@ struct DrawnLevel {
 };
 
 void BM_DrawnLevelFrame(benchmark::State& state) {
+    const bool withSkins = state.range(0) != 0;
     static DrawnLevel level;
     if (!level.error.empty()) {
         state.SkipWithError(level.error.c_str());
@@ -82,6 +87,11 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         level.engine->RunFrame();
+        if (!withSkins) {
+            for (platform::DynamicMeshRenderer* skin :
+                 level.engine->GetScene().FindAllActive<platform::DynamicMeshRenderer>())
+                skin->SetEnabled(false);
+        }
         const auto simulated = Clock::now();
         level.drawing.renderer->Render(*level.engine);
         level.drawing.window->Render(*level.engine);
@@ -106,9 +116,38 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
     state.counters["draw_calls"] = double(drawCalls) / n;
     state.counters["instances"] = double(instances) / n;
     state.counters["triangles"] = double(triangles) / n;
-    state.SetLabel("Level20 at 720x1280");
+    state.SetLabel(withSkins ? "Level20 at 720x1280" : "Level20 at 720x1280, skins not drawn");
+    if (!withSkins) {
+        for (platform::DynamicMeshRenderer* skin :
+             level.engine->GetScene().FindAllActive<platform::DynamicMeshRenderer>())
+            skin->SetEnabled(true);
+    }
 }
-BENCHMARK(BM_DrawnLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_DrawnLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+/// Rebuilding every jelly's skin of Level20 once, as each frame does after the engine's frame.
+void BM_JellySkins(benchmark::State& state) {
+    jelly::RegisterPuzzleComponents();
+    bench::HeadlessGame game(JELLY_ASSETS_DIR, 20);
+    if (!game.engine->OpenScene("Game")) {
+        state.SkipWithError("cannot open the game scene");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) game.engine->RunFrame();
+    const std::vector<jelly::JellySkin*> skins = game.engine->GetScene().FindAllActive<jelly::JellySkin>();
+    size_t triangles = 0;
+    for (auto _ : state) {
+        for (jelly::JellySkin* skin : skins) skin->Rebuild(0.02f);
+    }
+    for (const jelly::JellySkin* skin : skins) {
+        if (const auto* renderer = skin->GetObject().Find<platform::DynamicMeshRenderer>())
+            triangles += renderer->GetMesh().TriangleCount();
+    }
+    state.counters["skins"] = double(skins.size());
+    state.counters["triangles"] = double(triangles);
+    state.SetLabel("Level20");
+}
+BENCHMARK(BM_JellySkins)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -96,10 +96,12 @@ def jelly_template():
 
 
 def pipe_template():
-    slots = [{"id": f"slot{i}", "name": f"Slot{i}", "transform": {"position": [0, 1.0 - i, 0]},
+    # The tube fills from the bottom; a jelly goes from the drop zone past the tube's side and over its
+    # rim into the glass.
+    slots = [{"id": f"slot{i}", "name": f"Slot{i}", "transform": {"position": [0, i - 1.0, 0]},
               "components": [{"type": "Slot"}]} for i in range(3)]
-    waypoints = [{"id": f"way{i}", "name": f"Waypoint{i}", "transform": {"position": [0, y, 0]}}
-                 for i, y in enumerate([-2.1, -1.6, -1.0])]
+    waypoints = [{"id": f"way{i}", "name": f"Waypoint{i}", "transform": {"position": [x, y, 0]}}
+                 for i, (x, y) in enumerate([(0, -2.1), (1.15, 0.4), (0, 2.55)])]
     write("Templates/Pipe.json", {"format": 1, "objects": [{
         "name": "Pipe",
         "components": [{

@@ -16,6 +16,16 @@ void InputManager::Describe(platform::ClassBuilder<InputManager>& c) {
         .Field("GroundLayer", &InputManager::GroundLayer);
 }
 
+namespace {
+
+/// The jelly whose tagged point the press ray hit, or none.
+Jelly* JellyHit(const platform::RaycastHit& hit) {
+    if (!hit.collider || !hit.object || !hit.object->HasTag("JellyPoint")) return nullptr;
+    return hit.object->FindInAncestors<Jelly>();
+}
+
+}  // namespace
+
 void InputManager::OnEveryFrame() {
     GameManager* game = GameManager::Instance();
     if (game == nullptr || game->GameStatus != GameStatus::Playing) return;
@@ -35,9 +45,9 @@ void InputManager::OnEveryFrame() {
         // A press on a button of the screen interface is the button's, not the play field's.
         const platform::UiInput* ui = engine.GetSystem<platform::UiInput>();
         if (ui != nullptr && ui->PointerOverInterface()) return;
-        if (cast(JellyPointLayer) && hit.collider && hit.object && hit.object->HasTag("JellyPoint")) {
-            lastJelly = hit.object->FindInAncestors<Jelly>();
-            if (Jelly* jelly = lastJelly.Get()) jelly->Select();
+        if (cast(JellyPointLayer) && JellyHit(hit) != nullptr) {
+            lastJelly = JellyHit(hit);
+            lastJelly->Select();
         }
     } else if (input.PointerHeld()) {
         Jelly* jelly = lastJelly.Get();
@@ -47,6 +57,16 @@ void InputManager::OnEveryFrame() {
         lastJelly->CallLater("Unselect", kUnselectDelay);
         lastJelly.Reset();
     }
+}
+
+Jelly* InputManager::JellyUnder(platform::Vec2 screen) const {
+    const platform::PhysicsWorld3D* world = platform::PhysicsWorld3D::Of(*this);
+    const platform::Camera* camera = platform::Camera::Main();
+    if (world == nullptr || camera == nullptr) return nullptr;
+    const platform::Ray ray = camera->ScreenPointToRay(screen);
+    platform::RaycastHit found;
+    if (!world->Raycast(ray.origin, ray.direction, kRayLength, JellyPointLayer.bits, found)) return nullptr;
+    return JellyHit(found);
 }
 
 }  // namespace jelly

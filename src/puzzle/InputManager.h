@@ -25,6 +25,9 @@ public:
 
     /// How far the press and drag rays reach from the camera.
     static constexpr float kRayLength = 20;
+    /// The jelly a press at `screen` (pixels from the bottom-left corner) would take, as the press does:
+    /// the ray through the main camera against the points' layers; none when it meets no point.
+    Jelly* JellyUnder(platform::Vec2 screen) const;
     /// The delay between a release and `Unselect`.
     static constexpr float kUnselectDelay = 0.15f;
 

@@ -126,12 +126,17 @@ void Jelly::SetJelly() {
     if (points.size() > springs.size()) points.resize(springs.size());
 
     Points.assign(points.begin(), points.end());
+    // The centre and the points of one jelly overlap where they join; they never touch each other.
+    static uint32_t families = 0;
+    const uint32_t family = ++families == 0 ? ++families : families;
+    Center->SetCollisionFamily(family);
     const Vec3 centre = Center->GetTransform().GetPosition();
     for (size_t i = 0; i < points.size(); ++i) {
         platform::SceneObject& object = points[i]->GetObject();
         platform::RigidBody* body = object.Find<platform::RigidBody>();
         platform::Transform* firstChild = object.GetTransform().GetChild(0);
         platform::SpringJoint& spring = *springs[i];
+        if (body != nullptr) body->SetCollisionFamily(family);
         spring.SetConnectedBody(body);
         spring.Spring = NORMAL_SPRING;
         spring.Damper = 0.2f;
@@ -229,6 +234,46 @@ bool Jelly::FeelerBlocked(Vec3 origin, Vec3 direction) const {
     return false;
 }
 
+bool Jelly::IsOtherJellysBall(const platform::Collider& collider) const {
+    const JellyPoint* point = collider.GetObject().Find<JellyPoint>();
+    if (point == nullptr) return false;
+    const Jelly* other = point->MyJelly.Get();
+    return other != nullptr && other != this && !other->Disabled();
+}
+
+Vec3 Jelly::SolidStep(Vec3 origin, Vec3 step) const {
+    const platform::PhysicsWorld3D* world = platform::PhysicsWorld3D::Of(*this);
+    if (world == nullptr) return origin + step;
+    constexpr float kSkin = 1e-3f;
+    Vec3 at = origin;
+    for (int slide = 0; slide < 3; ++slide) {
+        const float length = glm::length(step);
+        if (length < 1e-6f) break;
+        const Vec3 along = step / length;
+        const platform::RaycastHit* first = nullptr;
+        const std::vector<platform::RaycastHit> hits = world->SphereCastAll(
+            at, kCoreRadius, along, length, platform::PhysicsWorld3D::kDefaultRaycastLayers);
+        for (const platform::RaycastHit& hit : hits) {
+            if (hit.collider && IsOtherJellysBall(*hit.collider)) {
+                first = &hit;
+                break;
+            }
+        }
+        if (first == nullptr) return at + step;
+        // Up to the contact, then along the surface met with what is left of the step.
+        const float travel = std::max(0.0f, first->distance - kSkin);
+        at += along * travel;
+        Vec3 normal = first->normal;
+        normal.z = 0;
+        const float n = glm::length(normal);
+        if (n < 1e-6f) break;
+        normal /= n;
+        const Vec3 rest = step - along * travel;
+        step = rest - normal * std::min(0.0f, glm::dot(rest, normal));
+    }
+    return at;
+}
+
 void Jelly::Move(Vec3 point) {
     if (_disabled) return;
     platform::RigidBody& center = *Center;
@@ -248,7 +293,9 @@ void Jelly::Move(Vec3 point) {
     const float t = std::clamp(GetEngine().GetTime().DeltaTime() * kMoveRate, 0.0f, 1.0f);
     platform::Transform& transform = center.GetTransform();
     const Vec3 p = transform.GetPosition();
-    transform.SetPosition(p + (point - p) * t);
+    // Jellies are solid to each other: the step ends where the core meets another jelly's balls, and
+    // slides on along them.
+    transform.SetPosition(SolidStep(p, (point - p) * t));
 }
 
 void Jelly::Unselect() {

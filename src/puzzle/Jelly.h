@@ -112,8 +112,12 @@ public:
     platform::RigidBody* GetAnchorHolder() const { return fxdRgd.Get(); }
     platform::Vec3 GetLastPos() const { return lastPos; }
 
-    /// How far a feeler reaches from the centre, and its side feelers' turn in degrees.
-    static constexpr float kFeelerLength = 0.15f;
+    /// How far a feeler reaches from the centre, and its side feelers' turn in degrees. The feelers reach
+    /// just past the jelly's solid core (`kCoreRadius`), so they tell when it is against another jelly.
+    static constexpr float kFeelerLength = 0.42f;
+    /// The dragged jelly's core: the centre comes no nearer another jelly's balls than this, which leaves
+    /// the balls round it a little room to give as they push the other jelly's balls aside.
+    static constexpr float kCoreRadius = 0.4f;
     static constexpr float kFeelerAngle = 15.0f;
     /// The share of the way to the finger covered per second of drag (clamped to the whole way).
     static constexpr float kMoveRate = 12.0f;
@@ -124,6 +128,11 @@ private:
     void Destroy();
     /// Whether the feeler from the centre along `direction` touches a point of another jelly.
     bool FeelerBlocked(platform::Vec3 origin, platform::Vec3 direction) const;
+    /// Whether `collider` is a ball of another jelly still in the play field.
+    bool IsOtherJellysBall(const platform::Collider& collider) const;
+    /// The step `step` from `origin` as far as the core can go without entering another jelly's balls,
+    /// sliding along what it meets.
+    platform::Vec3 SolidStep(platform::Vec3 origin, platform::Vec3 step) const;
 
     // Settings
     platform::Ref<platform::RigidBody> Center;

@@ -5,6 +5,7 @@
 #include "puzzle/ExtraSlotShop.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
+#include "puzzle/JellySkin.h"
 #include "puzzle/Pipe.h"
 #include "puzzle/QueuePreview.h"
 #include "puzzle/RowWarning.h"
@@ -22,6 +23,7 @@ void RegisterPuzzleComponents() {
         registry.Register<VisualManager>();
         registry.Register<Jelly>();
         registry.Register<JellyPoint>();
+        registry.Register<JellySkin>();
         registry.Register<InputManager>();
         registry.Register<Slot>();
         registry.Register<Pipe>();

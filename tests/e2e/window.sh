@@ -31,7 +31,9 @@ blue="41,107,242"
 green="51,199,77"
 shot start 40 || exit 1
 shot middle 200 || exit 1
-shot win 460 || exit 1
+# The win card shows from about frame 425 to 460 (the way level 1 is played, and so its frames, follows
+# where the automatic player presses on the drawn jellies).
+shot win 445 || exit 1
 
 if [[ "$(share "$work/start.png" size)" == "720 1280" ]]; then ok "size-720x1280"; else fail "size $(share "$work/start.png" size)"; fi
 

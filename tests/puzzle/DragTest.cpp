@@ -243,12 +243,14 @@ void PrintTo(const FeelerCase& c, std::ostream* os) {
 
 class DragFeelerTest : public DragTest, public ::testing::WithParamInterface<FeelerCase> {
 protected:
-    /// A small ball `distance` units out along the feeler turned by `degrees`.
-    void Place(OnFeeler what, float degrees, Jelly& own, Jelly& other, float distance = 0.1f) {
+    /// A small ball `distance` units out along the feeler turned by `degrees`: by default just within the
+    /// feeler's reach, just beyond the dragged jelly's solid core.
+    void Place(OnFeeler what, float degrees, Jelly& own, Jelly& other,
+               float distance = Jelly::kFeelerLength - 0.005f) {
         if (what == OnFeeler::Nothing) return;
         if (what == OnFeeler::OwnThenOther) {
             Place(OnFeeler::OwnPoint, degrees, own, other, 0.04f);
-            Place(OnFeeler::OtherJellysPoint, degrees, own, other, 0.12f);
+            Place(OnFeeler::OtherJellysPoint, degrees, own, other);
             return;
         }
         const Vec3 at = CentreOf(own) + platform::QuatFromEuler({0, 0, degrees}) * Vec3(distance, 0, 0);
@@ -279,9 +281,17 @@ TEST_P(DragFeelerTest, StopsOnlyWhenAllFeelersHitAJelly) {
     const Vec3 from = CentreOf(red);
     const Vec3 finger = from + Vec3(1, 0, 0);
     red.Move(finger);
-    // Never steered: straight at the finger, 12 × 0.02 s of the way, or not at all.
-    const Vec3 expected = c.moves ? from + (finger - from) * 0.24f : from;
-    EXPECT_LT(glm::distance(CentreOf(red), expected), kEps);
+    // Free, straight at the finger, 12 × 0.02 s of the way; with a ball ahead the solid core stops at it
+    // or slides along it, but moves; boxed in by all three feelers, not at all.
+    const float moved = glm::distance(CentreOf(red), from);
+    if (!c.moves) {
+        EXPECT_LT(moved, kEps);
+    } else if (c.straight == OnFeeler::Nothing && c.left == OnFeeler::Nothing &&
+               c.right == OnFeeler::Nothing) {
+        EXPECT_LT(glm::distance(CentreOf(red), from + (finger - from) * 0.24f), kEps);
+    } else {
+        EXPECT_GT(moved, kEps);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -169,7 +169,24 @@ private:
 
 }  // namespace
 
+/// Bullet's group and mask test, and bodies of one collision family kept apart.
+struct PhysicsWorld3D::FamilyFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+            (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
+            return false;
+        }
+        const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+        if (oa->getUserIndex() != kBodyObject || ob->getUserIndex() != kBodyObject) return true;
+        const uint32_t family = static_cast<const RigidBody*>(oa->getUserPointer())->GetCollisionFamily();
+        return family == 0 ||
+               family != static_cast<const RigidBody*>(ob->getUserPointer())->GetCollisionFamily();
+    }
+};
+
 struct PhysicsWorld3D::Bullet {
+    FamilyFilter families;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -193,6 +210,9 @@ struct PhysicsWorld3D::PairEvent {
 
 PhysicsWorld3D::PhysicsWorld3D() : bullet_(std::make_unique<Bullet>()), world_(&bullet_->world) {
     world_->setGravity(btVector3(0, -9.81f, 0));
+    world_->getPairCache()->setOverlapFilterCallback(&bullet_->families);
+    // A sleeping body keeps its bounds: whatever places it wakes it and updates them.
+    world_->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld3D::~PhysicsWorld3D() {
@@ -400,6 +420,13 @@ void PhysicsWorld3D::RemoveFixedJoint(FixedJoint& joint) {
     fixedJoints_.pop_back();
 }
 
+void PhysicsWorld3D::RefreshPairs(RigidBody& rb) {
+    btRigidBody* body = rb.body_.get();
+    if (body == nullptr || !body->isInWorld()) return;  // its pairs are found when it goes in
+    world_->removeRigidBody(body);
+    QueueForWorld(rb);
+}
+
 void PhysicsWorld3D::ReleaseJoint(FixedJoint& joint) {
     if (joint.constraint_) {
         world_->removeConstraint(joint.constraint_.get());
@@ -480,6 +507,12 @@ void PhysicsWorld3D::ApplySettings(RigidBody& rb) {
     } else {
         body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body->setGravity(btVector3(0, 0, 0));
+    }
+    // A body that cannot turn has no gyroscopic term to work out.
+    if (s.freeze[3] && s.freeze[4] && s.freeze[5]) {
+        body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    } else {
+        body->setFlags(body->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     }
     body->setDamping(1 - std::exp(-s.drag), 1 - std::exp(-s.angularDrag));
     body->setLinearFactor(btVector3(s.freeze[0] ? 0 : 1, s.freeze[1] ? 0 : 1, s.freeze[2] ? 0 : 1));
@@ -610,7 +643,10 @@ void PhysicsWorld3D::RefreshJoints() {
         btRigidBody* b = other != nullptr           ? other->body_.get()
                          : j->ConnectedBody.IsSet() ? nullptr
                                                     : &btTypedConstraint::getFixedBody();
-        if (a == nullptr || b == nullptr || a == b) {
+        // Between two bodies that nothing moves (kinematic or fixed) a joint has nothing to do; Bullet
+        // would still visit it in every island pass.
+        if (a == nullptr || b == nullptr || a == b ||
+            (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject())) {
             ReleaseJoint(*j);
             continue;
         }
@@ -651,7 +687,11 @@ void PhysicsWorld3D::RefreshJoints() {
     }
 }
 
-void PhysicsWorld3D::ApplySprings() {
+void PhysicsWorld3D::ApplySprings(float h) {
+    // Each spring's force is integrated implicitly (backward Euler) along its line: the force applied is
+    // the one that gives the two ends the relative speed they will have at the end of the substep under
+    // the spring and damper. Unlike the explicit force, it cannot overshoot, so stiff springs stay
+    // stable at a few substeps a step.
     for (const SpringTerm& t : springTerms_) {
         const btVector3 pa = t.a->getWorldTransform() * t.localA;
         const btVector3 pb = t.b != nullptr ? t.b->getWorldTransform() * t.localB : t.worldB;
@@ -664,6 +704,8 @@ void PhysicsWorld3D::ApplySprings() {
             excess = length - t.minDistance;
         }
         if (excess == 0 || length < 1e-9f) continue;
+        const btScalar w = t.a->getInvMass() + (t.b != nullptr ? t.b->getInvMass() : 0);
+        if (w <= 0) continue;  // nothing at either end can move
         const btVector3 n = d / length;
         const btVector3 ra = pa - t.a->getCenterOfMassPosition();
         btVector3 relative = -t.a->getVelocityInLocalPoint(ra);
@@ -672,7 +714,9 @@ void PhysicsWorld3D::ApplySprings() {
             rb = pb - t.b->getCenterOfMassPosition();
             relative += t.b->getVelocityInLocalPoint(rb);
         }
-        const btVector3 force = n * (t.spring * excess + t.damper * relative.dot(n));
+        const btScalar u = relative.dot(n);  // how fast the spring lengthens
+        const btScalar next = (u - h * w * t.spring * excess) / (1 + h * w * t.damper + h * h * w * t.spring);
+        const btVector3 force = n * ((u - next) / (h * w));
         t.a->applyForce(force, ra);
         if (!t.a->isActive()) t.a->activate();
         if (t.b != nullptr) {
@@ -715,7 +759,7 @@ void PhysicsWorld3D::PhysicsStep(Engine& engine, float dt) {
                 rb->body_->activate();
             }
         }
-        ApplySprings();
+        ApplySprings(h);
         world_->stepSimulation(h, 0, h);
     }
 
@@ -904,6 +948,58 @@ bool PhysicsWorld3D::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uin
     if (hits.empty()) return false;
     hit = hits.front();
     return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld3D::SphereCastAll(Vec3 origin, float radius, Vec3 direction,
+                                                      float maxDistance, uint32_t layerMask) const {
+    const float length = glm::length(direction);
+    if (!(length > 0) || !(maxDistance > 0) || !(radius > 0) || !std::isfinite(length)) return {};
+    const_cast<PhysicsWorld3D*>(this)->SyncTransforms();
+    maxDistance = std::min(maxDistance, 1e6f);
+    const Vec3 dir = direction / length;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+
+    struct Collector final : btCollisionWorld::ConvexResultCallback {
+        Collector(const PhysicsWorld3D& w, uint32_t mask, btVector3 m)
+            : world(w), layerMask(mask), motion(m) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return (o->getUserIndex() == kBodyObject || o->getUserIndex() == kColliderObject) &&
+                   (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) == 0;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            const int part = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+            Collider* c = world.ColliderOf(r.m_hitCollisionObject, part);
+            if (c == nullptr || c->IsTrigger ||
+                (layerMask & (1u << uint32_t(c->GetObject().GetLayer()))) == 0)
+                return 1;
+            btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                        r.m_hitNormalLocal;
+            if (normal.dot(motion) >= 0) return 1;  // moving away from it
+            RaycastHit hit;
+            hit.collider = c;
+            hit.object = &c->GetObject();
+            hit.normal = glm::normalize(FromBt(normal));
+            hit.distance = float(r.m_hitFraction);
+            hits.push_back(hit);
+            return 1;
+        }
+        const PhysicsWorld3D& world;
+        uint32_t layerMask;
+        btVector3 motion;
+        std::vector<RaycastHit> hits;
+    } collector(*this, layerMask, to - from);
+    btSphereShape sphere(radius);
+    world_->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                            btTransform(btQuaternion::getIdentity(), to), collector);
+    for (RaycastHit& h : collector.hits) {
+        h.distance *= maxDistance;
+        h.point = origin + dir * h.distance;
+    }
+    std::sort(collector.hits.begin(), collector.hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return std::move(collector.hits);
 }
 
 std::vector<RaycastHit> PhysicsWorld3D::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,

@@ -43,7 +43,7 @@ public:
     /// Gravity in world units per second squared; (0, -9.81, 0) at first.
     Vec3 GetGravity() const;
     void SetGravity(Vec3 gravity);
-    /// Substeps per physics step (at least 1); 12 at first.
+    /// Substeps per physics step (at least 1); 6 at first.
     int GetSubsteps() const { return substeps_; }
     /// How many levels deep the tree of moving bodies that ray casts and pair finding walk is (for tests
     /// and tools: it should grow with the logarithm of the bodies, never with their number).
@@ -63,6 +63,13 @@ public:
     /// Every collider the ray meets, nearest first.
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                        bool hitTriggers = false) const;
+
+    /// Every solid collider that a sphere of `radius` moved from `origin` along `direction` for
+    /// `maxDistance` runs into (moving towards its surface, not away from it), nearest first; `point` is
+    /// the sphere's centre where it touches and `normal` the surface's, facing the sphere. Triggers never
+    /// count. A zero direction or radius, or a distance that is not positive, meets nothing.
+    std::vector<RaycastHit> SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                          uint32_t layerMask) const;
 
     /// Pushes the placement of every object moved since the last step into the world; ray casts and
     /// sweeps do this themselves.
@@ -89,14 +96,17 @@ public:
     void ApplySettings(RigidBody& body);
     /// Drops the Bullet constraint of `joint`, if any.
     void ReleaseJoint(FixedJoint& joint);
+    /// Finds again which objects `body` may touch (its collision family changed).
+    void RefreshPairs(RigidBody& body);
 
 private:
     struct Bullet;
+    struct FamilyFilter;
     struct SpringTerm;
     struct PairEvent;
 
     void RefreshJoints();
-    void ApplySprings();
+    void ApplySprings(float h);
     void PullBodies();
     void CollectPairs(Engine& engine);
     void Deliver(const std::vector<PairEvent>& events);
@@ -111,7 +121,7 @@ private:
 
     std::unique_ptr<Bullet> bullet_;
     btDiscreteDynamicsWorld* world_ = nullptr;
-    int substeps_ = 12;
+    int substeps_ = 6;
     std::vector<RigidBody*> bodies_;
     std::vector<Collider*> standalone_;
     std::vector<Collider*> pending_;

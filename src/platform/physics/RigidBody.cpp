@@ -90,6 +90,12 @@ void RigidBody::AddForce(Vec3 force) {
     force_ += force;
 }
 
+void RigidBody::SetCollisionFamily(uint32_t family) {
+    if (family_ == family) return;
+    family_ = family;
+    if (PhysicsWorld3D* world = GetService()) world->RefreshPairs(*this);
+}
+
 }  // namespace platform
 
 namespace platform {

@@ -58,6 +58,10 @@ public:
     void SetIsKinematic(bool kinematic);
     /// Adds a force in newtons at the centre of mass, acting through the next physics step.
     void AddForce(Vec3 force);
+    /// Bodies of one family (any number but 0, which is no family) never touch each other: the parts of
+    /// one soft body, which overlap where they join. Takes effect at once.
+    void SetCollisionFamily(uint32_t family);
+    uint32_t GetCollisionFamily() const { return family_; }
 
     /// Whether the body exists in a physics world now.
     bool IsInWorld() const { return body_ != nullptr; }
@@ -93,6 +97,7 @@ private:
     bool hasMoveTarget_ = false;
     Vec3 stepStartVelocity_{0, 0, 0};
     uint32_t slot_ = 0;  // place in the world's list of bodies
+    uint32_t family_ = 0;
     static constexpr uint32_t kNotWaiting = UINT32_MAX;
     uint32_t waitingSlot_ = kNotWaiting;  // place in the world's list of bodies waiting to go in
 };

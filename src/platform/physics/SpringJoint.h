@@ -5,7 +5,8 @@
 /// While the anchors are between `MinDistance` and `MaxDistance` apart the spring is slack. Beyond,
 /// it pulls them back (pushes them apart below `MinDistance`) with `Spring` × the excess plus `Damper` ×
 /// their relative speed along the line between them. The force is applied by the world at every
-/// substep, which keeps stiff springs stable at the fixed step.
+/// substep, integrated implicitly (the ends' speeds at the end of the substep decide it), which keeps
+/// stiff springs stable at a few substeps a step.
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"

@@ -8,6 +8,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/DynamicMeshRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
@@ -135,6 +136,7 @@ void RegisterRenderComponents() {
     auto& registry = ClassRegistry::Global();
     registry.Register<Camera>();
     registry.Register<MeshRenderer>();
+    registry.Register<DynamicMeshRenderer>();
     registry.Register<Outline>();
     registry.Register<WorldText>();
     registry.Register<ParticleEffect>();
@@ -150,7 +152,9 @@ void Camera::Describe(ClassBuilder<Camera>& c) {
         .Field("NearClip", &Camera::NearClip)
         .Field("FarClip", &Camera::FarClip)
         .Field("Orthographic", &Camera::Orthographic)
-        .Field("OrthographicSize", &Camera::OrthographicSize);
+        .Field("OrthographicSize", &Camera::OrthographicSize)
+        .Field("BackgroundTop", &Camera::BackgroundTop)
+        .Field("BackgroundBottom", &Camera::BackgroundBottom);
 }
 
 }  // namespace platform

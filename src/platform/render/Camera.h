@@ -25,6 +25,11 @@ public:
     bool Orthographic = false;
     /// Half the height of the view, in world units, for an orthographic camera.
     float OrthographicSize = 5;
+    /// The picture behind everything this camera draws, from the top of the screen to the bottom; a colour
+    /// left fully transparent keeps the renderer's own sky there. A scene whose backdrop fills the whole
+    /// view (a floor behind the play, say) paints it here at the cost of one flat pass.
+    Color BackgroundTop{0, 0, 0, 0};
+    Color BackgroundBottom{0, 0, 0, 0};
 
     static void Describe(ClassBuilder<Camera>& c);
 

@@ -1,6 +1,8 @@
 #include "puzzle/autoplay/AutoPlayer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <limits>
 
 #include "platform/core/Engine.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
+#include "puzzle/JellySkin.h"
 #include "puzzle/LevelSolver.h"
 #include "puzzle/SlotManager.h"
 #include "shell/SceneManagement.h"
@@ -124,7 +127,6 @@ void AutoPlayer::Play() {
     plan_.clear();
     planned_ = {};
     planStep_ = 0;
-    climbing_ = false;
     if (style_ != Style::Sensible) return;
     const SlotManager* slots = SlotManager::Instance();
     if (slots == nullptr) return;
@@ -164,18 +166,16 @@ Jelly* AutoPlayer::ChooseJelly() const {
         auto it = resting_.find(j);
         return it != resting_.end() && it->second > now;
     });
+    std::sort(field.begin(), field.end(), [&](const Jelly* a, const Jelly* b) {
+        return glm::distance(a->GetCenter()->GetTransform().GetPosition(), zone) <
+               glm::distance(b->GetCenter()->GetTransform().GetPosition(), zone);
+    });
+    // The nearest that can get out to the zone.
     auto nearest = [&](auto&& accept) -> Jelly* {
-        Jelly* best = nullptr;
-        float bestDistance = std::numeric_limits<float>::max();
         for (Jelly* j : field) {
-            if (!accept(*j)) continue;
-            float d = glm::distance(j->GetCenter()->GetTransform().GetPosition(), zone);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = j;
-            }
+            if (accept(*j) && !WayOut(*j).empty()) return j;
         }
-        return best;
+        return nullptr;
     };
     const JellyColor current = pipe->JellyColor;
     if (style_ == Style::Careless) {
@@ -208,32 +208,28 @@ void AutoPlayer::Drive() {
     switch (phase_) {
         case Phase::Idle: {
             if (now < resumeAt_) return;
-            climbing_ = false;
+            bool planned = false;
             if (!plan_.empty()) {
                 // The plan holds while the queue is played as it assumes: wait while a full pipe leaves.
                 const Pipe* pipe = slots->GetCurrentPipe();
                 if (pipe == nullptr || pipe->PipeIsFull()) return;
                 jelly = NextPlanned();
-                climbing_ = jelly != nullptr;
+                planned = true;
             } else {
                 jelly = ChooseJelly();
             }
             if (jelly == nullptr) return;
-            // Press on the point nearest the drop zone: the one least likely covered by a neighbour.
-            const Vec3 zone = slots->GetTransform().GetPosition();
-            const JellyPoint* press = nullptr;
-            float best = std::numeric_limits<float>::max();
-            for (const platform::Ref<JellyPoint>& point : jelly->Points) {
-                if (!point) continue;
-                float d = glm::distance(point->GetTransform().GetPosition(), zone);
-                if (d < best) {
-                    best = d;
-                    press = point.Get();
-                }
+            finger_ = PressPoint(*jelly);
+            if (planned) {
+                // A planned jelly is the top of its column: up the column first, clear of the field, then
+                // across to the drop zone.
+                way_ = {Vec3{finger_.x, clearHeight_, 0}, slots->GetTransform().GetPosition()};
+            } else {
+                way_ = WayOut(*jelly);
             }
-            if (press == nullptr) return;
+            wayStep_ = 0;
+            if (way_.empty()) return;
             target_ = jelly;
-            finger_ = press->GetTransform().GetPosition();
             pointer_ = {true, ScreenPoint(finger_)};
             phase_ = Phase::Pressed;
             phaseStart_ = now;
@@ -260,24 +256,111 @@ void AutoPlayer::Drive() {
                 Release(kPauseAfterMiss);
                 return;
             }
-            Vec3 zone = slots->GetTransform().GetPosition();
-            if (climbing_) {
-                // Up the jelly's own column first, clear of the field, then across to the drop zone.
-                const Vec3 centre = jelly->GetCenter()->GetTransform().GetPosition();
-                if (centre.y < clearHeight_ - 0.25f) {
-                    zone = {centre.x, clearHeight_, 0};
+            // Along the way out, one waypoint after another.
+            float step = kFingerSpeed * engine_.GetTime().DeltaTime();
+            while (step > 0 && wayStep_ < way_.size()) {
+                const Vec3 toward = way_[wayStep_] - finger_;
+                const float length = glm::length(toward);
+                if (length <= step) {
+                    finger_ = way_[wayStep_++];
+                    step -= length;
                 } else {
-                    climbing_ = false;
+                    finger_ += toward / length * step;
+                    step = 0;
                 }
             }
-            const Vec3 toward = zone - finger_;
-            const float step = kFingerSpeed * engine_.GetTime().DeltaTime();
-            const float length = glm::length(toward);
-            finger_ = length <= step ? zone : finger_ + toward / length * step;
             pointer_.position = ScreenPoint(finger_);
             return;
         }
     }
+}
+
+Vec3 AutoPlayer::PressPoint(const Jelly& j) {
+    const Vec3 centre = j.GetCenter()->GetTransform().GetPosition();
+    const JellySkin* skin = j.GetObject().Find<JellySkin>();
+    if (skin == nullptr || skin->GetOutline().empty()) return centre;
+    platform::Vec2 low{centre.x, centre.y}, high = low;
+    for (const platform::Vec2& p : skin->GetOutline()) {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    std::uniform_real_distribution<float> x(low.x, high.x), y(low.y, high.y);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const platform::Vec2 p{x(random_), y(random_)};
+        if (skin->Covers(p)) return {p.x, p.y, centre.z};
+    }
+    return centre;
+}
+
+std::vector<Vec3> AutoPlayer::WayOut(const Jelly& j) const {
+    const SlotManager* slots = SlotManager::Instance();
+    if (slots == nullptr) return {};
+    const Vec3 start = j.GetCenter()->GetTransform().GetPosition();
+    const Vec3 zone = slots->GetTransform().GetPosition();
+    // Where the centre may go: far enough from every other jelly in the field for the core and their
+    // balls, on a grid over the field.
+    constexpr float kCell = 0.1f;
+    constexpr float kClearance = Jelly::kCoreRadius + 0.47f;
+    std::vector<platform::Vec2> others;
+    platform::Vec2 low = glm::min(platform::Vec2(start), platform::Vec2(zone));
+    platform::Vec2 high = glm::max(platform::Vec2(start), platform::Vec2(zone));
+    for (const Jelly* other : FieldJellies(engine_.GetScene())) {
+        if (other == &j) continue;
+        const Vec3 c = other->GetCenter()->GetTransform().GetPosition();
+        others.push_back({c.x, c.y});
+        low = glm::min(low, others.back());
+        high = glm::max(high, others.back());
+    }
+    low -= platform::Vec2(2.0f);
+    high += platform::Vec2(2.0f);
+    const int w = int(std::ceil((high.x - low.x) / kCell)) + 1,
+              h = int(std::ceil((high.y - low.y) / kCell)) + 1;
+    auto at = [&](int x, int y) { return low + platform::Vec2(float(x), float(y)) * kCell; };
+    std::vector<uint8_t> open(size_t(w) * size_t(h), 1);
+    for (const platform::Vec2& c : others) {
+        const int x0 = std::max(0, int((c.x - kClearance - low.x) / kCell)),
+                  x1 = std::min(w - 1, int((c.x + kClearance - low.x) / kCell) + 1);
+        const int y0 = std::max(0, int((c.y - kClearance - low.y) / kCell)),
+                  y1 = std::min(h - 1, int((c.y + kClearance - low.y) / kCell) + 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (glm::distance(at(x, y), c) < kClearance) open[size_t(y) * size_t(w) + size_t(x)] = 0;
+    }
+    auto cellOf = [&](Vec3 p) {
+        return std::pair{std::clamp(int(std::lround((p.x - low.x) / kCell)), 0, w - 1),
+                         std::clamp(int(std::lround((p.y - low.y) / kCell)), 0, h - 1)};
+    };
+    const auto [sx, sy] = cellOf(start);
+    const auto [gx, gy] = cellOf(zone);
+    std::vector<int> from(open.size(), -1);
+    std::deque<int> queue;
+    const int first = sy * w + sx, goal = gy * w + gx;
+    from[size_t(first)] = first;
+    queue.push_back(first);
+    while (!queue.empty() && from[size_t(goal)] < 0) {
+        const int cell = queue.front();
+        queue.pop_front();
+        const int cx = cell % w, cy = cell / w;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = cx + dx, ny = cy + dy;
+                if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                const int next = ny * w + nx;
+                if (from[size_t(next)] >= 0 || !open[size_t(next)]) continue;
+                from[size_t(next)] = cell;
+                queue.push_back(next);
+            }
+        }
+    }
+    if (from[size_t(goal)] < 0) return {};
+    std::vector<Vec3> way;
+    for (int cell = goal; cell != first; cell = from[size_t(cell)]) {
+        const platform::Vec2 p = at(cell % w, cell / w);
+        way.push_back({p.x, p.y, 0});
+    }
+    std::reverse(way.begin(), way.end());
+    way.push_back(zone);
+    return way;
 }
 
 }  // namespace jelly

@@ -11,12 +11,17 @@
 /// pressed: the jellies in the planned order, each dragged up out of its column first and then to the
 /// drop zone, waiting while a full pipe leaves. Where there is no plan (a level too large to search, or
 /// one that cannot be won) it takes a jelly of the current pipe's colour, nearest to the drop zone first,
-/// and uses the waiting row only when the field has no jelly of that colour. The careless player drops
-/// whatever is not of the current colour first, and fills the row.
+/// leads it round the others on the shortest way out (jellies are solid to each other), leaves alone a
+/// jelly that is boxed in, and uses the waiting row only when the field has no jelly of that colour. The
+/// careless player drops whatever is not of the current colour first, and fills the row.
+///
+/// It presses where a person would: at a random spot (from a fixed seed) of the jelly's drawn body, not
+/// at a ball's centre.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +95,11 @@ private:
     void Drive();
     bool PressButton(const std::string& name);
     Jelly* ChooseJelly() const;
+    /// The way for `j`'s centre from where it is to the drop zone round the other jellies, as points to
+    /// lead it through; empty when it is boxed in.
+    std::vector<platform::Vec3> WayOut(const Jelly& j) const;
+    /// A random spot of `j`'s drawn body.
+    platform::Vec3 PressPoint(const Jelly& j);
     /// The next jelly of the plan not yet placed; none when there is no plan or it is played out.
     Jelly* NextPlanned();
     void Release(double pause);
@@ -101,6 +111,9 @@ private:
     Phase phase_ = Phase::Idle;
     platform::Ref<Jelly> target_;
     platform::Vec3 finger_{0, 0, 0};
+    std::vector<platform::Vec3> way_;
+    size_t wayStep_ = 0;
+    std::mt19937 random_{17};
     // The plan of the level under way, and where a planned jelly's drag turns from going up its column
     // towards the drop zone (the height above the field).
     Planner planner_ = [](const LevelModel& model) { return Solve(model); };
@@ -108,7 +121,6 @@ private:
     std::vector<platform::Ref<Jelly>> plan_;
     size_t planStep_ = 0;
     float clearHeight_ = 0;
-    bool climbing_ = false;
     double phaseStart_ = 0;
     double resumeAt_ = 0;
     // Jellies whose drag failed, with the time until which they are left alone.

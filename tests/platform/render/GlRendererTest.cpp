@@ -21,6 +21,7 @@
 #include "platform/graphics/Sprite.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/DynamicMeshRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
@@ -353,6 +354,78 @@ TEST_F(GlRendererTest, MeshesOfOneShapeTakeOneDrawCall) {
     Draw();
     EXPECT_EQ(renderer->GetStats().drawCalls, one.drawCalls + 1);
     EXPECT_EQ(renderer->GetStats().instances, 52);
+}
+
+/// A flat square facing the camera, `half` across from its middle, in world space.
+MeshData WorldSquare(Vec3 middle, float half) {
+    MeshData m;
+    const Vec3 n{0, 0, -1};
+    for (const Vec2 corner : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}})
+        m.vertices.push_back({middle + Vec3(corner * half, 0), n, corner * 0.5f + 0.5f});
+    // Wound as the built-in quad, which faces -z.
+    m.indices = {0, 2, 1, 0, 3, 2};
+    return m;
+}
+
+TEST_F(GlRendererTest, ReshapedMeshesAreDrawnTogetherEachInItsOwnColour) {
+    Draw();
+    const GlRenderer::FrameStats empty = renderer->GetStats();
+    const struct {
+        const char* name;
+        Vec3 middle;
+        Color color;
+    } squares[] = {{"red", {-1.5f, 0, 0}, {1, 0, 0, 1}},
+                   {"green", {1.5f, 0, 0}, {0, 1, 0, 1}},
+                   {"blue", {0, 2.5f, 0}, {0, 0, 1, 1}}};
+    std::vector<DynamicMeshRenderer*> renderers;
+    for (const auto& square : squares) {
+        SceneObject& o = engine.CreateObject(square.name);
+        // The mesh is in world space: the object's own placement does not move it.
+        o.GetTransform().SetPosition({30, 30, 0});
+        auto* r = o.AddComponent<DynamicMeshRenderer>();
+        r->SetMaterial(MakeMaterial(square.name, square.color));
+        r->EditMesh() = WorldSquare(square.middle, 0.8f);
+        renderers.push_back(r);
+    }
+    // A stray index past the mesh's own vertices loses its triangle, not the others' shapes.
+    renderers[2]->EditMesh().indices.insert(renderers[2]->EditMesh().indices.end(), {0, 1, 7});
+    Draw();
+    const auto hue = [](Pixel p) {
+        return p.r > p.g + 60 && p.r > p.b + 60   ? 'r'
+               : p.g > p.r + 60 && p.g > p.b + 60 ? 'g'
+               : p.b > p.r + 60 && p.b > p.g + 60 ? 'b'
+                                                  : '-';
+    };
+    EXPECT_EQ(hue(AtWorld({-1.5f, 0, 0})), 'r');
+    EXPECT_EQ(hue(AtWorld({1.5f, 0, 0})), 'g');
+    EXPECT_EQ(hue(AtWorld({0, 2.5f, 0})), 'b');
+    EXPECT_EQ(hue(AtWorld({0, 0, 0})), '-') << "between the squares";
+    const GlRenderer::FrameStats three = renderer->GetStats();
+    EXPECT_EQ(three.drawCalls, empty.drawCalls + 1);
+    EXPECT_EQ(three.instances, 3);
+    EXPECT_EQ(three.triangles - empty.triangles, 6);
+}
+
+TEST_F(GlRendererTest, ACameraMayPaintItsOwnBackground) {
+    Draw();
+    const Pixel top = At(2, kHeight - 1), bottom = At(2, 0);
+    camera->BackgroundTop = {0.2f, 0.8f, 0.2f, 1};
+    camera->BackgroundBottom = {0.8f, 0.2f, 0.2f, 1};
+    Draw();
+    const Pixel ownTop = At(2, kHeight - 1), ownBottom = At(2, 0), middle = At(2, kHeight / 2);
+    EXPECT_NEAR(ownTop.g, 204, 6);
+    EXPECT_NEAR(ownTop.r, 51, 6);
+    EXPECT_NEAR(ownBottom.r, 204, 6);
+    EXPECT_NEAR(ownBottom.g, 51, 6);
+    EXPECT_NEAR(middle.r, 128, 8) << "a gradient between them";
+    // A transparent end keeps the renderer's own colour there.
+    camera->BackgroundTop = {0, 0, 0, 0};
+    Draw();
+    const Pixel keptTop = At(2, kHeight - 1);
+    EXPECT_NEAR(keptTop.r, top.r, 3);
+    EXPECT_NEAR(keptTop.b, top.b, 3);
+    EXPECT_NEAR(At(2, 0).r, 204, 6);
+    EXPECT_NE(bottom.g, At(2, 0).g);
 }
 
 TEST_F(GlRendererTest, ACameraDrawsIntoARenderTarget) {

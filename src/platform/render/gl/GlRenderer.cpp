@@ -18,6 +18,7 @@
 #include "platform/graphics/Sprite.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/DynamicMeshRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
@@ -134,6 +135,22 @@ struct GlRenderer::Impl {
 
     GpuMesh meshes[kShapeCount];
     GLuint instanceBuffer = 0;
+    /// The meshes their owners rebuild, all of a frame's in one buffer and drawn with one call: their
+    /// vertices are in world space, and each vertex carries its mesh's colour and smoothness (in a second
+    /// buffer) where instanced meshes take them per instance.
+    GpuMesh dynamicMesh;
+    GLuint dynamicLooks = 0;
+    struct DynamicItem {
+        const MeshData* mesh;
+        Vec4 color, params;
+    };
+    struct VertexLook {
+        Vec4 color, params;
+    };
+    std::vector<DynamicItem> dynamicItems;
+    std::vector<MeshVertex> dynamicVertices;
+    std::vector<VertexLook> dynamicVertexLooks;
+    std::vector<uint32_t> dynamicIndices;
     GLuint quadArray = 0, quadBuffer = 0;
     GLuint whiteTexture = 0;
 
@@ -162,6 +179,8 @@ struct GlRenderer::Impl {
     ~Impl();
     bool Init(std::string& error);
     void UploadMesh(MeshShape shape);
+    void SetUpMeshArray(GpuMesh& m);
+    void DrawDynamicMeshes(FrameStats& stats);
 
     void Collect(const Scene& scene, const Mat4& view);
     void Visit(const Transform& transform, const Mat4& view);
@@ -180,7 +199,7 @@ struct GlRenderer::Impl {
                    const RenderSettings& settings);
 
     // The passes, in the order they draw. Each sets the state it needs and leaves the base state.
-    void BackgroundPass(const RenderSettings& settings, FrameStats& stats);
+    void BackgroundPass(Color top, Color bottom, FrameStats& stats);
     void OpaquePass(FrameStats& stats);
     void SeeThroughPass(const Mat4& viewProjection, FrameStats& stats);
     void ParticlePass(const Camera& camera, const Mat4& viewProjection, FrameStats& stats);
@@ -203,6 +222,10 @@ GlRenderer::Impl::~Impl() {
         if (m.indices != 0) glDeleteBuffers(1, &m.indices);
     }
     if (instanceBuffer != 0) glDeleteBuffers(1, &instanceBuffer);
+    if (dynamicMesh.vao != 0) glDeleteVertexArrays(1, &dynamicMesh.vao);
+    if (dynamicMesh.vertices != 0) glDeleteBuffers(1, &dynamicMesh.vertices);
+    if (dynamicMesh.indices != 0) glDeleteBuffers(1, &dynamicMesh.indices);
+    if (dynamicLooks != 0) glDeleteBuffers(1, &dynamicLooks);
     if (quadBuffer != 0) glDeleteBuffers(1, &quadBuffer);
     if (quadArray != 0) glDeleteVertexArrays(1, &quadArray);
     if (whiteTexture != 0) glDeleteTextures(1, &whiteTexture);
@@ -210,15 +233,11 @@ GlRenderer::Impl::~Impl() {
     for (auto& [font, texture] : fontTextures) glDeleteTextures(1, &texture);
 }
 
-void GlRenderer::Impl::UploadMesh(MeshShape shape) {
-    const MeshData data = MakeMesh(shape);
-    GpuMesh& m = meshes[int(shape)];
+void GlRenderer::Impl::SetUpMeshArray(GpuMesh& m) {
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
@@ -230,13 +249,24 @@ void GlRenderer::Impl::UploadMesh(MeshShape shape) {
                           reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
     glGenBuffers(1, &m.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
     // The instance attributes: the buffer and offsets are set for each draw.
     for (GLuint a = 3; a <= 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::UploadMesh(MeshShape shape) {
+    const MeshData data = MakeMesh(shape);
+    GpuMesh& m = meshes[int(shape)];
+    SetUpMeshArray(m);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     m.indexCount = GLsizei(data.indices.size());
     m.triangles = int(data.TriangleCount());
@@ -266,6 +296,20 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
     glGenBuffers(1, &instanceBuffer);
     for (int s = 0; s < kShapeCount; ++s) UploadMesh(MeshShape(s));
+    SetUpMeshArray(dynamicMesh);
+    // The dynamic meshes' colour and smoothness come per vertex; their placement is the identity, given
+    // as constant attribute values when they are drawn.
+    glBindVertexArray(dynamicMesh.vao);
+    glGenBuffers(1, &dynamicLooks);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicLooks);
+    for (GLuint a = 3; a <= 6; ++a) glDisableVertexAttribArray(a);
+    glVertexAttribDivisor(7, 0);
+    glVertexAttribDivisor(8, 0);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(VertexLook),
+                          reinterpret_cast<const void*>(offsetof(VertexLook, color)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(VertexLook),
+                          reinterpret_cast<const void*>(offsetof(VertexLook, params)));
+    glBindVertexArray(0);
 
     glGenVertexArrays(1, &quadArray);
     glBindVertexArray(quadArray);
@@ -319,6 +363,13 @@ void GlRenderer::Impl::Visit(const Transform& transform, const Mat4& view) {
             } else {
                 opaque.push_back(item);
             }
+        } else if (const auto* dynamicRenderer = dynamic_cast<const DynamicMeshRenderer*>(component.get())) {
+            const MeshData& mesh = dynamicRenderer->GetMesh();
+            if (mesh.indices.empty()) continue;
+            const Material* material = dynamicRenderer->GetMaterial().Get();
+            const Color color = material != nullptr ? material->mainColor : Color{};
+            const float smoothness = material != nullptr ? material->smoothness : 0.5f;
+            dynamicItems.push_back({&mesh, ToVec4(color), {smoothness, 0, 0, 0}});
         } else if (dynamic_cast<const Outline*>(component.get()) != nullptr) {
             hasOutline = true;
         } else if (const auto* text = dynamic_cast<const WorldText*>(component.get())) {
@@ -361,6 +412,7 @@ void GlRenderer::Impl::Collect(const Scene& scene, const Mat4& view) {
     opaque.clear();
     seeThrough.clear();
     outlined.clear();
+    dynamicItems.clear();
     sprites.clear();
     texts.clear();
     effects.clear();
@@ -399,6 +451,21 @@ void GlRenderer::Impl::DrawGroup(const Group& group, FrameStats& stats) {
     ++stats.drawCalls;
     stats.instances += int(group.count);
     stats.triangles += m.triangles * int(group.count);
+}
+
+void GlRenderer::Impl::DrawDynamicMeshes(FrameStats& stats) {
+    if (dynamicIndices.empty()) return;
+    glBindVertexArray(dynamicMesh.vao);
+    // The identity placement, a column per attribute.
+    for (GLuint column = 0; column < 4; ++column) {
+        Vec4 c(0);
+        c[int(column)] = 1;
+        glVertexAttrib4f(3 + column, c.x, c.y, c.z, c.w);
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(dynamicIndices.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.instances += int(dynamicItems.size());
+    stats.triangles += int(dynamicIndices.size() / 3);
 }
 
 void GlRenderer::Impl::DrawQuads(GLenum primitive, int mode, GLuint texture, const Mat4& viewProjection,
@@ -529,10 +596,10 @@ void GlRenderer::Impl::BeginSurface(Color clearColor) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void GlRenderer::Impl::BackgroundPass(const RenderSettings& settings, FrameStats& stats) {
+void GlRenderer::Impl::BackgroundPass(Color topColor, Color bottomColor, FrameStats& stats) {
     gl::StateScope scope(state, kBackgroundState);
-    const Vec4 top = ToVec4(settings.backgroundTop);
-    const Vec4 bottom = ToVec4(settings.backgroundBottom);
+    const Vec4 top = ToVec4(topColor);
+    const Vec4 bottom = ToVec4(bottomColor);
     quads = {{{-1, -1, 0}, {0, 0}, bottom}, {{1, -1, 0}, {1, 0}, bottom}, {{1, 1, 0}, {1, 1}, top},
              {{-1, -1, 0}, {0, 0}, bottom}, {{1, 1, 0}, {1, 1}, top},     {{-1, 1, 0}, {0, 1}, top}};
     DrawQuads(GL_TRIANGLES, kColorOnly, 0, Mat4(1.0f), stats);
@@ -587,6 +654,33 @@ void GlRenderer::Impl::Arrange() {
     AppendRuns(marks, markGroups);
     AppendRuns(fills, fillGroups);
     AppendRuns(rings, ringGroups);
+    dynamicVertices.clear();
+    dynamicVertexLooks.clear();
+    dynamicIndices.clear();
+    for (const DynamicItem& item : dynamicItems) {
+        const uint32_t first = uint32_t(dynamicVertices.size());
+        dynamicVertices.insert(dynamicVertices.end(), item.mesh->vertices.begin(), item.mesh->vertices.end());
+        dynamicVertexLooks.insert(dynamicVertexLooks.end(), item.mesh->vertices.size(),
+                                  {item.color, item.params});
+        for (uint32_t index : item.mesh->indices) {
+            // An index past the mesh's own vertices would reach into the next mesh's.
+            if (index < item.mesh->vertices.size()) dynamicIndices.push_back(first + index);
+        }
+    }
+    // A mesh with a stray index loses the whole triangles, not single corners.
+    dynamicIndices.resize(dynamicIndices.size() - dynamicIndices.size() % 3);
+    if (!dynamicIndices.empty()) {
+        glBindVertexArray(dynamicMesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, dynamicMesh.vertices);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynamicVertices.size() * sizeof(MeshVertex)),
+                     dynamicVertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, dynamicLooks);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynamicVertexLooks.size() * sizeof(VertexLook)),
+                     dynamicVertexLooks.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(dynamicIndices.size() * sizeof(uint32_t)),
+                     dynamicIndices.data(), GL_STREAM_DRAW);
+        glBindVertexArray(0);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
                  GL_STREAM_DRAW);
@@ -613,11 +707,12 @@ void GlRenderer::Impl::UseCamera(const Camera& camera, const Mat4& viewProjectio
 }
 
 void GlRenderer::Impl::OpaquePass(FrameStats& stats) {
-    if (opaqueGroups.empty()) return;
+    if (opaqueGroups.empty() && dynamicItems.empty()) return;
     gl::StateScope scope(state, kOpaqueState);
     glUseProgram(meshProgram.Id());
     glUniform1i(meshUniforms.mode, kLit);
     for (const Group& g : opaqueGroups) DrawGroup(g, stats);
+    DrawDynamicMeshes(stats);
 }
 
 void GlRenderer::Impl::SeeThroughPass(const Mat4& viewProjection, FrameStats& stats) {
@@ -900,6 +995,14 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl, const RenderSettings& setting
 
 GlRenderer::~GlRenderer() = default;
 
+std::pair<Color, Color> GlRenderer::SkyOf(const Camera* camera) const {
+    // Each end on its own: a camera may paint its own top over the renderer's bottom.
+    const bool ownTop = camera != nullptr && camera->BackgroundTop.a > 0;
+    const bool ownBottom = camera != nullptr && camera->BackgroundBottom.a > 0;
+    return {ownTop ? camera->BackgroundTop : settings_.backgroundTop,
+            ownBottom ? camera->BackgroundBottom : settings_.backgroundBottom};
+}
+
 Color GlRenderer::BackgroundAt(float height) const {
     return Mix(settings_.backgroundBottom, settings_.backgroundTop, std::clamp(height, 0.0f, 1.0f));
 }
@@ -909,13 +1012,15 @@ void GlRenderer::Render(Engine& engine) {
     const int width = Screen::Width(), height = Screen::Height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    Color clear = settings_.backgroundBottom;
+    const Camera* camera = Camera::Main();
+    const auto [top, bottom] = SkyOf(camera);
+    Color clear = bottom;
     clear.a = 1;
     impl_->BeginSurface(clear);
-    impl_->BackgroundPass(settings_, stats_);
+    impl_->BackgroundPass(top, bottom, stats_);
 
     const Scene& scene = engine.GetScene();
-    if (const Camera* camera = Camera::Main()) {
+    if (camera != nullptr) {
         impl_->DrawScene(scene, *camera, camera->GetProjectionMatrix(), width, height, settings_, true,
                          stats_);
     } else {
@@ -934,7 +1039,8 @@ void GlRenderer::RenderCameraTo(Camera& camera, RenderTarget& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.FramebufferId());
     glViewport(0, 0, target.Width(), target.Height());
     impl_->BeginSurface({0, 0, 0, 0});
-    impl_->BackgroundPass(settings_, stats_);
+    const auto [top, bottom] = SkyOf(&camera);
+    impl_->BackgroundPass(top, bottom, stats_);
     if (const Scene* scene = camera.GetObject().GetScene()) {
         const float aspect = float(target.Width()) / float(target.Height());
         impl_->DrawScene(*scene, camera, ProjectionFor(camera, aspect), target.Width(), target.Height(),

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -74,6 +75,9 @@ public:
     const RenderSettings& GetSettings() const { return settings_; }
     /// The background colour at `height` from the bottom (0) to the top (1) of the screen.
     Color BackgroundAt(float height) const;
+    /// The background's top and bottom colours behind what `camera` draws (the renderer's own where the
+    /// camera leaves its colours transparent, or without a camera).
+    std::pair<Color, Color> SkyOf(const Camera* camera) const;
 
     /// The window's picture as last drawn (call before the window shows it): four bytes a pixel, rows
     /// from the bottom. False when nothing has been drawn yet.

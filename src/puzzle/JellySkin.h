@@ -1,0 +1,78 @@
+#pragma once
+/// The drawn body of a jelly: one smooth, glossy dome over its points, rebuilt every frame from where
+/// the points are, into the `DynamicMeshRenderer` on the same object.
+///
+/// The outline is a smooth closed curve round the balls of the points (the colliders the press ray and
+/// the other jellies meet, so what is drawn is what is touched): the balls' reach in each direction with
+/// the bumps of single balls taken out (only its slow turns round the body are kept), raised until no
+/// ball stands out of it by more than a sliver. A placed jelly, whose points no longer follow its
+/// springs, is drawn in its shape at rest on its way into the pipe. What the eye sees as
+/// wobble is the skin's own motion, at a rate the eye can follow: the outline follows its target
+/// through a soft spring, the body stretches along its motion while dragged and squashes when it stops
+/// or lands, and at rest it sways a little, each jelly in its own time.
+
+#include <vector>
+
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/render/DynamicMeshRenderer.h"
+
+namespace jelly {
+
+class Jelly;
+
+class JellySkin : public platform::Component {
+public:
+    /// Points round the outline (at least 8).
+    int Segments = 20;
+    /// How far the dome rises towards the camera, as a share of the outline's mean radius.
+    float Height = 0.55f;
+    /// The outline's wobble: its rate in turns per second and the share of it left after each swing.
+    float WobbleRate = 2.6f;
+    float WobbleDamping = 0.3f;
+    /// How far the body stretches per unit per second of speed, and at most.
+    float Stretch = 0.02f;
+    float MaxStretch = 0.14f;
+    /// The sway at rest: the share of the radius the body narrows by, one way then the other, and its
+    /// rate in turns per second.
+    float RestWobble = 0.006f;
+    float RestWobbleRate = 0.8f;
+
+    static void Describe(platform::ClassBuilder<JellySkin>& c);
+
+    void OnFirstFrame() override;
+    void OnAfterEveryFrame() override;
+
+    /// The outline as drawn now, in world x and y, counter-clockwise; empty before the first frame.
+    const std::vector<platform::Vec2>& GetOutline() const { return outline_; }
+    /// Whether the world point (x, y) lies inside the drawn outline.
+    bool Covers(platform::Vec2 point) const;
+    /// Rebuilds the outline and the mesh from the points as they are now, advancing the skin's motion by
+    /// `dt` seconds (0: the outline snaps to the points).
+    void Rebuild(float dt);
+
+private:
+    /// The outline's radius from `centre` along each direction, from the points' balls.
+    void TargetRadii(platform::Vec2 centre, std::vector<float>& radii);
+    /// The dome over the outline, `rise` times its usual height.
+    void BuildMesh(platform::Vec2 centre, float z, float rise);
+
+    platform::Ref<Jelly> jelly_;
+    platform::Ref<platform::DynamicMeshRenderer> renderer_;
+    std::vector<float> target_, radius_, speed_, reach_;
+    std::vector<platform::Vec2> outline_;
+    /// The stretch: a symmetric 2 x 2 deformation (xx, yy, xy) and its rate of change.
+    platform::Vec3 stretch_{0, 0, 0}, stretchSpeed_{0, 0, 0};
+    platform::Vec2 lastCentre_{0, 0};
+    /// The outline's mean radius when the skin was first built, with the points where the template put
+    /// them: the shape at rest.
+    float restRadius_ = 0;
+    bool started_ = false;
+    double clock_ = 0;
+    /// Where in its sway this jelly starts, in turns, so that neighbours do not sway together.
+    float swayPhase_ = 0;
+};
+
+}  // namespace jelly
