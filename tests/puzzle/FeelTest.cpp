@@ -108,10 +108,9 @@ float DeepestOverlap(const std::vector<Jelly*>& jellies) {
     return deepest;
 }
 
-// Not yet met: the held jelly's balls still reach about 1.9 ball radii into others while it is dragged
-// (the core stops at other jellies, the balls trailing it on their springs do not). Run with
-// --gtest_also_run_disabled_tests for the figure.
-TEST_F(FeelTest, DISABLED_UnderTheAutomaticPlayerNoJellySinksIntoAnother) {
+// Every level played through by the automatic player, which presses, drags round the others and lets go
+// as a person does: no two jellies of the field ever overlap by a tenth of a ball's radius.
+TEST_F(FeelTest, UnderTheAutomaticPlayerNoJellySinksIntoAnother) {
     const int levels = LevelCount();
     auto& player =
         static_cast<AutoPlayer&>(platform::InputOf(engine).SetSource(std::make_unique<AutoPlayer>(engine)));

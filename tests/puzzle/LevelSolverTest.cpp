@@ -201,10 +201,8 @@ TEST_F(PlannedPlayTest, TheSearchsPlanWinsInTheGameWhereTheGreedyOrderLoses) {
 
 // What the model calls in the way is in the way in the game: a jelly dragged straight at the drop zone
 // under another one runs into it and stops there (all three feelers touch it), and goes once that one has
-// been taken. Switched off until jellies are solid to each other: today the covered jelly's points push
-// the points of the one above aside, so its feelers never find them and it passes through (at a finger
-// speed of 1 to 14 units a second alike).
-TEST_F(PuzzleTest, DISABLED_AJellyUnderAnotherIsStoppedByItUntilItIsTaken) {
+// been taken.
+TEST_F(PuzzleTest, AJellyUnderAnotherIsStoppedByItUntilItIsTaken) {
     StartLevelFrom({.pipes = {{{0, 5.5f, 0}, "Red"}, {{-2.5f, 7.25f, 0}, "Blue"}},
                     .jellies = {{{0, 1.2f, 0}, "Blue"}, {{0, 0.25f, 0}, "Red"}}});
     std::vector<Jelly*> jellies = Jellies();

@@ -738,10 +738,16 @@ void PhysicsWorld3D::PhysicsStep(Engine& engine, float dt) {
     for (RigidBody* rb : bodies_) {
         btRigidBody* body = rb->body_.get();
         rb->stepStartVelocity_ = FromBt(body->getLinearVelocity());
-        if (rb->applied_.kinematic) {
-            kinematic.push_back(
-                {body, ToBt(rb->placedPosition_, rb->placedRotation_), body->getWorldTransform()});
+        if (!rb->applied_.kinematic) continue;
+        if (rb->colliders_.empty() && body->getNumConstraintRefs() == 0) {
+            // Without colliders or joints nothing in Bullet meets it, so it needs no way through the
+            // substeps: it stands at its target from the first one, as the bodies it carries below it
+            // already do (its springs would otherwise pull them back towards where it stood), and at rest.
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+            continue;
         }
+        kinematic.push_back(
+            {body, ToBt(rb->placedPosition_, rb->placedRotation_), body->getWorldTransform()});
     }
 
     const int n = substeps_;
