@@ -305,6 +305,13 @@ void Jelly::Move(Vec3 point) {
     // slides on along them.
     const Vec3 next = SolidStep(p, (point - p) * t);
     transform.SetPosition(next);
+    // A way that comes back to where it has been is cut short there: the return leaves the loop out.
+    for (size_t i = 0; i + 2 < trail_.size(); ++i) {
+        if (glm::distance(trail_[i], next) <= kTrailStep) {
+            trail_.resize(i + 1);
+            break;
+        }
+    }
     if (trail_.empty() || glm::distance(trail_.back(), next) > kTrailStep) trail_.push_back(next);
 }
 

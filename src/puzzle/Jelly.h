@@ -150,7 +150,8 @@ private:
     platform::Ref<platform::FixedJoint> mFixedJoint;
     platform::Ref<platform::RigidBody> fxdRgd;
     platform::Vec3 lastPos{0, 0, 0};
-    /// The centre's way from the start position while dragged (the start first); retraced on return.
+    /// The centre's way from the start position while dragged (the start first, loops left out);
+    /// retraced on return.
     std::vector<platform::Vec3> trail_;
     platform::RoutineHandle returning_;
 };

@@ -14,6 +14,7 @@
 namespace jelly::test {
 namespace {
 
+using platform::Vec2;
 using platform::Vec3;
 
 constexpr float kEps = 1e-4f;
@@ -375,6 +376,30 @@ TEST_F(DragTest, ReleasedBeyondAnotherJellyItFloatsBackRoundItNotThroughIt) {
     EXPECT_LT(glm::distance(CentreOf(blue), blueAt), 1e-3f);
     const float across = red.Points.front()->GetTransform().GetLossyScale().x;  // a ball's diameter
     EXPECT_GT(nearest, 0.9f * across) << "red's balls came within " << nearest << " of blue's";
+}
+
+// Dragged out and brought back near its place, the jelly floats the last bit home, not round the loop.
+TEST_F(DragTest, ALoopInTheWayIsLeftOutOfTheReturn) {
+    StartLevelFrom(kTwoJellies);
+    Jelly& red = Red();
+    const Vec3 start = red.GetLastPos();
+    Press(red);
+    DragTo(start + Vec3(0, -2.5f, 0), 25);
+    ASSERT_GT(glm::distance(CentreOf(red), start), 2.0f);
+    DragTo(start + Vec3(0.5f, -1, 0), 25);
+    // The finger where the drag ray meets the floor right under the start.
+    Vec3 finger = start;
+    for (int i = 0; i < 4; ++i) finger += start - Vec3(Vec2(GroundUnder(finger)), 0);
+    DragTo(finger, 30);
+    ASSERT_LT(glm::distance(CentreOf(red), start), 0.01f);
+    Release();
+    float farthest = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        engine.RunFrame();
+        farthest = std::max(farthest, glm::distance(CentreOf(red), start));
+    }
+    EXPECT_LT(glm::distance(CentreOf(red), start), 1e-3f);
+    EXPECT_LT(farthest, 0.1f);
 }
 
 TEST_F(DragTest, PressingAgainWithinTheDelayKeepsTheJellyHeld) {
