@@ -11,7 +11,13 @@
 //   BM_StressFrameOverPhysics100 times both in turn on one scene, for a ratio that machine noise moves
 //   less.
 // - BM_StressFrame/jellies:N and BM_StressPhysics/jellies:N: the same two for levels of 10, 50, 100 and
-//   500 jellies, to see how each grows.
+//   500 jellies, to see how each grows; the cost per jelly at 500 over that at 10 is printed at the end.
+// - BM_StressFrameAsleep/jellies:N and BM_StressPhysicsAsleep/jellies:N: the same scenes once every body
+//   has come to rest and the world has put it to sleep.
+//
+// Every stress benchmark but the asleep ones keeps all bodies awake (no body may sleep while it runs), so
+// every size does the same work per jelly, as a level in play does; the "awake" counter is the share of
+// moving bodies awake at the end of the run (1 or 0).
 //
 // `--bench_small` shrinks the stress levels to 10 jellies (for the smoke test in sanitizer builds); the
 // figures that matter are those of a normal run.
@@ -232,22 +238,57 @@ private:
     fs::path root_;
 };
 
+/// Whether the bodies of a stress scene may sleep.
+enum class Sleep { Never, Asleep };
+
+/// No body of the world may sleep while one lives: the island pass of Bullet is told that none wants to.
+class KeepAwake {
+public:
+    KeepAwake() { gDisableDeactivation = true; }
+    ~KeepAwake() { gDisableDeactivation = false; }
+    KeepAwake(const KeepAwake&) = delete;
+    KeepAwake& operator=(const KeepAwake&) = delete;
+};
+
 /// The stress level of `count` jellies, started and left resting for a second of game time (the jellies
-/// settle on their springs and take their colours), nobody touching it.
+/// settle on their springs and take their colours), nobody touching it. Kept awake, or run on until the
+/// world has put every moving body to sleep.
 struct StressScene {
+    std::unique_ptr<KeepAwake> awake;
     StressAssets assets;
     Game game;
     std::string error;
 
-    explicit StressScene(int count) : assets(count), game(assets.Root(), 1) {
+    StressScene(int count, Sleep sleep)
+        : awake(sleep == Sleep::Never ? std::make_unique<KeepAwake>() : nullptr),
+          assets(count),
+          game(assets.Root(), 1) {
         error = game.Start();
         if (error.empty()) game.engine->RunFrames(50);
         if (error.empty() && int(game.Jellies().size()) != count) error = "the stress level lost jellies";
+        if (error.empty() && sleep == Sleep::Asleep) {
+            for (int i = 0; i < 500 && AwakeShare() > 0; ++i) game.engine->RunFrame();
+            if (AwakeShare() > 0) error = "the stress level did not come to rest";
+        }
+    }
+
+    /// The share of moving (dynamic) bodies that are awake.
+    double AwakeShare() const {
+        const btDiscreteDynamicsWorld& bullet = game.world->GetBulletWorld();
+        int moving = 0, active = 0;
+        for (int i = 0; i < bullet.getNumCollisionObjects(); ++i) {
+            const btRigidBody* body = btRigidBody::upcast(bullet.getCollisionObjectArray()[i]);
+            if (body == nullptr || body->isStaticOrKinematicObject()) continue;
+            ++moving;
+            active += body->isActive() ? 1 : 0;
+        }
+        return moving > 0 ? double(active) / moving : 0;
     }
 
     void Count(benchmark::State& state) const {
         state.counters["jellies"] = double(game.Jellies().size());
         state.counters["bodies"] = double(game.Bodies());
+        state.counters["awake"] = AwakeShare();
         // Pairs of objects whose bounds overlap, whose contacts the world examines every substep.
         state.counters["pairs"] = double(game.world->GetBulletWorld()
                                              .getBroadphase()
@@ -257,8 +298,8 @@ struct StressScene {
 };
 
 /// The whole frame: physics, every component, routines, tweens.
-void StressFrame(benchmark::State& state, int count) {
-    StressScene scene(count);
+void StressFrame(benchmark::State& state, int count, Sleep sleep = Sleep::Never) {
+    StressScene scene(count, sleep);
     if (!scene.error.empty()) {
         state.SkipWithError(scene.error.c_str());
         return;
@@ -274,8 +315,8 @@ void StressFrame(benchmark::State& state, int count) {
 }
 
 /// The 3D world's physics step alone, on the same scene: the step the frame loop makes once a frame.
-void StressPhysics(benchmark::State& state, int count) {
-    StressScene scene(count);
+void StressPhysics(benchmark::State& state, int count, Sleep sleep = Sleep::Never) {
+    StressScene scene(count, sleep);
     if (!scene.error.empty()) {
         state.SkipWithError(scene.error.c_str());
         return;
@@ -291,7 +332,7 @@ void StressPhysics(benchmark::State& state, int count) {
 /// noise then weighs on both alike, which the two separate benchmarks cannot promise; the ratio counter
 /// is the frames' time over the steps' time. (The resting scene takes the extra step in its stride.)
 void StressFrameOverPhysics(benchmark::State& state, int count) {
-    StressScene scene(count);
+    StressScene scene(count, Sleep::Never);
     if (!scene.error.empty()) {
         state.SkipWithError(scene.error.c_str());
         return;
@@ -335,6 +376,8 @@ public:
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (!median && !single) continue;
             realTime_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (!run.run_name.args.empty())
+                realTime_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
             if (auto ratio = run.counters.find("ratio"); ratio != run.counters.end())
                 ratioCounter_[run.run_name.function_name] = ratio->second.value;
         }
@@ -349,6 +392,15 @@ public:
         if (auto r = ratioCounter_.find(paired); r != ratioCounter_.end())
             std::printf("%s: frame / physics = %.3f, measured in turn (target: at most 1.3)\n",
                         paired.c_str(), r->second);
+    }
+
+    /// The time per jelly of `name` at the largest size over that at the smallest.
+    void PrintGrowth(const std::string& name, int small, int large) const {
+        auto a = realTime_.find(name + "/jellies:" + std::to_string(small));
+        auto b = realTime_.find(name + "/jellies:" + std::to_string(large));
+        if (a == realTime_.end() || b == realTime_.end() || a->second <= 0) return;
+        std::printf("%s: time per jelly at %d over that at %d = %.3f (target: at most 1.2)\n", name.c_str(),
+                    large, small, (b->second / large) / (a->second / small));
     }
 
 private:
@@ -377,9 +429,19 @@ void RegisterBenchmarks() {
     auto* physicsGrowth = benchmark::RegisterBenchmark(
         "BM_StressPhysics", [](benchmark::State& state) { StressPhysics(state, int(state.range(0))); });
     physicsGrowth->ArgName("jellies")->Unit(benchmark::kMicrosecond);
+    auto* asleep = benchmark::RegisterBenchmark("BM_StressFrameAsleep", [](benchmark::State& state) {
+        StressFrame(state, int(state.range(0)), Sleep::Asleep);
+    });
+    asleep->ArgName("jellies")->Unit(benchmark::kMicrosecond);
+    auto* physicsAsleep = benchmark::RegisterBenchmark("BM_StressPhysicsAsleep", [](benchmark::State& state) {
+        StressPhysics(state, int(state.range(0)), Sleep::Asleep);
+    });
+    physicsAsleep->ArgName("jellies")->Unit(benchmark::kMicrosecond);
     for (int count : GrowthJellies()) {
         growth->Arg(count);
         physicsGrowth->Arg(count);
+        asleep->Arg(count);
+        physicsAsleep->Arg(count);
     }
 }
 
@@ -424,6 +486,9 @@ int main(int argc, char** argv) {
         levelSession.reset();
         const std::string n = std::to_string(RatioJellies());
         reporter.PrintRatio("BM_StressFrame" + n, "BM_StressPhysics" + n, "BM_StressFrameOverPhysics" + n);
+        const std::vector<int> sizes = GrowthJellies();
+        for (const char* name : {"BM_StressFrame", "BM_StressPhysics", "BM_StressPhysicsAsleep"})
+            reporter.PrintGrowth(name, sizes.front(), sizes.back());
     } else {
         benchmark::RunSpecifiedBenchmarks();
     }

@@ -22,6 +22,9 @@ using platform::Vec3;
 
 namespace {
 
+/// How far the centre moves between two points of the way it is dragged along.
+constexpr float kTrailStep = 0.05f;
+
 /// The active points below `root`, in hierarchy order.
 std::vector<JellyPoint*> ActivePoints(const platform::SceneObject& root) {
     std::vector<JellyPoint*> points = root.FindAllInDescendants<JellyPoint>(false);
@@ -214,6 +217,11 @@ void Jelly::Destroy() {
 void Jelly::Select() {
     if (_disabled) return;
     CancelDelayedCalls();
+    // Taken again on its way back: the way not yet retraced stays, and the new drag carries on from it.
+    StopRoutine(returning_);
+    const Vec3 at = Center->GetTransform().GetPosition();
+    if (trail_.empty()) trail_.push_back(lastPos);
+    if (glm::distance(trail_.back(), at) > 1e-4f) trail_.push_back(at);
     Center->SetIsKinematic(true);
     _selected = true;
     if (platform::FixedJoint* joint = mFixedJoint.Get()) {
@@ -295,7 +303,16 @@ void Jelly::Move(Vec3 point) {
     const Vec3 p = transform.GetPosition();
     // Jellies are solid to each other: the step ends where the core meets another jelly's balls, and
     // slides on along them.
-    transform.SetPosition(SolidStep(p, (point - p) * t));
+    const Vec3 next = SolidStep(p, (point - p) * t);
+    transform.SetPosition(next);
+    // A way that comes back to where it has been is cut short there: the return leaves the loop out.
+    for (size_t i = 0; i + 2 < trail_.size(); ++i) {
+        if (glm::distance(trail_[i], next) <= kTrailStep) {
+            trail_.resize(i + 1);
+            break;
+        }
+    }
+    if (trail_.empty() || glm::distance(trail_.back(), next) > kTrailStep) trail_.push_back(next);
 }
 
 void Jelly::Unselect() {
@@ -310,7 +327,43 @@ void Jelly::Unselect() {
 
 void Jelly::GoToLastPos() {
     Center->SetIsKinematic(true);
-    platform::TweensOf(GetEngine()).MoveBody(*Center, lastPos, 0.5f);
+    StopRoutine(returning_);
+    if (trail_.empty()) trail_.push_back(lastPos);
+    returning_ = StartRoutine(ReturnAlongTrail());
+}
+
+platform::Routine Jelly::ReturnAlongTrail() {
+    float length = 0;
+    Vec3 from = Center->GetTransform().GetPosition();
+    for (size_t i = trail_.size(); i-- > 0;) {
+        length += glm::distance(from, trail_[i]);
+        from = trail_[i];
+    }
+    const float speed = std::max(length / kReturnSeconds, 0.5f);
+    while (!trail_.empty()) {
+        co_await platform::EndOfFrame();
+        if (_selected || _disabled) co_return;
+        platform::Transform& transform = Center->GetTransform();
+        Vec3 at = transform.GetPosition();
+        // This frame's share of the way, from one trail point to the one before it.
+        float left = speed * GetEngine().GetTime().DeltaTime();
+        Vec3 to = at;
+        while (!trail_.empty()) {
+            const float d = glm::distance(to, trail_.back());
+            if (d > left) {
+                to += (trail_.back() - to) * (left / d);
+                break;
+            }
+            left -= d;
+            to = trail_.back();
+            if (trail_.size() == 1) break;  // the start position stays until it is reached
+            trail_.pop_back();
+        }
+        // A jelly that has come into the way since stops the return until it moves off.
+        const Vec3 next = SolidStep(at, to - at);
+        transform.SetPosition(next);
+        if (trail_.size() == 1 && glm::distance(next, trail_.back()) < 1e-4f) trail_.clear();
+    }
 }
 
 void Jelly::SetPosition(Vec3 pos, platform::Transform* parent) {

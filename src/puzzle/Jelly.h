@@ -101,8 +101,10 @@ public:
     void Move(platform::Vec3 point);
     /// Ends the hold and floats back to the start position, unless the jelly has been placed.
     void Unselect();
-    /// Floats the centre back to where it stood at set-up.
+    /// Floats the centre back to where it stood at set-up: back along the way it was dragged (which was
+    /// clear of other jellies), still stopping at any jelly in the way, in `kReturnSeconds`.
     void GoToLastPos();
+    static constexpr float kReturnSeconds = 0.5f;
     /// Carries the centre to `pos` and, on arrival, makes `parent` (none: the scene's root) the jelly's
     /// parent, keeping its world placement.
     void SetPosition(platform::Vec3 pos, platform::Transform* parent);
@@ -112,12 +114,14 @@ public:
     platform::RigidBody* GetAnchorHolder() const { return fxdRgd.Get(); }
     platform::Vec3 GetLastPos() const { return lastPos; }
 
+    /// The dragged jelly's solid core: the centre comes no nearer another jelly's balls than this. It
+    /// reaches just past the jelly's own balls (0.22 out, 0.21 across), so where the core stops the balls
+    /// of the two jellies do not overlap, and a ball pushed aside is never followed further in.
+    static constexpr float kCoreRadius = 0.44f;
     /// How far a feeler reaches from the centre, and its side feelers' turn in degrees. The feelers reach
-    /// just past the jelly's solid core (`kCoreRadius`), so they tell when it is against another jelly.
-    static constexpr float kFeelerLength = 0.42f;
-    /// The dragged jelly's core: the centre comes no nearer another jelly's balls than this, which leaves
-    /// the balls round it a little room to give as they push the other jelly's balls aside.
-    static constexpr float kCoreRadius = 0.4f;
+    /// past the core far enough that with the core against the lowest ball of a jelly straight ahead, the
+    /// side feelers touch that ball too: a jelly under another one is stopped by it.
+    static constexpr float kFeelerLength = 0.53f;
     static constexpr float kFeelerAngle = 15.0f;
     /// The share of the way to the finger covered per second of drag (clamped to the whole way).
     static constexpr float kMoveRate = 12.0f;
@@ -133,6 +137,8 @@ private:
     /// The step `step` from `origin` as far as the core can go without entering another jelly's balls,
     /// sliding along what it meets.
     platform::Vec3 SolidStep(platform::Vec3 origin, platform::Vec3 step) const;
+    /// Leads the centre back along `trail_` to the start position.
+    platform::Routine ReturnAlongTrail();
 
     // Settings
     platform::Ref<platform::RigidBody> Center;
@@ -144,6 +150,10 @@ private:
     platform::Ref<platform::FixedJoint> mFixedJoint;
     platform::Ref<platform::RigidBody> fxdRgd;
     platform::Vec3 lastPos{0, 0, 0};
+    /// The centre's way from the start position while dragged (the start first, loops left out);
+    /// retraced on return.
+    std::vector<platform::Vec3> trail_;
+    platform::RoutineHandle returning_;
 };
 
 }  // namespace jelly

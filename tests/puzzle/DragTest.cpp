@@ -1,5 +1,6 @@
 // Taking a jelly with the pointer, dragging it across the field and letting it go.
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 namespace jelly::test {
 namespace {
 
+using platform::Vec2;
 using platform::Vec3;
 
 constexpr uint32_t kGroundLayers = 1u << 9;  // the floor's layer in the game scene
@@ -344,6 +346,59 @@ TEST_F(DragTest, ReleaseOverTheFieldReanchorsAfterTheDelayAndFloatsBackToTheStar
     RunFor(0.5);
     EXPECT_LT(glm::distance(CentreOf(red), start), 1e-3f);
     EXPECT_FALSE(red.Selected());
+}
+
+// Let go beyond another jelly, the jelly floats home back along the way it was dragged round that one,
+// never through it, and the other stays where it stands.
+TEST_F(DragTest, ReleasedBeyondAnotherJellyItFloatsBackRoundItNotThroughIt) {
+    StartLevelFrom(kTwoJellies);
+    Jelly& red = Red();
+    Jelly& blue = Blue();
+    const Vec3 start = red.GetLastPos();
+    const Vec3 blueAt = CentreOf(blue);
+    Press(red);
+    for (const Vec3 corner : {Vec3(-1.5f, -1.5f, 0), Vec3(3, -1.5f, 0), Vec3(3, 0, 0)}) DragTo(corner, 25);
+    // The straight way home is through blue.
+    ASSERT_GT(CentreOf(red).x, blueAt.x + 0.9f);
+    ASSERT_LT(std::abs(CentreOf(red).y - blueAt.y), 0.3f);
+    Release();
+
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 60; ++frame) {
+        engine.RunFrame();
+        for (const auto& a : red.Points)
+            for (const auto& b : blue.Points)
+                nearest = std::min(
+                    nearest, glm::distance(a->GetTransform().GetPosition(), b->GetTransform().GetPosition()));
+    }
+    EXPECT_LT(glm::distance(CentreOf(red), start), 1e-3f);
+    EXPECT_LT(glm::distance(CentreOf(blue), blueAt), 1e-3f);
+    const float across = red.Points.front()->GetTransform().GetLossyScale().x;  // a ball's diameter
+    EXPECT_GT(nearest, 0.9f * across) << "red's balls came within " << nearest << " of blue's";
+}
+
+// Dragged out and brought back near its place, the jelly floats the last bit home, not round the loop.
+TEST_F(DragTest, ALoopInTheWayIsLeftOutOfTheReturn) {
+    StartLevelFrom(kTwoJellies);
+    Jelly& red = Red();
+    const Vec3 start = red.GetLastPos();
+    Press(red);
+    DragTo(start + Vec3(0, -2.5f, 0), 25);
+    ASSERT_GT(glm::distance(CentreOf(red), start), 2.0f);
+    DragTo(start + Vec3(0.5f, -1, 0), 25);
+    // The finger where the drag ray meets the floor right under the start.
+    Vec3 finger = start;
+    for (int i = 0; i < 4; ++i) finger += start - Vec3(Vec2(GroundUnder(finger)), 0);
+    DragTo(finger, 30);
+    ASSERT_LT(glm::distance(CentreOf(red), start), 0.01f);
+    Release();
+    float farthest = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        engine.RunFrame();
+        farthest = std::max(farthest, glm::distance(CentreOf(red), start));
+    }
+    EXPECT_LT(glm::distance(CentreOf(red), start), 1e-3f);
+    EXPECT_LT(farthest, 0.1f);
 }
 
 TEST_F(DragTest, PressingAgainWithinTheDelayKeepsTheJellyHeld) {

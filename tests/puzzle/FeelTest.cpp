@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "PuzzleFixture.h"
 #include "puzzle/JellySkin.h"
@@ -108,10 +109,9 @@ float DeepestOverlap(const std::vector<Jelly*>& jellies) {
     return deepest;
 }
 
-// Not yet met: the held jelly's balls still reach about 1.9 ball radii into others while it is dragged
-// (the core stops at other jellies, the balls trailing it on their springs do not). Run with
-// --gtest_also_run_disabled_tests for the figure.
-TEST_F(FeelTest, DISABLED_UnderTheAutomaticPlayerNoJellySinksIntoAnother) {
+// Every level played through by the automatic player, which presses, drags round the others and lets go
+// as a person does: no two jellies of the field ever overlap by a tenth of a ball's radius.
+TEST_F(FeelTest, UnderTheAutomaticPlayerNoJellySinksIntoAnother) {
     const int levels = LevelCount();
     auto& player =
         static_cast<AutoPlayer&>(platform::InputOf(engine).SetSource(std::make_unique<AutoPlayer>(engine)));
@@ -130,6 +130,55 @@ TEST_F(FeelTest, DISABLED_UnderTheAutomaticPlayerNoJellySinksIntoAnother) {
     for (const AutoPlayer::Outcome& o : player.GetOutcomes()) EXPECT_TRUE(o.won) << "level " << o.level;
     std::printf("deepest overlap between balls of different jellies: %.4f (%.3f of a ball's radius %.3f)\n",
                 deepest, deepest / radius, radius);
+    EXPECT_LT(deepest, 0.1f * radius);
+}
+
+// A minute of rough handling on the most crowded level: one jelly after another pressed and flung about
+// the field, the finger jumping to a random spot every few frames, let go and taken again. No point
+// leaves its place on its jelly, and no jelly sinks into another.
+TEST_F(FeelTest, AMinuteOfRoughDraggingLetsNoPointEscapeAndNoJellyIn) {
+    StartLevel(LevelCount());
+    RunFor(0.5);
+    const Vec3 zone = DropZone();
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> x(-4.5f, 4.5f), y(-4.0f, zone.y - 1.5f);
+    float worstStretch = 0, deepest = 0, farthest = 0;
+    Jelly* held = nullptr;
+    for (int frame = 0; frame < 3000; ++frame) {  // 60 s
+        if (frame % 100 == 0) {
+            // Let go, and take the next jelly of the field.
+            if (held != nullptr) Release();
+            std::vector<Jelly*> field = Jellies();
+            std::erase_if(field, [](const Jelly* j) { return j->Disabled(); });
+            ASSERT_FALSE(field.empty());
+            held = field[size_t(frame / 100) % field.size()];
+            Press(*held);
+        }
+        if (frame % 4 == 0) scripted->MoveTo(Screen({x(random), y(random), 0}));
+        engine.RunFrame();
+        farthest = std::max(
+            farthest, glm::distance(held->GetCenter()->GetTransform().GetPosition(), held->GetLastPos()));
+        const std::vector<Jelly*> jellies = Jellies();
+        for (const Jelly* j : jellies) {
+            if (j->Disabled()) continue;
+            const Vec3 centre = j->GetCenter()->GetTransform().GetPosition();
+            for (const PointData& point : j->PointDatas) {
+                const Vec3 p = point.PointBody->GetTransform().GetPosition();
+                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+                    << "frame " << frame;
+                worstStretch = std::max(worstStretch, std::abs(glm::distance(p, centre) - point.Distance));
+            }
+        }
+        deepest = std::max(deepest, DeepestOverlap(jellies));
+    }
+    EXPECT_TRUE(Game().IsPlaying()) << "the finger kept away from the drop zone";
+    const float radius = 0.5f * glm::abs(Jellies().front()->Points.front()->GetTransform().GetLossyScale()).x;
+    std::printf(
+        "rough dragging: a jelly as far as %.2f from its place, the farthest a point strayed from its "
+        "place on its jelly %.4f, deepest overlap %.4f\n",
+        farthest, worstStretch, deepest);
+    EXPECT_GT(farthest, 3.0f) << "jellies were flung about the field";
+    EXPECT_LT(worstStretch, 0.5f * radius);
     EXPECT_LT(deepest, 0.1f * radius);
 }
 

@@ -202,10 +202,10 @@ TEST_F(PlannedPlayTest, TheSearchsPlanWinsInTheGameWhereTheGreedyOrderLoses) {
 
 // What the model calls in the way is in the way in the game: a jelly dragged straight at the drop zone
 // under another one runs into it and stops there (all three feelers touch it), and goes once that one has
-// been taken. Switched off until jellies are solid to each other: today the covered jelly's points push
-// the points of the one above aside, so its feelers never find them and it passes through (at a finger
-// speed of 1 to 14 units a second alike).
-TEST_F(PuzzleTest, DISABLED_AJellyUnderAnotherIsStoppedByItUntilItIsTaken) {
+// been taken. At a slow finger, a steady one and the automatic player's speed (units a second).
+class ColumnRuleTest : public PuzzleTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(ColumnRuleTest, AJellyUnderAnotherIsStoppedByItUntilItIsTaken) {
     StartLevelFrom({.pipes = {{{0, 5.5f, 0}, "Red"}, {{-2.5f, 7.25f, 0}, "Blue"}},
                     .jellies = {{{0, 1.2f, 0}, "Blue"}, {{0, 0.25f, 0}, "Red"}}});
     std::vector<Jelly*> jellies = Jellies();
@@ -218,8 +218,10 @@ TEST_F(PuzzleTest, DISABLED_AJellyUnderAnotherIsStoppedByItUntilItIsTaken) {
     // The finger goes straight at the drop zone at a steady pace.
     Press(red);
     platform::Vec3 finger = red.GetCenter()->GetTransform().GetPosition();
-    constexpr float speed = 5.0f;  // units a second
-    for (int frame = 0; frame < 150 && !red.Disabled(); ++frame) {
+    const float speed = GetParam();
+    // Long enough for the finger to reach the zone and stay there a second.
+    const int frames = int(glm::distance(DropZone(), finger) / (speed * 0.02f)) + 50;
+    for (int frame = 0; frame < frames && !red.Disabled(); ++frame) {
         finger +=
             glm::normalize(DropZone() - finger) * std::min(speed * 0.02f, glm::distance(DropZone(), finger));
         scripted->MoveTo(Screen(finger));
@@ -238,6 +240,8 @@ TEST_F(PuzzleTest, DISABLED_AJellyUnderAnotherIsStoppedByItUntilItIsTaken) {
     Drag(red, DropZone());
     EXPECT_TRUE(red.Disabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(FingerSpeeds, ColumnRuleTest, ::testing::Values(1.0f, 5.0f, 14.0f));
 
 }  // namespace
 }  // namespace jelly::test

@@ -624,17 +624,18 @@ INSTANTIATE_TEST_SUITE_P(Queue, QueueReleaseTest,
                                            ReleaseCase{"AfterLettingGo", 0.2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A let-go jelly floats home back along the way it was dragged, which never crossed the zone (it would
+// have been placed). Put beyond the zone while it is held some other way, it floats home straight across.
 TEST_F(QueueTest, JellyFloatingBackAcrossTheZoneIsIgnored) {
     const Vec3 home{0, 6.5f, 0};
     Start({.pipes = {{{0, 5.5f, 0}, "Red"}}, .jellies = {{home, "Red"}}});
     Jelly& red = J(0);
-    // Round the zone: right, down, and in towards the middle below it.
     Press(red);
-    DragTo({3.5f, 6.5f, 0}, 30);
-    DragTo({3.5f, 0, 0}, 40);
-    DragTo({2, 0, 0}, 20);
+    Release();  // still held for a moment, while the pointer leads it no more
+    red.GetCenter()->GetTransform().SetPosition({2, 0, 0});
+    engine.RunFrame();
+    ASSERT_TRUE(red.Selected());
     ASSERT_EQ(watch->Entries(red), 0u);
-    Release();
     RunFor(1.0);
     EXPECT_GT(watch->Entries(red), 0u) << "the way home should cross the zone";
     EXPECT_FALSE(red.Disabled());

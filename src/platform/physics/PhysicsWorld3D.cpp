@@ -735,13 +735,27 @@ void PhysicsWorld3D::PhysicsStep(Engine& engine, float dt) {
         btTransform from, to;
     };
     std::vector<KinematicMove> kinematic;
+    std::vector<RigidBody*> pushed;  // bodies given a force for this step
     for (RigidBody* rb : bodies_) {
         btRigidBody* body = rb->body_.get();
         rb->stepStartVelocity_ = FromBt(body->getLinearVelocity());
-        if (rb->applied_.kinematic) {
-            kinematic.push_back(
-                {body, ToBt(rb->placedPosition_, rb->placedRotation_), body->getWorldTransform()});
+        if (rb->force_ != Vec3(0)) pushed.push_back(rb);
+        if (!rb->applied_.kinematic) continue;
+        if (rb->colliders_.empty() && body->getNumConstraintRefs() == 0) {
+            // Without colliders or joints nothing in Bullet meets it, so it needs no way through the
+            // substeps: it stands at its target from the first one, as the bodies it carries below it
+            // already do (its springs would otherwise pull them back towards where it stood), and at rest.
+            // Bullet leaves it out of its passes over the bodies (bounds, speeds); the springs read its
+            // placement, which the world's own sync keeps, bounds included.
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+            if (body->getActivationState() != DISABLE_SIMULATION)
+                body->forceActivationState(DISABLE_SIMULATION);
+            continue;
         }
+        if (body->getActivationState() == DISABLE_SIMULATION)
+            body->forceActivationState(DISABLE_DEACTIVATION);
+        kinematic.push_back(
+            {body, ToBt(rb->placedPosition_, rb->placedRotation_), body->getWorldTransform()});
     }
 
     const int n = substeps_;
@@ -753,11 +767,9 @@ void PhysicsWorld3D::PhysicsStep(Engine& engine, float dt) {
                            k.from.getOrigin().lerp(k.to.getOrigin(), f));
             k.body->setWorldTransform(at);
         }
-        for (RigidBody* rb : bodies_) {
-            if (rb->force_ != Vec3(0)) {
-                rb->body_->applyCentralForce(ToBt(rb->force_));
-                rb->body_->activate();
-            }
+        for (RigidBody* rb : pushed) {
+            rb->body_->applyCentralForce(ToBt(rb->force_));
+            rb->body_->activate();
         }
         ApplySprings(h);
         world_->stepSimulation(h, 0, h);
