@@ -34,9 +34,10 @@ shot middle 200 || exit 1
 # The win card shows from about frame 425 to 460 (the way level 1 is played, and so its frames, follows
 # where the automatic player presses on the drawn jellies).
 shot win 445 || exit 1
-# JELLY_PICTURE_DIR=docs keeps the middle picture as the README's picture of the game (docs/game.png).
+# JELLY_PICTURE_DIR=docs also takes the README's picture of the game (docs/game.png): the first pipe
+# filling while the next jelly is dragged over the glowing drop zone.
 if [[ -n "${JELLY_PICTURE_DIR:-}" ]]; then
-    cp "$work/middle.png" "$JELLY_PICTURE_DIR/game.png" && ok "picture-kept-in-$JELLY_PICTURE_DIR"
+    shot picture 60 && cp "$work/picture.png" "$JELLY_PICTURE_DIR/game.png" && ok "picture-kept-in-$JELLY_PICTURE_DIR"
 fi
 
 if [[ "$(share "$work/start.png" size)" == "720 1280" ]]; then ok "size-720x1280"; else fail "size $(share "$work/start.png" size)"; fi
