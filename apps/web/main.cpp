@@ -1,6 +1,7 @@
 // The game in a web page: the same game as the desktop program, on the page's canvas, with the frame
-// loop driven by the browser's animation frames. The page's query string carries the program's options
-// ("?autoplay&fixed-dt=0.02"); web/pre.js hands it over as the only argument.
+// loop driven by the browser's animation frames; with "samples" in the query, the tutorial system's
+// sample games instead (as the desktop's samples program). The page's query string carries the
+// program's options ("?autoplay&fixed-dt=0.02"); web/pre.js hands it over as the only argument.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "Options.h"
+#include "PlannedInput.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
@@ -46,6 +48,7 @@
 #include "shell/PlaySession.h"
 #include "shell/SceneManagement.h"
 #include "tutorial/TutorialComponents.h"
+#include "tutorial/samples/SampleComponents.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +68,12 @@ struct PageOptions {
     std::optional<int> level;
     /// Write every screen text to the console as it is written.
     bool texts = false;
+    /// The tutorial system's samples instead of the game.
+    bool samples = false;
+    /// The samples' input plan, as the samples program's --pointer-down, --pointer-move, --pointer-up
+    /// and --axis steps.
+    std::vector<samples::PlannedInput::PointerStep> pointer;
+    std::vector<samples::PlannedInput::AxisStep> axes;
     /// Frames on a timer instead of the browser's animation frames: for headless browsers, which give
     /// animation frames only when they draw the page, not as their (virtual) clock runs.
     bool timer = false;
@@ -116,12 +125,32 @@ std::vector<std::string> Arguments(std::string_view query, PageOptions& page) {
         const size_t equals = part.find('=');
         const std::string name = Unescape(part.substr(0, equals));
         const std::string value = equals == std::string_view::npos ? "" : Unescape(part.substr(equals + 1));
-        if (name == "store") {
+        if (name == "size") {
+            continue;  // the page's own (index.html): the canvas's size on the page
+        } else if (name == "store") {
             page.store = true;
         } else if (name == "texts") {
             page.texts = true;
         } else if (name == "timer") {
             page.timer = true;
+        } else if (name == "samples") {
+            page.samples = true;
+        } else if (name == "pointer-down" || name == "pointer-move" || name == "pointer-up") {
+            using Kind = samples::PlannedInput::PointerStep::Kind;
+            const Kind kind = name == "pointer-down"   ? Kind::Down
+                              : name == "pointer-move" ? Kind::Move
+                                                       : Kind::Up;
+            if (auto step = samples::PlannedInput::ParsePointer(kind, value)) {
+                page.pointer.push_back(*step);
+            } else {
+                platform::Log::Warning("the page option " + name + " " + step.error() + "; left out");
+            }
+        } else if (name == "axis") {
+            if (auto step = samples::PlannedInput::ParseAxis(value)) {
+                page.axes.push_back(*step);
+            } else {
+                platform::Log::Warning("the page option axis " + step.error() + "; left out");
+            }
         } else if (name == "levels" || name == "level") {
             auto number = WholeNumber(value);
             if (!number || *number < 1) {
@@ -268,13 +297,20 @@ int main(int argc, char** argv) {
         return *exitCode;
     }
 
-    jelly::RegisterPuzzleComponents();
-    QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();
+    if (pageOptions.samples) {
+        QUORVANT::TUTORIAL_SYSTEM::Samples::RegisterSampleComponents();
+    } else {
+        jelly::RegisterPuzzleComponents();
+        QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();
+    }
 
     page = new Page;
     // As on the desktop, the automatic player keeps to memory unless told to store ("store").
     const bool stored = pageOptions.store || !options.autoplay;
-    const fs::path dataDir = stored ? fs::path(platform::WebStorage::kDataDirectory) : fs::path();
+    // The samples keep their tutorials' progress in a folder of their own, as on the desktop.
+    const fs::path storage =
+        fs::path(platform::WebStorage::kDataDirectory) / (pageOptions.samples ? "samples" : "");
+    const fs::path dataDir = stored ? storage : fs::path();
     if (stored && !platform::WebStorage::IsPersistent()) {
         platform::Log::Warning(
             "the browser's storage could not be opened: progress lasts as long as the page");
@@ -325,10 +361,12 @@ int main(int argc, char** argv) {
         engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
     }
     engine.AddSystem(std::make_unique<platform::Haptics>());
-    engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(*page->journal));
-    engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(*page->journal));
-    engine.AddSystem(std::make_unique<platform::LocalSocialService>(*page->journal));
-    engine.AddSystem(std::make_unique<jelly::PlaySession>());
+    if (!pageOptions.samples) {
+        engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(*page->journal));
+        engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(*page->journal));
+        engine.AddSystem(std::make_unique<platform::LocalSocialService>(*page->journal));
+        engine.AddSystem(std::make_unique<jelly::PlaySession>());
+    }
     engine.AddSystem(std::move(*renderer));
     page->canvas = &engine.AddSystem(std::move(*canvas));
     // Without storage the reports go to the console.
@@ -340,7 +378,11 @@ int main(int argc, char** argv) {
         });
     }
 
-    if (options.autoplay) {
+    if (!pageOptions.pointer.empty() || !pageOptions.axes.empty()) {
+        platform::InputOf(engine).SetSource(std::make_unique<samples::PlannedInput>(
+            std::move(pageOptions.pointer), std::move(pageOptions.axes)));
+    }
+    if (options.autoplay && !pageOptions.samples) {
         auto& player = platform::InputOf(engine).SetSource(std::make_unique<jelly::AutoPlayer>(
             engine,
             options.careless ? jelly::AutoPlayer::Style::Careless : jelly::AutoPlayer::Style::Sensible));
@@ -351,7 +393,9 @@ int main(int argc, char** argv) {
         page->player = &player;
     }
     page->frameLimit = options.frames;
-    const std::string scene = options.scene.empty() ? "Boot" : options.scene;
+    const std::string scene = !options.scene.empty() ? options.scene
+                              : pageOptions.samples  ? "SamplesMenu"
+                                                     : "Boot";
     if (!engine.OpenScene(scene)) {
         Fatal("cannot open the scene " + scene + " (see the console)");
         return 1;

@@ -18,9 +18,9 @@ void ConsoleSink::Write(const LogLine& line) {
     EM_ASM(
         {
             const text = UTF8ToString($1);
-            if ($0 == = 2)
+            if ($0 == 2)
                 console.error(text);
-            else if ($0 == = 1)
+            else if ($0 == 1)
                 console.warn(text);
             else
                 console.log(text);

@@ -39,10 +39,10 @@ WebAudioOutput::~WebAudioOutput() {
 void WebAudioOutput::SetPageHidden(bool hidden) {
     EM_ASM(
         {
-            if (typeof AL == = 'undefined' || !AL.currentCtx || !AL.currentCtx.audioCtx) return;
+            if (typeof AL == 'undefined' || !AL.currentCtx || !AL.currentCtx.audioCtx) return;
             const audio = AL.currentCtx.audioCtx;
-            if ($0&& audio.state == = 'running') audio.suspend();
-            if (!$0&& audio.state == = 'suspended') audio.resume();
+            if ($0 && audio.state == 'running') audio.suspend();
+            if (!$0 && audio.state == 'suspended') audio.resume();
         },
         hidden ? 1 : 0);
 }

@@ -2,16 +2,17 @@
 # The game in a web page: builds the browser version (or reuses the last build, web/build), serves it on
 # 127.0.0.1 and opens it in headless Chromium. The automatic player plays level 1 while screenshots are
 # taken at the start, in the middle and at the win, and their pixels are checked; after a load that
-# stores its progress, the next load of the page in the same browser profile shows the stored level 2; no error reaches the console. Skips (exit
-# 77) where emscripten or Chromium is missing.
-# Headless Chromium gives animation frames only when it draws, not as its virtual clock runs, so the
-# page is told to take its frames from a timer ("timer").
+# stores its progress, the next load of the page in the same browser profile shows the stored level 2;
+# the candy sample takes its scripted swipes and scores; no error reaches the console. Skips (exit 77)
+# where emscripten or Chromium is missing.
+# The browser is driven through its debugging protocol (browse.js, on Node.js): it shows the page as a
+# person's browser does, with real animation frames and a page area of 720x1280.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
-for tool in em++ chromium python3; do
+for tool in em++ chromium python3 node; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skip: $tool is not installed (web/install-deps.sh installs emscripten and chromium)"
+        echo "skip: $tool is not installed (web/install-deps.sh installs emscripten, with Node.js, and chromium)"
         exit 77
     fi
 done
@@ -48,20 +49,9 @@ done
 
 profile="$work/profile"
 browse() {  # browse NAME QUERY: the page with QUERY in the test's browser profile, a screenshot, its console
-    # The browser's virtual clock does not wait for the program's first compile: a load that ran out of
-    # time before its last frame is tried again (then the compiled program comes from the browser's cache).
-    local try
-    for try in 1 2 3; do
-        rm -f "$work/$1.png"
-        timeout 300 chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
-            --window-size=720,1280 --virtual-time-budget=60000 --autoplay-policy=no-user-gesture-required \
-            --user-data-dir="$profile" --enable-logging=stderr --v=0 --screenshot="$work/$1.png" \
-            "http://127.0.0.1:$port/index.html?timer&$2" >/dev/null 2>"$work/$1.log"
-        grep -o 'CONSOLE[^]]*\] ".*", source' "$work/$1.log" | sed -E 's/^CONSOLE[^]]*\] "//; s/", source$//' >"$work/$1.console"
-        grep -q "^stopped after" "$work/$1.console" && break
-    done
-    if [[ ! -s "$work/$1.png" ]] || ! grep -q "^stopped after" "$work/$1.console"; then
-        fail "page-$1"; tail -20 "$work/$1.log"; return 1
+    if ! timeout 300 node --experimental-websocket "$here/browse.js" "http://127.0.0.1:$port/index.html?$2" \
+        "$profile" "$work/$1.png" "$work/$1.console" 240 || [[ ! -s "$work/$1.png" ]]; then
+        fail "page-$1"; tail -20 "$work/$1.console"; return 1
     fi
     ok "page-$1"
 }
@@ -70,7 +60,7 @@ said() {  # said NAME TEXT: the console of the load NAME has a line with TEXT
 }
 clean() {  # clean NAME: nothing went wrong in the console of the load NAME
     local bad
-    bad="$(grep -E '^error: |Uncaught|Aborted|exception' "$work/$1.console")"
+    bad="$(grep -E '^(error|assert|exception|browser-error): |Aborted' "$work/$1.console")"
     if [[ -z "$bad" ]]; then ok "$1-console-has-no-errors"; else fail "$1-console-has-errors"; echo "$bad"; fi
 }
 
@@ -98,6 +88,16 @@ atLeast "win-panel-shows" "$win_white" "$(python3 -c "print(float('$mid_white') 
 
 said win "autoplay: level 1: won"
 said win "stopped after 460 frames"
+# The candy sample takes the samples' scripted swipes (tests/e2e/samples/plan.sh) in the page and scores.
+source "$root/tests/e2e/samples/plan.sh"
+query="samples&scene=CandySample&seed=5&fixed-dt=0.02&texts&frames=$candy_frames"
+for ((i = 0; i < ${#candy_plan[@]}; i += 2)); do query+="&${candy_plan[i]#--}=${candy_plan[i + 1]}"; done
+if browse candy "$query"; then
+    said candy "text Score: Your score: 10"
+    said candy "text Score: Your score: 20"
+    clean candy
+fi
+
 said store "autoplay: level 1: won"
 said again "text LevelText: Level 2"
 for load in start middle win store again; do clean "$load"; done
