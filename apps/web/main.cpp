@@ -113,7 +113,7 @@ std::optional<int> WholeNumber(const std::string& text) {
 /// The program's options from the query string: "a&b=1" gives "--a --b 1". Only the options that make
 /// sense in a page are taken; the others (files to write, folders to read) are left out, saying so.
 std::vector<std::string> Arguments(std::string_view query, PageOptions& page) {
-    static const std::set<std::string, std::less<>> kFlags = {"autoplay", "careless"};
+    static const std::set<std::string, std::less<>> kFlags = {"autoplay", "careless", "headless"};
     static const std::set<std::string, std::less<>> kValues = {"seed", "fixed-dt", "frames", "scene"};
     std::vector<std::string> arguments;
     if (!query.empty() && query.front() == '?') query.remove_prefix(1);
@@ -367,7 +367,8 @@ int main(int argc, char** argv) {
         engine.AddSystem(std::make_unique<platform::LocalSocialService>(*page->journal));
         engine.AddSystem(std::make_unique<jelly::PlaySession>());
     }
-    engine.AddSystem(std::move(*renderer));
+    // "headless": nothing is drawn (to time the game's own work against the desktop's headless runs).
+    if (!options.headless) engine.AddSystem(std::move(*renderer));
     page->canvas = &engine.AddSystem(std::move(*canvas));
     // Without storage the reports go to the console.
     if (dataDir.empty())
