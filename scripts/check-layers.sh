@@ -19,7 +19,7 @@
 #     input  tween  video               video: clips decoded on a thread of their own into render targets
 #     ui
 #     render/gl                         the GL renderer draws the world and the interface
-#     window
+#     window  web                       web: the browser's canvas, input, sound and storage
 #     (files in src/platform itself)    the registration of every engine component
 #
 # Argument: the src folder (default: the one beside this script).
@@ -68,7 +68,7 @@ fi
 declare -A rank=(
     [log]=0 [json]=0 [settings]=1 [core]=2 [data]=3 [graphics]=4
     [physics]=5 [physics2d]=5 [audio]=5 [services]=5
-    [render]=6 [input]=7 [tween]=7 [video]=7 [ui]=8 [render/gl]=9 [window]=10 [.]=11
+    [render]=6 [input]=7 [tween]=7 [video]=7 [ui]=8 [render/gl]=9 [window]=10 [web]=10 [.]=11
 )
 
 layer_of() {  # layer_of PATH-INSIDE-PLATFORM: the layer a file or an include target belongs to

@@ -1,8 +1,12 @@
 #include "PlannedInput.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -11,9 +15,20 @@ namespace samples {
 namespace {
 
 bool ReadNumber(std::string_view text, double& value) {
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library (libc++ 13) reads no floating-point numbers with from_chars; the
+    // page never changes the C library's locale, so strtod reads them the same way.
+    const std::string copy(text);
+    if (copy.empty() || std::isspace(static_cast<unsigned char>(copy.front()))) return false;
+    char* stop = nullptr;
+    errno = 0;
+    value = std::strtod(copy.c_str(), &stop);
+    return errno == 0 && stop == copy.c_str() + copy.size() && std::isfinite(value);
+#else
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, value);
     return error == std::errc() && stop == end && std::isfinite(value);
+#endif
 }
 
 bool ReadFrame(std::string_view text, int64_t& frame) {

@@ -1,15 +1,42 @@
 #include "platform/render/gl/GlProgram.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#else
 #include <SDL.h>
+#endif
 
+#include <string_view>
 #include <vector>
 
 namespace platform::gl {
 
 namespace {
 
+bool HasContext() {
+#ifdef __EMSCRIPTEN__
+    return emscripten_webgl_get_current_context() != 0;
+#else
+    return SDL_GL_GetCurrentContext() != nullptr;
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+/// The shaders are written in GLSL 3.30 core; WebGL 2 takes the same code as GLSL ES 3.00, which wants
+/// its own version line and a precision for floats and integers.
+std::string ForWebGl(std::string_view source) {
+    constexpr std::string_view desktop = "#version 330 core\n";
+    if (source.substr(0, desktop.size()) == desktop) source.remove_prefix(desktop.size());
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\n" + std::string(source);
+}
+#endif
+
 Result<GLuint> Compile(const std::string& name, GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
+#ifdef __EMSCRIPTEN__
+    const std::string text = ForWebGl(source);
+    source = text.c_str();
+#endif
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
@@ -60,7 +87,7 @@ Result<Program> Program::Build(const std::string& name, const char* vertexSource
 
 Program& Program::operator=(Program&& other) noexcept {
     if (this != &other) {
-        if (id_ != 0 && SDL_GL_GetCurrentContext() != nullptr) glDeleteProgram(id_);
+        if (id_ != 0 && HasContext()) glDeleteProgram(id_);
         id_ = other.id_;
         other.id_ = 0;
     }
@@ -68,7 +95,7 @@ Program& Program::operator=(Program&& other) noexcept {
 }
 
 Program::~Program() {
-    if (id_ != 0 && SDL_GL_GetCurrentContext() != nullptr) glDeleteProgram(id_);
+    if (id_ != 0 && HasContext()) glDeleteProgram(id_);
 }
 
 }  // namespace platform::gl

@@ -1,7 +1,11 @@
 #pragma once
 /// A linked OpenGL shader program, and the compiling that makes one.
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2 in the browser build
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 

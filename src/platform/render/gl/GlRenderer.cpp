@@ -1,7 +1,12 @@
 #include "platform/render/gl/GlRenderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#include <emscripten/html5.h>
+#else
 #include <SDL.h>
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +43,14 @@
 namespace platform {
 
 namespace {
+
+bool HasContext() {
+#ifdef __EMSCRIPTEN__
+    return emscripten_webgl_get_current_context() != 0;
+#else
+    return SDL_GL_GetCurrentContext() != nullptr;
+#endif
+}
 
 struct Instance {
     Mat4 model;
@@ -215,7 +228,7 @@ struct GlRenderer::Impl {
 
 GlRenderer::Impl::~Impl() {
     // The context may already be gone with the window; its objects went with it.
-    if (SDL_GL_GetCurrentContext() == nullptr) return;
+    if (!HasContext()) return;
     for (GpuMesh& m : meshes) {
         if (m.vao != 0) glDeleteVertexArrays(1, &m.vao);
         if (m.vertices != 0) glDeleteBuffers(1, &m.vertices);
@@ -591,7 +604,11 @@ gl::DrawState RingState(int ringDepth) {
 void GlRenderer::Impl::BeginSurface(Color clearColor) {
     state.Reset();
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+#ifdef __EMSCRIPTEN__
+    glClearDepthf(1);
+#else
     glClearDepth(1);
+#endif
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
@@ -975,12 +992,14 @@ void GlRenderer::Impl::InterfacePass(const Scene& scene, int width, int height, 
 // --- The renderer --------------------------------------------------------------------------------------
 
 Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(const RenderSettings& settings) {
-    if (SDL_GL_GetCurrentContext() == nullptr) return Failure{"the renderer needs a current OpenGL context"};
+    if (!HasContext()) return Failure{"the renderer needs a current OpenGL context"};
+#ifndef __EMSCRIPTEN__  // the browser's context is WebGL 2 (OpenGL ES 3.0) or none at all
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
         return Failure{"the renderer needs OpenGL 3.3 or later, the context has version " +
                        std::to_string(epoxy_gl_version() / 10) + "." +
                        std::to_string(epoxy_gl_version() % 10)};
     }
+#endif
     auto impl = std::make_unique<Impl>();
     std::string error;
     if (!impl->Init(error)) return Failure{error};
@@ -1051,7 +1070,7 @@ void GlRenderer::RenderCameraTo(Camera& camera, RenderTarget& target) {
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-    if (lastWidth_ < 1 || lastHeight_ < 1 || SDL_GL_GetCurrentContext() == nullptr) return false;
+    if (lastWidth_ < 1 || lastHeight_ < 1 || !HasContext()) return false;
     while (glGetError() != GL_NO_ERROR) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -1,5 +1,5 @@
 #pragma once
-/// The renderer's shaders, GLSL 3.30 core.
+/// The renderer's shaders, GLSL 3.30 core (the browser build compiles them as GLSL ES 3.00: GlProgram.cpp).
 
 namespace platform::gl {
 

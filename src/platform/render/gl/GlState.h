@@ -10,7 +10,11 @@
 ///
 /// Every pass starts from, and leaves, the base state (`DrawState{}`): the state of a new context.
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2 in the browser build
+#else
 #include <epoxy/gl.h>
+#endif
 
 namespace platform::gl {
 

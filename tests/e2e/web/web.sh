@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The game in a web page: builds the browser version (or reuses the last build, web/build), serves it on
+# 127.0.0.1 and opens it in headless Chromium. The automatic player plays level 1 while screenshots are
+# taken at the start, in the middle and at the win, and their pixels are checked; after a load that
+# stores its progress, the next load of the page in the same browser profile shows the stored level 2;
+# the candy sample takes its scripted swipes and scores; no error reaches the console. Skips (exit 77)
+# where emscripten or Chromium is missing.
+# The browser is driven through its debugging protocol (browse.js, on Node.js): it shows the page as a
+# person's browser does, with real animation frames and a page area of 720x1280.
+set -uo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../../.." && pwd)"
+for tool in em++ chromium python3 node; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skip: $tool is not installed (web/install-deps.sh installs emscripten, with Node.js, and chromium)"
+        exit 77
+    fi
+done
+work="$(mktemp -d)"
+server=""
+trap '[[ -n "$server" ]] && kill "$server" 2>/dev/null; [[ -n "${JELLY_WEB_KEEP:-}" ]] && echo "kept $work" || rm -rf "$work"' EXIT
+
+failures=0
+passes=0
+ok() { echo "ok   $1"; passes=$((passes + 1)); }
+fail() { echo "FAIL $1"; failures=$((failures + 1)); }
+share() { python3 "$root/tests/e2e/tools/pixels.py" "$@"; }
+atLeast() {  # atLeast NAME VALUE MINIMUM
+    if python3 -c "import sys; sys.exit(0 if float('$2') >= float('$3') else 1)"; then ok "$1 ($2)"; else fail "$1 ($2 < $3)"; fi
+}
+atMost() {  # atMost NAME VALUE MAXIMUM
+    if python3 -c "import sys; sys.exit(0 if float('$2') <= float('$3') else 1)"; then ok "$1 ($2)"; else fail "$1 ($2 > $3)"; fi
+}
+
+cache="${JELLY_WEB_BUILD:-${XDG_CACHE_HOME:-$HOME/.cache}/jelly/web}"
+if ! "$root/web/build" --no-serve >"$work/build.log" 2>&1; then
+    fail "web-build"; tail -40 "$work/build.log"; exit 1
+fi
+ok "web-build"
+page="$cache/page"
+
+port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+python3 -m http.server --bind 127.0.0.1 --directory "$page" "$port" >"$work/server.log" 2>&1 &
+server=$!
+for _ in $(seq 50); do
+    python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
+    sleep 0.1
+done
+
+profile="$work/profile"
+browse() {  # browse NAME QUERY: the page with QUERY in the test's browser profile, a screenshot, its console
+    if ! timeout 300 node --experimental-websocket "$here/browse.js" "http://127.0.0.1:$port/index.html?$2" \
+        "$profile" "$work/$1.png" "$work/$1.console" 240 || [[ ! -s "$work/$1.png" ]]; then
+        fail "page-$1"; tail -20 "$work/$1.console"; return 1
+    fi
+    ok "page-$1"
+}
+said() {  # said NAME TEXT: the console of the load NAME has a line with TEXT
+    if grep -qF -- "$2" "$work/$1.console"; then ok "$1 says \"$2\""; else fail "$1 does not say \"$2\""; cat "$work/$1.console"; fi
+}
+clean() {  # clean NAME: nothing went wrong in the console of the load NAME
+    local bad
+    bad="$(grep -E '^(error|assert|exception|browser-error): |Aborted' "$work/$1.console")"
+    if [[ -z "$bad" ]]; then ok "$1-console-has-no-errors"; else fail "$1-console-has-errors"; echo "$bad"; fi
+}
+
+# Level 1: pipes red, blue, green (red in front); nine jellies of those colours.
+red="236,46,56"
+blue="41,107,242"
+green="51,199,77"
+browse start "autoplay&frames=40" || exit 1
+browse middle "autoplay&frames=200" || exit 1
+browse win "autoplay&frames=460" || exit 1
+# This load stores its progress: level 1 won and "Next" pressed leave level 2 for the next load.
+browse store "autoplay&store&frames=600" || exit 1
+browse again "texts&frames=30" || exit 1
+
+if [[ "$(share "$work/start.png" size)" == "720 1280" ]]; then ok "size-720x1280"; else fail "size $(share "$work/start.png" size)"; fi
+for colour in red blue green; do
+    atLeast "start-field-shows-$colour" "$(share "$work/start.png" share 60 640 660 1180 "${!colour}")" 0.004
+done
+atLeast "start-front-pipe-is-red" "$(share "$work/start.png" share 300 380 420 520 "$red")" 0.03
+atMost "middle-field-has-less-red" "$(share "$work/middle.png" share 60 640 660 1180 "$red")" \
+    "$(share "$work/start.png" share 60 640 660 1180 "$red")"
+win_white="$(share "$work/win.png" share 160 480 560 800 250,250,250 20)"
+mid_white="$(share "$work/middle.png" share 160 480 560 800 250,250,250 20)"
+atLeast "win-panel-shows" "$win_white" "$(python3 -c "print(float('$mid_white') + 0.2)")"
+
+said win "autoplay: level 1: won"
+said win "stopped after 460 frames"
+# The candy sample takes the samples' scripted swipes (tests/e2e/samples/plan.sh) in the page and scores.
+source "$root/tests/e2e/samples/plan.sh"
+query="samples&scene=CandySample&seed=5&fixed-dt=0.02&texts&frames=$candy_frames"
+for ((i = 0; i < ${#candy_plan[@]}; i += 2)); do query+="&${candy_plan[i]#--}=${candy_plan[i + 1]}"; done
+if browse candy "$query"; then
+    said candy "text Score: Your score: 10"
+    said candy "text Score: Your score: 20"
+    clean candy
+fi
+
+said store "autoplay: level 1: won"
+said again "text LevelText: Level 2"
+for load in start middle win store again; do clean "$load"; done
+
+echo "$passes passed, $failures failed"
+[[ "$failures" -eq 0 ]]
