@@ -2,30 +2,18 @@
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
-#include <emscripten/html5.h>
 #else
-#include <SDL.h>
 #include <epoxy/gl.h>
 #endif
 
 #include <string>
 
+#include "platform/render/GlContext.h"
+
 namespace platform {
 
-namespace {
-
-bool HasContext() {
-#ifdef __EMSCRIPTEN__
-    return emscripten_webgl_get_current_context() != 0;
-#else
-    return SDL_GL_GetCurrentContext() != nullptr;
-#endif
-}
-
-}  // namespace
-
 bool RenderTarget::IsAvailable() {
-    return HasContext();
+    return HasCurrentGlContext();
 }
 
 Result<std::unique_ptr<RenderTarget>> RenderTarget::Create(int width, int height, int depthBits) {
@@ -37,7 +25,7 @@ Result<std::unique_ptr<RenderTarget>> RenderTarget::Create(int width, int height
         return Failure{"a render target cannot have a depth buffer of " + std::to_string(depthBits) +
                        " bits"};
     }
-    if (!HasContext()) return Failure{"a render target needs a current OpenGL context"};
+    if (!HasCurrentGlContext()) return Failure{"a render target needs a current OpenGL context"};
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
     if (width > maxSize || height > maxSize) {
@@ -92,7 +80,7 @@ Result<std::unique_ptr<RenderTarget>> RenderTarget::Create(int width, int height
 
 RenderTarget::~RenderTarget() {
     // Without a context the names are gone with it already.
-    if (!HasContext()) return;
+    if (!HasCurrentGlContext()) return;
     if (pictureFramebuffer_ != 0) glDeleteFramebuffers(1, &pictureFramebuffer_);
     if (pictureTexture_ != 0) glDeleteTextures(1, &pictureTexture_);
     if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
@@ -101,7 +89,7 @@ RenderTarget::~RenderTarget() {
 }
 
 bool RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) const {
-    if (!HasContext() || framebuffer_ == 0) return false;
+    if (!HasCurrentGlContext() || framebuffer_ == 0) return false;
     GLint previous = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
@@ -113,7 +101,7 @@ bool RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) const {
 }
 
 bool RenderTarget::Clear(Color color) {
-    if (!HasContext() || framebuffer_ == 0) return false;
+    if (!HasCurrentGlContext() || framebuffer_ == 0) return false;
     while (glGetError() != GL_NO_ERROR) {
     }
     GLint previous = 0;
@@ -129,7 +117,7 @@ bool RenderTarget::Clear(Color color) {
 }
 
 bool RenderTarget::DrawPicture(const uint8_t* rgba, int width, int height) {
-    if (!HasContext() || framebuffer_ == 0 || rgba == nullptr || width < 1 || height < 1) {
+    if (!HasCurrentGlContext() || framebuffer_ == 0 || rgba == nullptr || width < 1 || height < 1) {
         return false;
     }
     while (glGetError() != GL_NO_ERROR) {

@@ -63,37 +63,33 @@ Result<std::unique_ptr<WebCanvas>> WebCanvas::Open(const std::string& selector) 
     }
     std::unique_ptr<WebCanvas> canvas(new WebCanvas(selector, context));
     canvas->FollowSize();
-    canvas->Listen();
+    canvas->Listen(true);
     return canvas;
 }
 
 WebCanvas::~WebCanvas() {
-    const char* target = selector_.c_str();
-    emscripten_set_mousedown_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mousemove_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mouseup_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchstart_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchmove_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchend_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchcancel_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    Listen(false);
     emscripten_webgl_destroy_context(context_);
 }
 
-void WebCanvas::Listen() {
+void WebCanvas::Listen(bool on) {
+    // Switched off, every callback is taken back (no data, no function).
     const char* target = selector_.c_str();
-    emscripten_set_mousedown_callback(target, this, EM_FALSE, OnMouse);
-    emscripten_set_mousemove_callback(target, this, EM_FALSE, OnMouse);
-    emscripten_set_mouseup_callback(target, this, EM_FALSE, OnMouse);
-    emscripten_set_touchstart_callback(target, this, EM_FALSE, OnTouch);
-    emscripten_set_touchmove_callback(target, this, EM_FALSE, OnTouch);
-    emscripten_set_touchend_callback(target, this, EM_FALSE, OnTouch);
-    emscripten_set_touchcancel_callback(target, this, EM_FALSE, OnTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKey);
-    emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
+    void* self = on ? this : nullptr;
+    const auto mouse = on ? OnMouse : nullptr;
+    const auto touch = on ? OnTouch : nullptr;
+    const auto key = on ? OnKey : nullptr;
+    emscripten_set_mousedown_callback(target, self, EM_FALSE, mouse);
+    emscripten_set_mousemove_callback(target, self, EM_FALSE, mouse);
+    emscripten_set_mouseup_callback(target, self, EM_FALSE, mouse);
+    emscripten_set_touchstart_callback(target, self, EM_FALSE, touch);
+    emscripten_set_touchmove_callback(target, self, EM_FALSE, touch);
+    emscripten_set_touchend_callback(target, self, EM_FALSE, touch);
+    emscripten_set_touchcancel_callback(target, self, EM_FALSE, touch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, key);
+    emscripten_set_visibilitychange_callback(self, EM_FALSE, on ? OnVisibility : nullptr);
+    if (!on) return;
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
         hidden_ = visibility.hidden;

@@ -54,7 +54,8 @@ public:
 private:
     WebCanvas(std::string selector, EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
         : selector_(std::move(selector)), context_(context) {}
-    void Listen();
+    /// Takes the canvas's, the window's and the page's events (`on`), or gives them back.
+    void Listen(bool on);
     void FollowSize();
     void ReadGamepad(DeviceInput& input);
     /// A point in CSS pixels from the canvas's top-left corner as pixels of the drawing surface from

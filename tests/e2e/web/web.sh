@@ -18,7 +18,8 @@ for tool in em++ chromium python3 node; do
 done
 work="$(mktemp -d)"
 server=""
-trap '[[ -n "$server" ]] && kill "$server" 2>/dev/null; [[ -n "${JELLY_WEB_KEEP:-}" ]] && echo "kept $work" || rm -rf "$work"' EXIT
+# The browser may still be writing its profile as it closes: the folder goes on a second try.
+trap '[[ -n "$server" ]] && kill "$server" 2>/dev/null; [[ -n "${JELLY_WEB_KEEP:-}" ]] && echo "kept $work" || rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }' EXIT
 
 failures=0
 passes=0
@@ -33,7 +34,12 @@ atMost() {  # atMost NAME VALUE MAXIMUM
 }
 
 cache="${JELLY_WEB_BUILD:-${XDG_CACHE_HOME:-$HOME/.cache}/jelly/web}"
-if ! "$root/web/build" --no-serve >"$work/build.log" 2>&1; then
+"$root/web/build" --no-serve >"$work/build.log" 2>&1
+status=$?
+if [[ $status -eq 3 ]]; then
+    echo "skip: $(grep -m1 "is missing" "$work/build.log")"
+    exit 77
+elif [[ $status -ne 0 ]]; then
     fail "web-build"; tail -40 "$work/build.log"; exit 1
 fi
 ok "web-build"

@@ -1,25 +1,13 @@
 #include "platform/render/gl/GlProgram.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/html5.h>
-#else
-#include <SDL.h>
-#endif
-
 #include <string_view>
 #include <vector>
+
+#include "platform/render/GlContext.h"
 
 namespace platform::gl {
 
 namespace {
-
-bool HasContext() {
-#ifdef __EMSCRIPTEN__
-    return emscripten_webgl_get_current_context() != 0;
-#else
-    return SDL_GL_GetCurrentContext() != nullptr;
-#endif
-}
 
 #ifdef __EMSCRIPTEN__
 /// The shaders are written in GLSL 3.30 core; WebGL 2 takes the same code as GLSL ES 3.00, which wants
@@ -37,6 +25,7 @@ Result<GLuint> Compile(const std::string& name, GLenum kind, const char* source)
     const std::string text = ForWebGl(source);
     source = text.c_str();
 #endif
+
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
@@ -87,7 +76,7 @@ Result<Program> Program::Build(const std::string& name, const char* vertexSource
 
 Program& Program::operator=(Program&& other) noexcept {
     if (this != &other) {
-        if (id_ != 0 && HasContext()) glDeleteProgram(id_);
+        if (id_ != 0 && HasCurrentGlContext()) glDeleteProgram(id_);
         id_ = other.id_;
         other.id_ = 0;
     }
@@ -95,7 +84,7 @@ Program& Program::operator=(Program&& other) noexcept {
 }
 
 Program::~Program() {
-    if (id_ != 0 && HasContext()) glDeleteProgram(id_);
+    if (id_ != 0 && HasCurrentGlContext()) glDeleteProgram(id_);
 }
 
 }  // namespace platform::gl

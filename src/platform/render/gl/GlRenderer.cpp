@@ -2,9 +2,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
-#include <emscripten/html5.h>
 #else
-#include <SDL.h>
 #include <epoxy/gl.h>
 #endif
 
@@ -24,6 +22,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/DynamicMeshRenderer.h"
+#include "platform/render/GlContext.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
@@ -43,14 +42,6 @@
 namespace platform {
 
 namespace {
-
-bool HasContext() {
-#ifdef __EMSCRIPTEN__
-    return emscripten_webgl_get_current_context() != 0;
-#else
-    return SDL_GL_GetCurrentContext() != nullptr;
-#endif
-}
 
 struct Instance {
     Mat4 model;
@@ -228,7 +219,7 @@ struct GlRenderer::Impl {
 
 GlRenderer::Impl::~Impl() {
     // The context may already be gone with the window; its objects went with it.
-    if (!HasContext()) return;
+    if (!HasCurrentGlContext()) return;
     for (GpuMesh& m : meshes) {
         if (m.vao != 0) glDeleteVertexArrays(1, &m.vao);
         if (m.vertices != 0) glDeleteBuffers(1, &m.vertices);
@@ -992,7 +983,7 @@ void GlRenderer::Impl::InterfacePass(const Scene& scene, int width, int height, 
 // --- The renderer --------------------------------------------------------------------------------------
 
 Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(const RenderSettings& settings) {
-    if (!HasContext()) return Failure{"the renderer needs a current OpenGL context"};
+    if (!HasCurrentGlContext()) return Failure{"the renderer needs a current OpenGL context"};
 #ifndef __EMSCRIPTEN__  // the browser's context is WebGL 2 (OpenGL ES 3.0) or none at all
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
         return Failure{"the renderer needs OpenGL 3.3 or later, the context has version " +
@@ -1070,7 +1061,7 @@ void GlRenderer::RenderCameraTo(Camera& camera, RenderTarget& target) {
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-    if (lastWidth_ < 1 || lastHeight_ < 1 || !HasContext()) return false;
+    if (lastWidth_ < 1 || lastHeight_ < 1 || !HasCurrentGlContext()) return false;
     while (glGetError() != GL_NO_ERROR) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
