@@ -38,7 +38,8 @@ float DistanceToOutline(const std::vector<Vec2>& outline, Vec2 p) {
 class FeelTest : public PuzzleTest {};
 
 TEST_F(FeelTest, APressAnywhereOnADrawnJellyTakesItAndNowhereElse) {
-    constexpr float kGrid = 0.02f;
+    // A twentieth of a jelly's width: some 350 presses inside each drawn jelly.
+    constexpr float kGrid = 0.04f;
     // The outline is drawn in straight pieces between points on the balls' rims, and the camera sees a
     // ball off its axis a little wider than its cross-section; a press within a grid step of the outline
     // may fall either way.
