@@ -25,10 +25,6 @@ shot() {  # shot NAME FRAMES [SIZE]: level 1 under the automatic player, a pictu
     ok "screenshot-$1"
 }
 
-# Level 1: pipes red, blue, green (red in front); nine jellies of those colours.
-red="236,46,56"
-blue="41,107,242"
-green="51,199,77"
 shot start 40 || exit 1
 shot middle 200 || exit 1
 # The win card shows from about frame 425 to 460 (the way level 1 is played, and so its frames, follows
@@ -40,22 +36,7 @@ if [[ -n "${JELLY_PICTURE_DIR:-}" ]]; then
     shot picture 60 && cp "$work/picture.png" "$JELLY_PICTURE_DIR/game.png" && ok "picture-kept-in-$JELLY_PICTURE_DIR"
 fi
 
-if [[ "$(share "$work/start.png" size)" == "720 1280" ]]; then ok "size-720x1280"; else fail "size $(share "$work/start.png" size)"; fi
-
-# The play field (the lower half of the screen) shows each of the level's jelly colours.
-for colour in red blue green; do
-    atLeast "start-field-shows-$colour" "$(share "$work/start.png" share 60 640 660 1180 "${!colour}")" 0.004
-done
-# The front pipe's colour at its place in the queue (world (0, 5.5, 0): its collar a third down the
-# screen).
-atLeast "start-front-pipe-is-red" "$(share "$work/start.png" share 300 380 420 520 "$red")" 0.03
-# Mid-play fewer red jellies remain in the field than at the start.
-atMost "middle-field-has-less-red" "$(share "$work/middle.png" share 60 640 660 1180 "$red")" \
-    "$(share "$work/start.png" share 60 640 660 1180 "$red")"
-# The win panel's white card covers the middle of the screen at the end.
-win_white="$(share "$work/win.png" share 160 480 560 800 250,250,250 20)"
-mid_white="$(share "$work/middle.png" share 160 480 560 800 250,250,250 20)"
-atLeast "win-panel-shows" "$win_white" "$(python3 -c "print(float('$mid_white') + 0.2)")"
+levelOnePictures "$work"
 
 # Every window shape frames the play field: the picture has the size asked for, the field shows the
 # level's colours in the middle of the screen, the front pipe stands in the upper half, and the floor

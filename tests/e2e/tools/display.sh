@@ -1,7 +1,6 @@
 # Sourced by the window tests: `display COMMAND...` runs a command under a virtual display with software
 # OpenGL, portrait 720x1280 unless the script sets `screen` (WIDTHxHEIGHT) before sourcing this (the
-# script exits with 77, a skip, where none can be made); `ok`, `fail`, `atLeast` and
-# `atMost` count checks; `share` asks tools/pixels.py about a screenshot's pixels.
+# script exits with 77, a skip, where none can be made); the counted checks come from tools/checks.sh.
 if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "skip: xvfb-run is not installed (Debian package xvfb), so no virtual display can be made"
     exit 77
@@ -17,14 +16,5 @@ if ! display true >/dev/null 2>&1; then
     exit 77
 fi
 
-failures=0
-passes=0
-ok() { echo "ok   $1"; passes=$((passes + 1)); }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
-share() { python3 "$(dirname "${BASH_SOURCE[0]}")/pixels.py" "$@"; }
-atLeast() {  # atLeast NAME VALUE MINIMUM
-    if python3 -c "import sys; sys.exit(0 if float('$2') >= float('$3') else 1)"; then ok "$1 ($2)"; else fail "$1 ($2 < $3)"; fi
-}
-atMost() {  # atMost NAME VALUE MAXIMUM
-    if python3 -c "import sys; sys.exit(0 if float('$2') <= float('$3') else 1)"; then ok "$1 ($2)"; else fail "$1 ($2 > $3)"; fi
-}
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"

@@ -21,17 +21,8 @@ server=""
 # The browser may still be writing its profile as it closes: the folder goes on a second try.
 trap '[[ -n "$server" ]] && kill "$server" 2>/dev/null; [[ -n "${JELLY_WEB_KEEP:-}" ]] && echo "kept $work" || rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }' EXIT
 
-failures=0
-passes=0
-ok() { echo "ok   $1"; passes=$((passes + 1)); }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
-share() { python3 "$root/tests/e2e/tools/pixels.py" "$@"; }
-atLeast() {  # atLeast NAME VALUE MINIMUM
-    if python3 -c "import sys; sys.exit(0 if float('$2') >= float('$3') else 1)"; then ok "$1 ($2)"; else fail "$1 ($2 < $3)"; fi
-}
-atMost() {  # atMost NAME VALUE MAXIMUM
-    if python3 -c "import sys; sys.exit(0 if float('$2') <= float('$3') else 1)"; then ok "$1 ($2)"; else fail "$1 ($2 > $3)"; fi
-}
+# shellcheck source=../tools/checks.sh
+source "$root/tests/e2e/tools/checks.sh"
 
 cache="${JELLY_WEB_BUILD:-${XDG_CACHE_HOME:-$HOME/.cache}/jelly/web}"
 "$root/web/build" --no-serve >"$work/build.log" 2>&1
@@ -70,10 +61,6 @@ clean() {  # clean NAME: nothing went wrong in the console of the load NAME
     if [[ -z "$bad" ]]; then ok "$1-console-has-no-errors"; else fail "$1-console-has-errors"; echo "$bad"; fi
 }
 
-# Level 1: pipes red, blue, green (red in front); nine jellies of those colours.
-red="236,46,56"
-blue="41,107,242"
-green="51,199,77"
 browse start "autoplay&frames=40" || exit 1
 browse middle "autoplay&frames=200" || exit 1
 browse win "autoplay&frames=460" || exit 1
@@ -81,16 +68,7 @@ browse win "autoplay&frames=460" || exit 1
 browse store "autoplay&store&frames=600" || exit 1
 browse again "texts&frames=30" || exit 1
 
-if [[ "$(share "$work/start.png" size)" == "720 1280" ]]; then ok "size-720x1280"; else fail "size $(share "$work/start.png" size)"; fi
-for colour in red blue green; do
-    atLeast "start-field-shows-$colour" "$(share "$work/start.png" share 60 640 660 1180 "${!colour}")" 0.004
-done
-atLeast "start-front-pipe-is-red" "$(share "$work/start.png" share 300 380 420 520 "$red")" 0.03
-atMost "middle-field-has-less-red" "$(share "$work/middle.png" share 60 640 660 1180 "$red")" \
-    "$(share "$work/start.png" share 60 640 660 1180 "$red")"
-win_white="$(share "$work/win.png" share 160 480 560 800 250,250,250 20)"
-mid_white="$(share "$work/middle.png" share 160 480 560 800 250,250,250 20)"
-atLeast "win-panel-shows" "$win_white" "$(python3 -c "print(float('$mid_white') + 0.2)")"
+levelOnePictures "$work"
 
 said win "autoplay: level 1: won"
 said win "stopped after 460 frames"
