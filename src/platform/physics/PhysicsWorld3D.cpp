@@ -109,6 +109,7 @@ public:
         btTypedConstraint** last = std::upper_bound(
             first, end, islandId, [](int id, const btTypedConstraint* c) { return id < IslandOf(c); });
         const int joints = int(last - first);
+        if (numManifolds == 0 && joints == 0 && PushAlone(bodies, numBodies)) return;
         if (info_->m_minimumSolverBatchSize <= 1) {
             solver_->solveGroup(bodies, numBodies, manifolds, numManifolds, joints > 0 ? first : nullptr,
                                 joints, *info_, draw_, dispatcher_);
@@ -118,6 +119,31 @@ public:
         for (int i = 0; i < numManifolds; ++i) manifolds_.push_back(manifolds[i]);
         for (int i = 0; i < joints; ++i) constraints_.push_back(first[i]);
         if (manifolds_.size() + constraints_.size() > info_->m_minimumSolverBatchSize) Flush();
+    }
+
+    /// An island without contacts or joints (a body on its own, held only by forces): the solver would
+    /// only add the step's forces to the speeds and hand them back, after copying every body into its
+    /// own pool and out again. Done here in place, with the solver's own sums. False, and nothing done,
+    /// when a body needs the solver's gyroscopic terms.
+    bool PushAlone(btCollisionObject** bodies, int numBodies) const {
+        constexpr int kGyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT |
+                                    BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                                    BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        for (int i = 0; i < numBodies; ++i) {
+            const btRigidBody* body = btRigidBody::upcast(bodies[i]);
+            if (body != nullptr && body->getInvMass() != 0 && (body->getFlags() & kGyroscopic) != 0)
+                return false;
+        }
+        const btScalar h = info_->m_timeStep;
+        for (int i = 0; i < numBodies; ++i) {
+            btRigidBody* body = btRigidBody::upcast(bodies[i]);
+            if (body == nullptr || body->getInvMass() == 0) continue;
+            body->setLinearVelocity(body->getLinearVelocity() +
+                                    body->getTotalForce() * body->getInvMass() * h);
+            body->setAngularVelocity(body->getAngularVelocity() +
+                                     body->getTotalTorque() * body->getInvInertiaTensorWorld() * h);
+        }
+        return true;
     }
 
     /// Solves the batch gathered so far.
@@ -143,12 +169,38 @@ private:
     btAlignedObjectArray<btTypedConstraint*> constraints_;
 };
 
+template <class T, class Key>
+void SortBy(btAlignedObjectArray<T*>& list, const Key& key) {
+    std::vector<std::pair<uint32_t, T*>> keyed;
+    keyed.reserve(size_t(list.size()));
+    for (int i = 0; i < list.size(); ++i) keyed.emplace_back(key(list[i]), list[i]);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 0; i < list.size(); ++i) list[i] = keyed[size_t(i)].second;
+}
+
 /// Bullet's world with the island solving above.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    /// Puts the world's lists of objects in the order `key` gives (a stable sort). Bullet walks them
+    /// several times each substep; in the order the objects lie in memory every walk reads ahead of
+    /// itself, in any other it waits on memory for nearly every object once the world outgrows the
+    /// processor's caches.
+    template <class Key>
+    void Reorder(const Key& key) {
+        SortBy(m_collisionObjects, key);
+        for (int i = 0; i < m_collisionObjects.size(); ++i) m_collisionObjects[i]->setWorldArrayIndex(i);
+        SortBy(m_nonStaticRigidBodies, key);
+    }
+
 protected:
+    /// Bullet's predictive contacts work out every moving body's next placement to find those fast
+    /// enough for a swept test. No body of this world is given a sweep threshold, so the pass would find
+    /// none: it is left out, and only the contacts an earlier pass may have made are let go.
+    void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+
     void solveConstraints(btContactSolverInfo& info) override {
         m_sortedConstraints.resize(m_constraints.size());
         for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
@@ -186,6 +238,7 @@ struct PhysicsWorld3D::FamilyFilter final : btOverlapFilterCallback {
 };
 
 struct PhysicsWorld3D::Bullet {
+    BodyPool bodies;  // outlives the world that refers to them
     FamilyFilter families;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -275,8 +328,7 @@ Collider* PhysicsWorld3D::ColliderOf(const btCollisionObject* object, int part) 
 void PhysicsWorld3D::AddBody(RigidBody& rb) {
     if (rb.body_) return;
     rb.empty_ = std::make_unique<btEmptyShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, rb.empty_.get());
-    rb.body_ = std::make_unique<btRigidBody>(info);
+    rb.body_ = bullet_->bodies.Make(*rb.empty_);
     rb.body_->setUserIndex(kBodyObject);
     rb.body_->setUserPointer(&rb);
     const Transform& t = rb.GetTransform();
@@ -582,6 +634,15 @@ void PhysicsWorld3D::AddWaitingBodies() {
         body->activate(true);
     }
     waiting_.clear();
+    // The spread order was for the tree alone: the lists go back to the order of the bodies' places in
+    // their pool (the order they were made in, side by side in memory), other objects after them.
+    if (stride > 1) {
+        const BodyPool& pool = bullet_->bodies;
+        bullet_->world.Reorder([&pool](const btCollisionObject* o) {
+            return o->getUserIndex() == kBodyObject ? pool.PlaceOf(static_cast<const btRigidBody*>(o))
+                                                    : UINT32_MAX;
+        });
+    }
 }
 
 // --- The step ----------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/ServiceMember.h"
+#include "platform/physics/BodyPool.h"
 #include "platform/physics/PhysicsWorld3D.h"
 
 class btRigidBody;
@@ -85,7 +86,7 @@ private:
     };
     Settings CurrentSettings() const;
 
-    std::unique_ptr<btRigidBody> body_;
+    BodyPool::Body body_;
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btCollisionShape> empty_;
     std::vector<Collider*> colliders_;

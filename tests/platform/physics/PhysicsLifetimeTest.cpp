@@ -1,6 +1,11 @@
 // Bodies, colliders and joints coming and going while the world runs, including from inside the
 // callbacks the world delivers.
 
+#include <btBulletDynamicsCommon.h>
+
+#include <string>
+#include <vector>
+
 #include "PhysicsFixture.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/SpringJoint.h"
@@ -105,6 +110,48 @@ TEST_F(PhysicsTest, PhysicsABodyAddedUnderExistingCollidersTakesThemOver) {
     const Vec3 where = child.GetTransform().GetPosition();
     engine.RunFrames(20);
     EXPECT_EQ(child.GetTransform().GetPosition(), where);
+}
+
+// A batch of thousands of bodies goes into the broadphase in a spread order (for the tree); the world's
+// own lists then go back to the order the bodies were made, side by side in memory, and stay consistent
+// when bodies leave afterwards.
+TEST_F(PhysicsTest, PhysicsAThousandsStrongBatchListsItsBodiesInTheOrderMadeAndSideBySide) {
+    constexpr int kBodies = 1500;
+    std::vector<RigidBody*> balls;
+    for (int i = 0; i < kBodies; ++i)
+        balls.push_back(
+            &Ball("Ball" + std::to_string(i), {float(i % 50) * 1.2f, 2 + float(i / 50) * 1.2f, 0}, 0.5f));
+    engine.RunFrame();
+
+    auto listed = [&] {
+        std::vector<const btCollisionObject*> out;
+        const btDiscreteDynamicsWorld& bullet = world.GetBulletWorld();
+        for (int i = 0; i < bullet.getNumCollisionObjects(); ++i) {
+            const btCollisionObject* o = bullet.getCollisionObjectArray()[i];
+            EXPECT_EQ(o->getWorldArrayIndex(), i) << "the place each object keeps of itself";
+            out.push_back(o);
+        }
+        return out;
+    };
+    std::vector<const btCollisionObject*> objects = listed();
+    ASSERT_EQ(objects.size(), size_t(kBodies));
+    int inOrder = 0, adjacent = 0;
+    for (int i = 0; i < kBodies; ++i)
+        inOrder += objects[size_t(i)] == balls[size_t(i)]->GetBulletBody() ? 1 : 0;
+    for (int i = 1; i < kBodies; ++i) {
+        const auto step = reinterpret_cast<uintptr_t>(objects[size_t(i)]) -
+                          reinterpret_cast<uintptr_t>(objects[size_t(i - 1)]);
+        adjacent += step > 0 && step <= 1024 ? 1 : 0;
+    }
+    EXPECT_EQ(inOrder, kBodies) << "listed in the order made";
+    EXPECT_GE(adjacent, kBodies - 8) << "each next to the one before, bar a few block ends";
+
+    // Every third leaves; the rest keep falling, and the world's lists hold exactly them.
+    for (int i = 0; i < kBodies; i += 3) engine.Destroy(balls[size_t(i)]->GetObject());
+    const float before = PositionOf(*balls[1]).y;
+    engine.RunFrames(5);
+    EXPECT_LT(PositionOf(*balls[1]).y, before);
+    EXPECT_EQ(listed().size(), size_t(kBodies - kBodies / 3));
 }
 
 }  // namespace
