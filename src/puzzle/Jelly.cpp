@@ -249,7 +249,8 @@ bool Jelly::IsOtherJellysBall(const platform::Collider& collider) const {
     return other != nullptr && other != this && !other->Disabled();
 }
 
-Vec3 Jelly::SolidStep(Vec3 origin, Vec3 step) const {
+Vec3 Jelly::SolidStep(Vec3 origin, Vec3 step, Jelly** blocker) const {
+    if (blocker != nullptr) *blocker = nullptr;
     const platform::PhysicsWorld3D* world = platform::PhysicsWorld3D::Of(*this);
     if (world == nullptr) return origin + step;
     constexpr float kSkin = 1e-3f;
@@ -268,6 +269,7 @@ Vec3 Jelly::SolidStep(Vec3 origin, Vec3 step) const {
             }
         }
         if (first == nullptr) return at + step;
+        if (blocker != nullptr) *blocker = first->collider->GetObject().Find<JellyPoint>()->MyJelly.Get();
         // Up to the contact, then along the surface met with what is left of the step.
         const float travel = std::max(0.0f, first->distance - kSkin);
         at += along * travel;
@@ -302,8 +304,18 @@ void Jelly::Move(Vec3 point) {
     platform::Transform& transform = center.GetTransform();
     const Vec3 p = transform.GetPosition();
     // Jellies are solid to each other: the step ends where the core meets another jelly's balls, and
-    // slides on along them.
-    const Vec3 next = SolidStep(p, (point - p) * t);
+    // slides on along them. The jelly met gives way a little, and the step goes on into the room made.
+    const Vec3 step = (point - p) * t;
+    Jelly* met = nullptr;
+    Vec3 next = SolidStep(p, step, &met);
+    const Vec3 left = p + step - next;
+    if (met != nullptr && glm::length(left) > 1e-5f) {
+        Vec3 away = met->Center->GetTransform().GetPosition() - next;
+        away.z = 0;
+        const float apart = glm::length(away);
+        const float push = apart > 1e-6f ? glm::dot(left, away / apart) : 0.0f;
+        if (push > 0 && glm::length(met->GiveWay(away / apart * push)) > 1e-6f) next = SolidStep(next, left);
+    }
     transform.SetPosition(next);
     // A way that comes back to where it has been is cut short there: the return leaves the loop out.
     for (size_t i = 0; i + 2 < trail_.size(); ++i) {
@@ -313,6 +325,44 @@ void Jelly::Move(Vec3 point) {
         }
     }
     if (trail_.empty() || glm::distance(trail_.back(), next) > kTrailStep) trail_.push_back(next);
+}
+
+bool Jelly::AtRest() const {
+    return !_selected && !_disabled && trail_.empty() && !returning_.IsRunning() && Center;
+}
+
+Vec3 Jelly::GiveWay(Vec3 step) {
+    if (!AtRest()) return Vec3(0);
+    platform::Transform& transform = Center->GetTransform();
+    const Vec3 from = transform.GetPosition();
+    // No further than the give from its place: the step ends on that circle.
+    Vec3 to = from + step;
+    const Vec3 off = to - lastPos;
+    if (glm::length(off) > kGiveDistance) to = lastPos + off * (kGiveDistance / glm::length(off));
+    const Vec3 next = SolidStep(from, to - from);
+    transform.SetPosition(next);
+    pushedFrame_ = GetEngine().GetTime().FrameCount();
+    awayFromPlace_ = true;
+    return next - from;
+}
+
+void Jelly::OnEveryFrame() {
+    if (!awayFromPlace_ || GetEngine().GetTime().FrameCount() <= pushedFrame_ + 1) return;
+    if (!AtRest()) {
+        awayFromPlace_ = false;  // taken, or out of play: its own way home is the hand's business
+        return;
+    }
+    platform::Transform& transform = Center->GetTransform();
+    const Vec3 at = transform.GetPosition();
+    const Vec3 home = lastPos - at;
+    if (glm::length(home) < 1e-5f) {
+        transform.SetPosition(lastPos);
+        awayFromPlace_ = false;
+        return;
+    }
+    // The way back at the give's rate, the last thousandth at once; a jelly in the way holds it back.
+    const float t = std::clamp(GetEngine().GetTime().DeltaTime() * kGiveBackRate, 0.0f, 1.0f);
+    transform.SetPosition(SolidStep(at, glm::length(home) < 1e-3f ? home : home * t));
 }
 
 void Jelly::Unselect() {

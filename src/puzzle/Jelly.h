@@ -126,6 +126,17 @@ public:
     /// The share of the way to the finger covered per second of drag (clamped to the whole way).
     static constexpr float kMoveRate = 12.0f;
 
+    /// Pushed by a dragged jelly: moves the centre by `step`, as far as the jelly's own core can go
+    /// among the others and no further than `kGiveDistance` from its place, and returns the move. A
+    /// jelly in the hand, on its way home or out of play does not give way.
+    platform::Vec3 GiveWay(platform::Vec3 step);
+    /// How far a jelly at rest gives way to a dragged one, and the share of the way back to its place it
+    /// covers per second once nothing pushes it.
+    static constexpr float kGiveDistance = 0.2f;
+    static constexpr float kGiveBackRate = 8.0f;
+    /// Back towards its place after being pushed aside.
+    void OnEveryFrame() override;
+
 private:
     platform::Routine ChangeColor();
     /// Removes the jelly's object 0.25 s from now.
@@ -135,8 +146,10 @@ private:
     /// Whether `collider` is a ball of another jelly still in the play field.
     bool IsOtherJellysBall(const platform::Collider& collider) const;
     /// The step `step` from `origin` as far as the core can go without entering another jelly's balls,
-    /// sliding along what it meets.
-    platform::Vec3 SolidStep(platform::Vec3 origin, platform::Vec3 step) const;
+    /// sliding along what it meets; `blocker`, when given, is set to the last jelly met (or null).
+    platform::Vec3 SolidStep(platform::Vec3 origin, platform::Vec3 step, Jelly** blocker = nullptr) const;
+    /// Whether the jelly stands at rest in play (not held, not on its way home, not placed).
+    bool AtRest() const;
     /// Leads the centre back along `trail_` to the start position.
     platform::Routine ReturnAlongTrail();
 
@@ -154,6 +167,10 @@ private:
     /// retraced on return.
     std::vector<platform::Vec3> trail_;
     platform::RoutineHandle returning_;
+    /// The last frame a dragged jelly pushed this one; it stays put for that frame and the next.
+    int64_t pushedFrame_ = -2;
+    /// Pushed from its place and not back yet.
+    bool awayFromPlace_ = false;
 };
 
 }  // namespace jelly

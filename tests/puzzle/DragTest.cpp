@@ -377,6 +377,42 @@ TEST_F(DragTest, ReleasedBeyondAnotherJellyItFloatsBackRoundItNotThroughIt) {
     EXPECT_GT(nearest, 0.9f * across) << "red's balls came within " << nearest << " of blue's";
 }
 
+// A jelly dragged past another, close enough to brush it (its feelers pass over it), pushes it aside by
+// up to the give and goes by; the one pushed goes back to its place, and no ball enters another's.
+TEST_F(DragTest, ABrushedJellyGivesWayAndGoesBackToItsPlace) {
+    StartLevelFrom(kTwoJellies);
+    Jelly& red = Red();
+    Jelly& blue = Blue();
+    const Vec3 blueAt = CentreOf(blue);
+    const float across = red.Points.front()->GetTransform().GetLossyScale().x;  // a ball's diameter
+    Press(red);
+    DragTo(Vec3(-1.5f, 0.6f, 0), 20);
+    float pushed = 0, nearest = 1e9f;
+    auto watch = [&] {
+        pushed = std::max(pushed, glm::distance(CentreOf(blue), blueAt));
+        for (const auto& a : red.Points)
+            for (const auto& b : blue.Points)
+                nearest = std::min(
+                    nearest, glm::distance(a->GetTransform().GetPosition(), b->GetTransform().GetPosition()));
+    };
+    for (int frame = 0; frame < 90; ++frame) {
+        scripted->MoveTo(Screen(Vec3(-1.5f + 4.5f * float(frame + 1) / 90, 0.6f, 0)));
+        engine.RunFrame();
+        watch();
+    }
+    EXPECT_GT(CentreOf(red).x, 2.5f) << "went by";
+    EXPECT_GT(pushed, 0.1f) << "blue gave way";
+    EXPECT_LE(pushed, Jelly::kGiveDistance + 1e-4f);
+    EXPECT_LT(CentreOf(blue).y, blueAt.y) << "pushed down, away from red";
+    Release();
+    for (int frame = 0; frame < 60; ++frame) {
+        engine.RunFrame();
+        watch();
+    }
+    EXPECT_LT(glm::distance(CentreOf(blue), blueAt), 1e-4f) << "back in its place";
+    EXPECT_GT(nearest, 0.9f * across) << "red's balls came within " << nearest << " of blue's";
+}
+
 // Dragged out and brought back near its place, the jelly floats the last bit home, not round the loop.
 TEST_F(DragTest, ALoopInTheWayIsLeftOutOfTheReturn) {
     StartLevelFrom(kTwoJellies);
