@@ -70,22 +70,26 @@ def jelly_template():
             "transform": {"position": offset, "scale": [POINT_SCALE] * 3},
             "components": [
                 {"type": "JellyPoint"},
-                {"type": "MeshRenderer", "Mesh": "Sphere", "Material": "Materials/Default"},
+                # The skin draws the jelly; the balls stay for the editor's preview, switched off.
+                {"type": "MeshRenderer", "Mesh": "Sphere", "Material": "Materials/Default", "enabled": False},
                 {"type": "RigidBody", "Mass": 0.05, "UseGravity": False, "Drag": 6, "AngularDrag": 6,
                  "FreezePositionZ": True, "FreezeRotationX": True, "FreezeRotationY": True,
                  "FreezeRotationZ": True},
-                {"type": "SphereCollider", "Radius": 0.24},  # 0.1 units: neighbours do not touch
+                # As large as the drawn ball (0.21 units): a press anywhere on the jelly takes it.
+                {"type": "SphereCollider", "Radius": 0.5},
                 {"type": "Outline", "enabled": False, "Mode": "OutlineAll", "OutlineWidth": 3},
             ],
             "children": [{
                 "name": "MiniSphere",
                 "layer": POINT_LAYER,
-                "components": [{"type": "SphereCollider", "Radius": 0.12}],
+                "components": [{"type": "SphereCollider", "Radius": 0.12, "enabled": False}],
             }],
         })
     write("Templates/Jelly.json", {"format": 1, "objects": [{
         "name": "Jelly",
-        "components": [{"type": "Jelly", "Center": {"ref": "center", "component": "RigidBody"}}],
+        "components": [{"type": "Jelly", "Center": {"ref": "center", "component": "RigidBody"}},
+                       {"type": "JellySkin"},
+                       {"type": "DynamicMeshRenderer", "Material": "Materials/Default"}],
         "children": [{
             "id": "center",
             "name": "Center",
@@ -118,11 +122,19 @@ def pipe_template():
              "components": [{"type": "MeshRenderer", "Mesh": "Cylinder", "Material": "Materials/Default"}]},
             {"name": "Glass", "transform": {"scale": [1.3, 3.3, 1.3]},
              "components": [{"type": "MeshRenderer", "Mesh": "Cylinder", "Material": "Materials/Glass"}]},
+            # Lit round the tube while a jelly of its colour is held.
+            {"name": "Glow", "active": False, "transform": {"position": [0, 0.1, 0], "scale": [1.7, 3.7, 1.7]},
+             "components": [{"type": "MeshRenderer", "Mesh": "Cylinder", "Material": "Materials/Glow"},
+                            {"type": "Pulse", "Period": 0.7, "ScaleAmount": 0.04, "MinAlpha": 0.35,
+                             "MaxAlpha": 0.9}]},
             *slots,
             *waypoints,
             {"id": "label", "name": "Label", "transform": {"position": [0, 2.5, -0.8]},
              "components": [{"type": "WorldText", "Text": "0/3", "Size": 0.6}]},
-            {"id": "particle", "name": "Particle", "transform": {"position": [0, -1.7, 0]}},
+            # The current pipe's fizz.
+            {"id": "particle", "name": "Particle", "transform": {"position": [0, -1.7, 0]},
+             "components": [{"type": "ParticleEffect", "Color": [1, 1, 1, 0.75], "StartSize": 0.16,
+                             "Lifetime": 1.3, "Rate": 9, "Speed": 0.35, "Gravity": -1.6, "Seed": 7}]},
         ],
     }]})
 
