@@ -208,6 +208,8 @@ struct Page {
     // of a millisecond), finer than a slice but not than a frame.
     double busyMs = 0;
     double slowestMs = 0;
+    /// The first frame's share of it (the game's first frame opens the game scene and loads a level).
+    double firstMs = 0;
     bool stopping = false;
     bool summarised = false;
     bool timed = false;
@@ -263,6 +265,7 @@ double Step() {
     p.engine->RunFrame();
     const double spent = emscripten_get_now() - start;
     p.slowestMs = std::max(p.slowestMs, spent);
+    if (p.frames == 0) p.firstMs = spent;
     ++p.frames;
     if (p.frames == 1) {
         EM_ASM({
@@ -304,9 +307,11 @@ void Frame() {
     if (p.stopping && !p.timed) {
         p.timed = true;
         if (p.frames > 0) {
-            std::cout << "frame time: " << std::fixed << std::setprecision(2) << p.busyMs / double(p.frames)
-                      << " ms on average over " << p.frames << " frames, " << p.slowestMs
-                      << " ms at the slowest" << std::endl;
+            std::cout << std::fixed << std::setprecision(2) << "frame time: " << p.busyMs / double(p.frames)
+                      << " ms on average over " << p.frames << " frames";
+            if (p.frames > 1)
+                std::cout << " (" << (p.busyMs - p.firstMs) / double(p.frames - 1) << " after the first)";
+            std::cout << ", " << p.slowestMs << " ms at the slowest" << std::endl;
         }
     }
     if (p.stored) platform::WebStorage::SyncIfChanged();
