@@ -12,16 +12,18 @@
 #include <cstdlib>
 #include <cstring>
 
-// 1 with the real path of a plain path in `out`, 0 when the C library's must answer.
+// 1 with the real path of a plain path in `out`, 0 when the C library's must answer. (Left as written:
+// clang-format would take JavaScript's === apart.)
+// clang-format off
 EM_JS(int, jelly_quick_realpath, (const char* path, char* out, int size), {
     try {
         var asked = UTF8ToString(path);
-        var absolute = asked.charAt(0) == = '/' ? asked : FS.cwd() + '/' + asked;
-        var parts = absolute.split('/').filter(function(part) { return part.length > 0 && part != = '.'; });
+        var absolute = asked.charAt(0) === '/' ? asked : FS.cwd() + '/' + asked;
+        var parts = absolute.split('/').filter(function(part) { return part.length > 0 && part !== '.'; });
         if (parts.indexOf('..') >= 0) return 0;
         var plain = '/' + parts.join('/');
         // Following every link on the way gives the same path only when there was none.
-        if (FS.lookupPath(plain, {follow : true}).path != = plain) return 0;
+        if (FS.lookupPath(plain, { follow: true }).path !== plain) return 0;
         if (lengthBytesUTF8(plain) >= size) return 0;
         stringToUTF8(plain, out, size);
         return 1;
@@ -29,6 +31,7 @@ EM_JS(int, jelly_quick_realpath, (const char* path, char* out, int size), {
         return 0;
     }
 });
+// clang-format on
 
 extern "C" char* __real_realpath(const char* path, char* resolved);
 
