@@ -59,6 +59,9 @@ constexpr const char* kAssets = "/assets";
 constexpr double kStuckAfterSeconds = 240;
 /// Frames that run back to back give the browser its turn after this many milliseconds.
 constexpr double kSliceMs = 50;
+/// The frame time is also given for the frames after this many: by then the browser has compiled the
+/// code that every frame runs with its optimising compiler (it starts on a quick first compile).
+constexpr int64_t kSettledAfter = 100;
 
 /// The page's own options, beside the program's.
 struct PageOptions {
@@ -208,8 +211,10 @@ struct Page {
     // of a millisecond), finer than a slice but not than a frame.
     double busyMs = 0;
     double slowestMs = 0;
-    /// The first frame's share of it (the game's first frame opens the game scene and loads a level).
+    /// The first frame's share of it (the game's first frame opens the game scene and loads a level),
+    /// and that of the first kSettledAfter frames (-1 until they have run).
     double firstMs = 0;
+    double unsettledMs = -1;
     bool stopping = false;
     bool summarised = false;
     bool timed = false;
@@ -295,12 +300,15 @@ void Frame() {
     Page& p = *page;
     if (!p.backToBack) {
         p.busyMs += Step();
+        if (p.frames == kSettledAfter && p.unsettledMs < 0) p.unsettledMs = p.busyMs;
     } else {
         // A run of frames is timed as a whole (what else the loop does is small beside them).
         const double sliceStart = emscripten_get_now();
         const int64_t before = p.frames;
         do {
             Step();
+            if (p.frames == kSettledAfter && p.unsettledMs < 0)
+                p.unsettledMs = p.busyMs + (emscripten_get_now() - sliceStart);
         } while (!p.stopping && !p.hidden && emscripten_get_now() - sliceStart < kSliceMs);
         if (p.frames > before) p.busyMs += emscripten_get_now() - sliceStart;
     }
@@ -310,7 +318,12 @@ void Frame() {
             std::cout << std::fixed << std::setprecision(2) << "frame time: " << p.busyMs / double(p.frames)
                       << " ms on average over " << p.frames << " frames";
             if (p.frames > 1)
-                std::cout << " (" << (p.busyMs - p.firstMs) / double(p.frames - 1) << " after the first)";
+                std::cout << " (" << (p.busyMs - p.firstMs) / double(p.frames - 1) << " after the first";
+            if (p.frames > kSettledAfter && p.unsettledMs >= 0) {
+                std::cout << ", " << (p.busyMs - p.unsettledMs) / double(p.frames - kSettledAfter)
+                          << " after the first " << kSettledAfter;
+            }
+            if (p.frames > 1) std::cout << ")";
             std::cout << ", " << p.slowestMs << " ms at the slowest" << std::endl;
         }
     }
