@@ -206,9 +206,9 @@ struct Page {
     /// frames back to back, in slices of kSliceMs between which the browser has its turn (its events,
     /// the storage's writes, the tab's visibility). Otherwise one frame for each animation frame.
     bool backToBack = false;
-    // The time spent in the engine's frames (the game's update and the drawing it hands to WebGL),
-    // summed over runs of frames between the browser's turns: the browser's clock is coarse (a tenth
-    // of a millisecond), finer than a slice but not than a frame.
+    // The time spent in the engine's frames (the game's update and the drawing it hands to WebGL).
+    // Frames back to back are timed a run at a time: the browser's clock is coarse (a tenth of a
+    // millisecond), fine beside a run of frames but not beside one frame.
     double busyMs = 0;
     double slowestMs = 0;
     /// The first frame's share of it (the game's first frame opens the game scene and loads a level),
