@@ -1,6 +1,13 @@
 // Puzzle benchmarks: whole frames of the game scene as the game runs it, headless on a fixed clock of
 // 1/50 s, with the services the executable adds.
 //
+// - BM_AutoplayLevel5: Level 5 as `jelly --headless --autoplay --frames 821` plays it with the level
+//   counter at 5, and as the web page does with `?autoplay&level=5&levels=1&headless`: from the boot
+//   scene, the automatic player wins it in 818 frames and the run stops after 821. Each iteration is a
+//   fresh engine; only the 821 frames are timed. Counters: the milliseconds a frame ("ms_per_frame"),
+//   the same without the first frame ("ms_per_play_frame"), which opens the game scene and loads the
+//   level, and without the first 100 ("ms_per_frame_after_100"). The page prints the same three
+//   figures (bench/web-level5 puts them side by side).
 // - BM_LevelFrame: the heaviest level (Level20, the last: 16 pipes, 48 jellies, 9 colours) under the
 //   automatic player, so the measured frames drag, carry and place jellies; when the level ends it is
 //   opened again, untimed. The "holding" counter is the share of measured frames with a jelly in the
@@ -56,6 +63,7 @@
 #include "puzzle/Jelly.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
+#include "shell/PlaySession.h"
 #include "shell/managers/GameManager.h"
 #include "tutorial/TutorialComponents.h"
 
@@ -141,6 +149,49 @@ public:
     std::unique_ptr<platform::Engine> engine;
     platform::PhysicsWorld3D* world = nullptr;
 };
+
+// --- Level 5 from the boot scene, as the desktop and the page play it headless ----------------------
+
+void BM_AutoplayLevel5(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    // The smoke run plays the first frames only.
+    const int frames = smallRun ? 120 : 821;
+    constexpr int kSettledAfter = 100;
+    double totalMs = 0, firstMs = 0, unsettledMs = 0;
+    for (auto _ : state) {
+        bench::HeadlessGame game(JELLY_ASSETS_DIR, 5);
+        platform::Engine& engine = *game.engine;
+        engine.AddSystem(std::make_unique<jelly::PlaySession>());
+        auto& player = platform::InputOf(engine).SetSource(std::make_unique<jelly::AutoPlayer>(engine));
+        player.SetLevelsToPlay(1);
+        if (!engine.OpenScene("Boot")) {
+            state.SkipWithError("cannot open the boot scene");
+            return;
+        }
+        const Clock::time_point start = Clock::now();
+        Clock::time_point afterFirst = start, settled = start;
+        for (int i = 0; i < frames; ++i) {
+            engine.RunFrame();
+            if (i == 0) afterFirst = Clock::now();
+            if (i == kSettledAfter - 1) settled = Clock::now();
+        }
+        const Clock::time_point end = Clock::now();
+        const auto& outcomes = player.GetOutcomes();
+        if (!smallRun && (outcomes.size() != 1 || !outcomes.front().won)) {
+            state.SkipWithError("the automatic player did not win Level 5");
+            return;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+        state.SetIterationTime(ms / 1000);
+        totalMs += ms;
+        firstMs += std::chrono::duration<double, std::milli>(afterFirst - start).count();
+        unsettledMs += std::chrono::duration<double, std::milli>(settled - start).count();
+    }
+    const double runs = double(state.iterations());
+    state.counters["ms_per_frame"] = totalMs / runs / frames;
+    state.counters["ms_per_play_frame"] = (totalMs - firstMs) / runs / (frames - 1);
+    state.counters["ms_per_frame_after_100"] = (totalMs - unsettledMs) / runs / (frames - kSettledAfter);
+}
 
 // --- Whole frames of Level20 under the automatic player ---------------------------------------------
 
@@ -409,6 +460,9 @@ private:
 };
 
 void RegisterBenchmarks() {
+    benchmark::RegisterBenchmark("BM_AutoplayLevel5", BM_AutoplayLevel5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     auto* level = benchmark::RegisterBenchmark("BM_LevelFrame", BM_LevelFrame);
     level->Unit(benchmark::kMicrosecond);
     // Long enough runs to take the player through much of the level.

@@ -57,6 +57,11 @@ namespace {
 constexpr const char* kAssets = "/assets";
 /// A level attempt that has not ended after this much game time counts as stuck.
 constexpr double kStuckAfterSeconds = 240;
+/// Frames that run back to back give the browser its turn after this many milliseconds.
+constexpr double kSliceMs = 50;
+/// The frame time is also given for the frames after this many: by then the browser has compiled the
+/// code that every frame runs with its optimising compiler (it starts on a quick first compile).
+constexpr int64_t kSettledAfter = 100;
 
 /// The page's own options, beside the program's.
 struct PageOptions {
@@ -195,11 +200,24 @@ struct Page {
     std::optional<int64_t> frameLimit;
     int64_t frames = 0;
     bool hidden = false;
+    /// Whether progress goes to the browser's storage (written through after the frames that change it).
+    bool stored = false;
+    /// Headless on the fixed clock the page runs as fast as it can, as the desktop's headless runs do:
+    /// frames back to back, in slices of kSliceMs between which the browser has its turn (its events,
+    /// the storage's writes, the tab's visibility). Otherwise one frame for each animation frame.
+    bool backToBack = false;
     // The time spent in the engine's frames (the game's update and the drawing it hands to WebGL).
+    // Frames back to back are timed a run at a time: the browser's clock is coarse (a tenth of a
+    // millisecond), fine beside a run of frames but not beside one frame.
     double busyMs = 0;
     double slowestMs = 0;
+    /// The first frame's share of it (the game's first frame opens the game scene and loads a level),
+    /// and that of the first kSettledAfter frames (-1 until they have run).
+    double firstMs = 0;
+    double unsettledMs = -1;
     bool stopping = false;
     bool summarised = false;
+    bool timed = false;
 };
 
 Page* page = nullptr;
@@ -208,11 +226,6 @@ Page* page = nullptr;
 /// headless browser closes the page as soon as its clock runs out).
 void Stop(const std::string& why) {
     std::cout << why << std::endl;
-    if (page->frames > 0) {
-        std::cout << "frame time: " << std::fixed << std::setprecision(2)
-                  << page->busyMs / double(page->frames) << " ms on average over " << page->frames
-                  << " frames, " << page->slowestMs << " ms at the slowest" << std::endl;
-    }
     page->stopping = true;
 }
 
@@ -225,31 +238,40 @@ void Finish() {
     });
 }
 
-void Frame() {
+/// One frame of the engine, or the end of the run. Returns the milliseconds of the frame's own work
+/// (0 when none ran).
+double Step() {
     Page& p = *page;
-    if (p.stopping) return Finish();
+    if (p.stopping) {
+        Finish();
+        return 0;
+    }
     if (p.canvas->IsHidden() != p.hidden) {
         p.hidden = p.canvas->IsHidden();
         platform::WebAudioOutput::SetPageHidden(p.hidden);
         std::cout << (p.hidden ? "the page is hidden: paused" : "the page shows again: playing on")
                   << std::endl;
     }
-    if (p.hidden) return;
+    if (p.hidden) return 0;
     if (p.frameLimit && p.frames >= *p.frameLimit) {
-        return Stop("stopped after " + std::to_string(p.frames) + " frames");
+        Stop("stopped after " + std::to_string(p.frames) + " frames");
+        return 0;
     }
-    if (p.engine->IsQuitRequested()) return Stop("the game asked to quit");
+    if (p.engine->IsQuitRequested()) {
+        Stop("the game asked to quit");
+        return 0;
+    }
     if (p.player != nullptr && p.player->IsInLevel() && p.player->SecondsInLevel() > kStuckAfterSeconds) {
-        return Stop("autoplay: level " + std::to_string(jelly::SceneManagement::loadLastIndex()) +
-                    ": stuck, no outcome after 240 s of game time");
+        Stop("autoplay: level " + std::to_string(jelly::SceneManagement::loadLastIndex()) +
+             ": stuck, no outcome after 240 s of game time");
+        return 0;
     }
     const double start = emscripten_get_now();
     p.engine->RunFrame();
     const double spent = emscripten_get_now() - start;
-    p.busyMs += spent;
     p.slowestMs = std::max(p.slowestMs, spent);
+    if (p.frames == 0) p.firstMs = spent;
     ++p.frames;
-    platform::WebStorage::SyncIfChanged();
     if (p.frames == 1) {
         EM_ASM({
             if (Module['jellyFirstFrame']) Module['jellyFirstFrame']();
@@ -269,6 +291,43 @@ void Frame() {
             Stop(summary);
         }
     }
+    return spent;
+}
+
+/// The browser's call: one frame, or frames back to back for a slice; then the changed progress is
+/// written through to the browser's storage.
+void Frame() {
+    Page& p = *page;
+    if (!p.backToBack) {
+        p.busyMs += Step();
+        if (p.frames == kSettledAfter && p.unsettledMs < 0) p.unsettledMs = p.busyMs;
+    } else {
+        // A run of frames is timed as a whole (what else the loop does is small beside them).
+        const double sliceStart = emscripten_get_now();
+        const int64_t before = p.frames;
+        do {
+            Step();
+            if (p.frames == kSettledAfter && p.unsettledMs < 0)
+                p.unsettledMs = p.busyMs + (emscripten_get_now() - sliceStart);
+        } while (!p.stopping && !p.hidden && emscripten_get_now() - sliceStart < kSliceMs);
+        if (p.frames > before) p.busyMs += emscripten_get_now() - sliceStart;
+    }
+    if (p.stopping && !p.timed) {
+        p.timed = true;
+        if (p.frames > 0) {
+            std::cout << std::fixed << std::setprecision(2) << "frame time: " << p.busyMs / double(p.frames)
+                      << " ms on average over " << p.frames << " frames";
+            if (p.frames > 1)
+                std::cout << " (" << (p.busyMs - p.firstMs) / double(p.frames - 1) << " after the first";
+            if (p.frames > kSettledAfter && p.unsettledMs >= 0) {
+                std::cout << ", " << (p.busyMs - p.unsettledMs) / double(p.frames - kSettledAfter)
+                          << " after the first " << kSettledAfter;
+            }
+            if (p.frames > 1) std::cout << ")";
+            std::cout << ", " << p.slowestMs << " ms at the slowest" << std::endl;
+        }
+    }
+    if (p.stored) platform::WebStorage::SyncIfChanged();
 }
 
 void Fatal(const std::string& message) {
@@ -307,6 +366,7 @@ int main(int argc, char** argv) {
     page = new Page;
     // As on the desktop, the automatic player keeps to memory unless told to store ("store").
     const bool stored = pageOptions.store || !options.autoplay;
+    page->stored = stored;
     // The samples keep their tutorials' progress in a folder of their own, as on the desktop.
     const fs::path storage =
         fs::path(platform::WebStorage::kDataDirectory) / (pageOptions.samples ? "samples" : "");
@@ -331,6 +391,7 @@ int main(int argc, char** argv) {
     // same run every time.
     if (options.fixedDt || options.autoplay) {
         engineOptions.clock = std::make_unique<platform::FixedClock>(options.fixedDt.value_or(0.02));
+        page->backToBack = options.headless;
     } else {
         engineOptions.clock = std::make_unique<platform::WebClock>();
     }
@@ -354,7 +415,10 @@ int main(int argc, char** argv) {
     engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
     engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
     engine.AddSystem(std::make_unique<platform::Tweens>());
-    if (auto audio = platform::WebAudioOutput::Open()) {
+    if (options.headless) {
+        // Headless, as on the desktop, nothing is heard either.
+        engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
+    } else if (auto audio = platform::WebAudioOutput::Open()) {
         engine.AddSystem(std::move(*audio));
     } else {
         platform::Log::Warning("jelly: no sound: " + audio.error());

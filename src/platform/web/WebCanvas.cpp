@@ -1,5 +1,7 @@
 #include "platform/web/WebCanvas.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,6 +33,17 @@ std::optional<Key> KeyOf(const char* code) {
         if (std::strcmp(code, named.code) == 0) return named.key;
     }
     return std::nullopt;
+}
+
+/// True at the first call in each of the browser's tasks (a frame's callback, a timer's), false at the
+/// calls after it in the same task.
+bool FirstInBrowserTask() {
+    return EM_ASM_INT({
+               if (Module['jellyInTask']) return 0;
+               Module['jellyInTask'] = true;
+               queueMicrotask(function() { Module['jellyInTask'] = false; });
+               return 1;
+           }) != 0;
 }
 
 DeviceInput* DeviceSource(Engine& engine) {
@@ -191,7 +204,11 @@ void WebCanvas::ReadGamepad(DeviceInput& input) {
 }
 
 void WebCanvas::ReadEvents(Engine& engine) {
-    FollowSize();
+    // The page's layout and the gamepads change only between the browser's tasks: they are read once a
+    // task, not again for each of the frames that run back to back in one (the headless page): asking
+    // for the canvas's size makes the browser bring its layout up to date.
+    const bool fresh = FirstInBrowserTask();
+    if (fresh) FollowSize();
     DeviceInput* input = DeviceSource(engine);
     std::vector<Event> events;
     events.swap(events_);
@@ -212,7 +229,7 @@ void WebCanvas::ReadEvents(Engine& engine) {
                 break;
         }
     }
-    ReadGamepad(*input);
+    if (fresh) ReadGamepad(*input);
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 // Console lines are "TYPE: TEXT" (log, warning, error, ...); uncaught exceptions are "exception: TEXT" and
 // the browser's own problems with the page (a missing file) "browser-LEVEL: TEXT". Exit status: 0 when the
 // program stopped, 1 when it failed or did not stop in time (the screenshot is written either way).
+// With JELLY_CPU_PROFILE=FILE the browser's CPU profile of the load (DevTools' .cpuprofile, with the
+// WebAssembly functions' names when the page was linked with them) is written to FILE.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -70,6 +72,12 @@ async function main() {
   await send('Log.enable');
   await send('Page.enable');
   await send('Emulation.setDeviceMetricsOverride', { width: 720, height: 1280, deviceScaleFactor: 1, mobile: false });
+  const profileFile = process.env.JELLY_CPU_PROFILE;
+  if (profileFile) {
+    await send('Profiler.enable');
+    await send('Profiler.setSamplingInterval', { interval: 100 });
+    await send('Profiler.start');
+  }
   await send('Page.navigate', { url });
   let state = '';
   const end = Date.now() + Number(seconds) * 1000;
@@ -78,6 +86,10 @@ async function main() {
     const reply = await send('Runtime.evaluate', { expression: 'document.body ? document.body.dataset.state || "" : ""', returnByValue: true });
     state = reply.result && reply.result.result ? reply.result.result.value : '';
     if (state === 'stopped' || state === 'failed') break;
+  }
+  if (profileFile) {
+    const stopped = await send('Profiler.stop');
+    if (stopped.result) fs.writeFileSync(profileFile, JSON.stringify(stopped.result.profile));
   }
   const picture = await send('Page.captureScreenshot', { format: 'png' });
   fs.writeFileSync(shot, Buffer.from(picture.result.data, 'base64'));

@@ -3,7 +3,8 @@
 # 127.0.0.1 and opens it in headless Chromium. The automatic player plays level 1 while screenshots are
 # taken at the start, in the middle and at the win, and their pixels are checked; after a load that
 # stores its progress, the next load of the page in the same browser profile shows the stored level 2;
-# the candy sample takes its scripted swipes and scores; no error reaches the console. Skips (exit 77)
+# the candy sample takes its scripted swipes and scores; headless (frames back to back) level 1 is won
+# in as many frames as on animation frames; no error reaches the console. Skips (exit 77)
 # where emscripten or Chromium is missing.
 # The browser is driven through its debugging protocol (browse.js, on Node.js): it shows the page as a
 # person's browser does, with real animation frames and a page area of 720x1280.
@@ -67,11 +68,16 @@ browse win "autoplay&frames=460" || exit 1
 # This load stores its progress: level 1 won and "Next" pressed leave level 2 for the next load.
 browse store "autoplay&store&frames=600" || exit 1
 browse again "texts&frames=30" || exit 1
+# Headless the frames run back to back: the same game, frame for frame, as on animation frames.
+browse headless "autoplay&levels=1&headless" || exit 1
 
 levelOnePictures "$work"
 
 said win "autoplay: level 1: won"
 said win "stopped after 460 frames"
+won="$(grep -o "autoplay: level 1: won in [0-9]* frames" "$work/win.console" | head -1)"
+if [[ -n "$won" ]]; then said headless "$won"; else fail "win does not say in how many frames level 1 was won"; fi
+said headless "frame time: "
 # The candy sample takes the samples' scripted swipes (tests/e2e/samples/plan.sh) in the page and scores.
 source "$root/tests/e2e/samples/plan.sh"
 query="samples&scene=CandySample&seed=5&fixed-dt=0.02&texts&frames=$candy_frames"
@@ -84,7 +90,7 @@ fi
 
 said store "autoplay: level 1: won"
 said again "text LevelText: Level 2"
-for load in start middle win store again; do clean "$load"; done
+for load in start middle win store again headless; do clean "$load"; done
 
 echo "$passes passed, $failures failed"
 [[ "$failures" -eq 0 ]]
