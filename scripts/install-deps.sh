@@ -41,30 +41,6 @@ PACKAGES=(
     libclang-rt-14-dev
 )
 
-missing=()
-for package in "${PACKAGES[@]}"; do
-    status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
-    if [[ "$status" != "install ok installed" ]]; then
-        missing+=("$package")
-    fi
-done
-
-if [[ ${#missing[@]} -eq 0 ]]; then
-    echo "==> dependencies: all ${#PACKAGES[@]} packages are installed"
-    exit 0
-fi
-
-export DEBIAN_FRONTEND=noninteractive
-if [[ "$(id -u)" -eq 0 ]]; then
-    as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-    as_root=(sudo --preserve-env=DEBIAN_FRONTEND)
-else
-    echo "==> dependencies: missing ${missing[*]}; run as root:" >&2
-    echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
-    exit 1
-fi
-
-echo "==> dependencies: installing ${missing[*]}"
-"${as_root[@]}" apt-get update
-"${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+# shellcheck source=install-packages.sh
+source scripts/install-packages.sh
+install_packages dependencies "${PACKAGES[@]}"
