@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <iomanip>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -49,13 +48,6 @@ void AddServices(platform::Engine& engine, platform::EventJournal& journal, bool
 /// A level attempt that has not ended after this much game time counts as stuck.
 constexpr double kStuckAfterSeconds = 240;
 
-std::string Describe(const jelly::AutoPlayer::Outcome& o) {
-    std::ostringstream out;
-    out << "level " << o.level << ": " << (o.won ? "won" : "lost") << " in " << o.frames << " frames ("
-        << std::fixed << std::setprecision(2) << o.seconds << " s of game time, " << o.drops << " drops)";
-    return out.str();
-}
-
 /// The last line of an automatic run: the levels won, or where the run was cut short (by --frames or a
 /// request to quit) when the player had not finished.
 std::string Summary(const jelly::AutoPlayer& player, int64_t frames, bool quitRequested) {
@@ -87,7 +79,7 @@ int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, 
         engine, careless ? jelly::AutoPlayer::Style::Careless : jelly::AutoPlayer::Style::Sensible));
     player.SetLevelsToPlay(levels);
     player.SetOutcomeListener(
-        [&](const jelly::AutoPlayer::Outcome& o) { std::cout << prefix << Describe(o) << std::endl; });
+        [&](const jelly::AutoPlayer::Outcome& o) { std::cout << prefix << o.Describe() << std::endl; });
     if (!engine.OpenScene(scene)) return 1;
     int64_t frames = 0;
     bool limited = false;
@@ -114,7 +106,7 @@ int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, 
 /// Whether the level template's jellies fill its pipes exactly: three jellies of each pipe's colour per
 /// pipe, and no jelly of a colour no pipe takes. Prints what it found.
 bool CheckColours(platform::AssetStore& assets, int number, const std::string& prefix) {
-    const std::string path = "LevelData/Level" + std::to_string(number);
+    const std::string path = jelly::SceneManagement::LevelPath(number);
     auto root = assets.LoadTemplate(path);
     if (!root) {
         std::cout << prefix << root.error() << std::endl;
@@ -163,7 +155,7 @@ int WaitingSlots(const platform::AssetStore& assets) {
 /// Searches every order of drops of the level template for a win: prints the fewest drops and waiting-slot
 /// uses it needs and what the greedy player makes of it; false when no order wins (or none was found).
 bool CheckWinnable(platform::AssetStore& assets, int number, int waitingSlots, const std::string& prefix) {
-    auto root = assets.LoadTemplate("LevelData/Level" + std::to_string(number));
+    auto root = assets.LoadTemplate(jelly::SceneManagement::LevelPath(number));
     if (!root) return false;  // said by the colour check
     const jelly::LevelModel model = jelly::LevelModel::FromTemplate(**root, waitingSlots);
     const jelly::LevelPlan best = jelly::Solve(model);
@@ -178,14 +170,6 @@ bool CheckWinnable(platform::AssetStore& assets, int number, int waitingSlots, c
     std::cout << " (" << best.states << " fields searched); the greedy player "
               << (greedy.Won() ? "wins" : "loses") << std::endl;
     return best.Won();
-}
-
-/// The level templates LevelData/Level1 on that the asset folder holds without a gap.
-int CountLevels(const fs::path& assets) {
-    platform::AssetStore store(assets);
-    int count = 0;
-    while (store.Resolve("LevelData/Level" + std::to_string(count + 1))) ++count;
-    return count;
 }
 
 }  // namespace
@@ -235,7 +219,7 @@ int main(int argc, char** argv) {
         int failures = 0;
         for (int number = 1;; ++number) {
             platform::AssetStore store(assets);
-            if (!store.Resolve("LevelData/Level" + std::to_string(number))) break;
+            if (!store.Resolve(jelly::SceneManagement::LevelPath(number))) break;
             const std::string prefix = "check Level" + std::to_string(number) + ": ";
             bool ok = CheckColours(store, number, prefix);
             ok = CheckWinnable(store, number, WaitingSlots(store), prefix) && ok;
@@ -273,7 +257,7 @@ int main(int argc, char** argv) {
 
     if (options.autoplay) {
         // Every level once, in order.
-        const int levels = std::max(1, CountLevels(assets));
+        const int levels = std::max(1, jelly::SceneManagement::CountLevels(platform::AssetStore(assets)));
         int status = RunAutoplay(engine, scene, levels, options.careless, options.frames, "autoplay: ", true);
         int shot = apps::WriteScreenshot(kProgram, engine, drawing, options.screenshot);
         return apps::Finish(kProgram, status != 0 ? status : shot, stored);

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,7 +96,7 @@ std::string Unescape(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() + 0 && Digit(text[i + 1]) >= 0 &&
+        } else if (text[i] == '%' && i + 2 < text.size() && Digit(text[i + 1]) >= 0 &&
                    Digit(text[i + 2]) >= 0) {
             out += char(Digit(text[i + 1]) * 16 + Digit(text[i + 2]));
             i += 2;
@@ -174,21 +173,6 @@ std::vector<std::string> Arguments(std::string_view query, PageOptions& page) {
         }
     }
     return arguments;
-}
-
-std::string Describe(const jelly::AutoPlayer::Outcome& o) {
-    std::ostringstream out;
-    out << "level " << o.level << ": " << (o.won ? "won" : "lost") << " in " << o.frames << " frames ("
-        << std::fixed << std::setprecision(2) << o.seconds << " s of game time, " << o.drops << " drops)";
-    return out.str();
-}
-
-/// The level templates LevelData/Level1 on that the asset folder holds without a gap.
-int CountLevels() {
-    platform::AssetStore store(kAssets);
-    int count = 0;
-    while (store.Resolve("LevelData/Level" + std::to_string(count + 1))) ++count;
-    return count;
 }
 
 /// Everything the page's frames work on; lives as long as the page.
@@ -451,9 +435,10 @@ int main(int argc, char** argv) {
         auto& player = platform::InputOf(engine).SetSource(std::make_unique<jelly::AutoPlayer>(
             engine,
             options.careless ? jelly::AutoPlayer::Style::Careless : jelly::AutoPlayer::Style::Sensible));
-        player.SetLevelsToPlay(pageOptions.levels.value_or(std::max(1, CountLevels())));
+        player.SetLevelsToPlay(pageOptions.levels.value_or(
+            std::max(1, jelly::SceneManagement::CountLevels(platform::AssetStore(kAssets)))));
         player.SetOutcomeListener([](const jelly::AutoPlayer::Outcome& o) {
-            std::cout << "autoplay: " << Describe(o) << std::endl;
+            std::cout << "autoplay: " << o.Describe() << std::endl;
         });
         page->player = &player;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/data/AssetStore.h"
 #include "platform/log/Log.h"
 #include "platform/settings/StoredSettings.h"
 
@@ -43,13 +44,22 @@ void SceneManagement::OnSetUp() {
     }
     // The counter itself on the first pass (1 when nothing is stored yet), then the repeating cycle.
     const int number = TemplateNumber(loadLastIndex(), MaxLevel);
-    std::string path = "LevelData/Level" + std::to_string(number);
-    auto root = engine.GetAssets().LoadTemplate(path);
+    auto root = engine.GetAssets().LoadTemplate(LevelPath(number));
     if (!root) {
         platform::Log::Error("no level is created: " + root.error(), GetObject());
         return;
     }
     level = engine.Instantiate(**root);
+}
+
+std::string SceneManagement::LevelPath(int number) {
+    return "LevelData/Level" + std::to_string(number);
+}
+
+int SceneManagement::CountLevels(const platform::AssetStore& assets) {
+    int count = 0;
+    while (assets.Resolve(LevelPath(count + 1))) ++count;
+    return count;
 }
 
 int SceneManagement::loadLastIndex() {

@@ -2,9 +2,15 @@
 /// Level progression: the persistent level counter, the choice of level template, and reloading the
 /// game scene for the next level or a retry.
 
+#include <string>
+
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "shell/managers/Manager.h"
+
+namespace platform {
+class AssetStore;
+}
 
 namespace jelly {
 
@@ -30,6 +36,10 @@ public:
     /// the first pass, then 2 to maxLevel over and over (2 twice in each round); with a single template,
     /// always 1. Always a number from 1 to maxLevel.
     static int TemplateNumber(int counter, int maxLevel);
+    /// The asset path of level template `number`: "LevelData/Level<number>".
+    static std::string LevelPath(int number);
+    /// The level templates LevelData/Level1 on that `assets` holds without a gap.
+    static int CountLevels(const platform::AssetStore& assets);
     platform::SceneObject* GetLevel() const { return level.Get(); }
 
 private:

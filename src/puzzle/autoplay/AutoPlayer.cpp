@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iomanip>
 #include <limits>
+#include <sstream>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -20,6 +22,13 @@
 #include "shell/managers/GameManager.h"
 
 namespace jelly {
+
+std::string AutoPlayer::Outcome::Describe() const {
+    std::ostringstream out;
+    out << "level " << level << ": " << (won ? "won" : "lost") << " in " << frames << " frames ("
+        << std::fixed << std::setprecision(2) << seconds << " s of game time, " << drops << " drops)";
+    return out.str();
+}
 
 using platform::Vec3;
 

@@ -51,6 +51,9 @@ public:
         double seconds = 0;
         /// Jellies dropped into a pipe or a waiting slot.
         int drops = 0;
+
+        /// "level 3: won in 512 frames (10.24 s of game time, 12 drops)".
+        std::string Describe() const;
     };
 
     explicit AutoPlayer(platform::Engine& engine, Style style = Style::Sensible)
