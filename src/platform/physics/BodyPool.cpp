@@ -18,7 +18,7 @@ constexpr uint32_t kFirstBlock = 64;
 }  // namespace
 
 BodyPool::~BodyPool() {
-    assert(used_ == 0 && "every body goes before its pool");
+    assert(free_.size() == places_ && "every body goes before its pool");
 }
 
 void BodyPool::Deleter::operator()(btRigidBody* body) const {
@@ -41,10 +41,11 @@ void* BodyPool::Take() {
     if (free_.empty()) {
         const uint32_t count = blocks_.empty() ? kFirstBlock : blocks_.back().places * 2;
         Block block;
-        block.bytes = std::make_unique<std::byte[]>(size_t(count) * kPlace + kAlign);
+        const size_t bytes = size_t(count) * kPlace;
+        size_t room = bytes + kAlign;
+        block.bytes = std::make_unique<std::byte[]>(room);
         void* start = block.bytes.get();
-        size_t room = size_t(count) * kPlace + kAlign;
-        block.first = static_cast<std::byte*>(std::align(kAlign, size_t(count) * kPlace, start, room));
+        block.first = static_cast<std::byte*>(std::align(kAlign, bytes, start, room));
         block.firstPlace = places_;
         block.places = count;
         blocks_.push_back(std::move(block));
@@ -55,7 +56,6 @@ void* BodyPool::Take() {
     std::pop_heap(free_.begin(), free_.end(), std::greater<>());
     const uint32_t place = free_.back();
     free_.pop_back();
-    ++used_;
     // Blocks double, so the one holding a place is found in a few steps.
     auto block = std::upper_bound(blocks_.begin(), blocks_.end(), place,
                                   [](uint32_t p, const Block& b) { return p < b.firstPlace; });
@@ -63,8 +63,8 @@ void* BodyPool::Take() {
     return block->first + size_t(place - block->firstPlace) * kPlace;
 }
 
-uint32_t BodyPool::PlaceAt(const void* place) const {
-    const auto* at = static_cast<const std::byte*>(place);
+uint32_t BodyPool::PlaceOf(const btRigidBody* body) const {
+    const auto* at = reinterpret_cast<const std::byte*>(body);
     for (const Block& b : blocks_) {
         if (at >= b.first && at < b.first + size_t(b.places) * kPlace)
             return b.firstPlace + uint32_t(size_t(at - b.first) / kPlace);
@@ -73,14 +73,10 @@ uint32_t BodyPool::PlaceAt(const void* place) const {
     return UINT32_MAX;
 }
 
-uint32_t BodyPool::PlaceOf(const btRigidBody* body) const {
-    return PlaceAt(body);
-}
-
 void BodyPool::Give(void* place) {
-    free_.push_back(PlaceAt(place));
+    // The body is gone; its address still names its place.
+    free_.push_back(PlaceOf(static_cast<const btRigidBody*>(place)));
     std::push_heap(free_.begin(), free_.end(), std::greater<>());
-    --used_;
 }
 
 }  // namespace platform

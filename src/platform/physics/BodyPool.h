@@ -34,13 +34,9 @@ public:
     /// The place of a body made here, counted from the first block's first.
     uint32_t PlaceOf(const btRigidBody* body) const;
 
-    /// Places in use.
-    size_t Used() const { return used_; }
-
 private:
     void* Take();
     void Give(void* place);
-    uint32_t PlaceAt(const void* place) const;
 
     struct Block {
         std::unique_ptr<std::byte[]> bytes;
@@ -50,7 +46,6 @@ private:
     std::vector<Block> blocks_;   // each twice the size of the one before
     std::vector<uint32_t> free_;  // a heap, lowest place on top
     uint32_t places_ = 0;
-    size_t used_ = 0;
 };
 
 }  // namespace platform
