@@ -21,6 +21,11 @@
 //   500 jellies, to see how each grows; the cost per jelly at 500 over that at 10 is printed at the end.
 // - BM_StressFrameAsleep/jellies:N and BM_StressPhysicsAsleep/jellies:N: the same scenes once every body
 //   has come to rest and the world has put it to sleep.
+// - BM_StressPhysicsGrowth/jellies:10-500: the physics step on the smallest and the largest of those
+//   levels, awake, stepped in turn by slices of about 40 ms in one run, so that the machine's other load
+//   weighs on both alike. Its "growth" counter is the cost a jelly at 500 over that at 10, from the
+//   median slices ("growth_fastest" from the fastest ones), and is printed at the end too. Separate runs
+//   of the two sizes, seconds apart, move that figure by a fifth on a shared machine.
 //
 // Every stress benchmark but the asleep ones keeps all bodies awake (no body may sleep while it runs), so
 // every size does the same work per jelly, as a level in play does; the "awake" counter is the share of
@@ -34,6 +39,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -412,6 +418,73 @@ void StressFrameOverPhysics(benchmark::State& state, int count) {
     state.counters["ratio"] = frameSeconds / stepSeconds;
 }
 
+/// The growth of the physics step's cost a jelly, measured on two scenes in turn: the smallest and the
+/// largest stress level, both awake, stepped by slices of about 40 ms each. The machine's load then
+/// weighs on both alike (separate runs of the two benchmarks above, taken seconds apart, move the ratio
+/// by a fifth). Each slice starts with a step left untimed, which brings its scene back into the
+/// processor's caches, so each size is timed as a game running that level alone runs it. The "growth"
+/// counter is the time a jelly at the large size over the time a jelly at the small one.
+void StressPhysicsGrowth(benchmark::State& state, int small, int large) {
+    StressScene a(small, Sleep::Never), b(large, Sleep::Never);
+    for (const StressScene* scene : {&a, &b}) {
+        if (!scene->error.empty()) {
+            state.SkipWithError(scene->error.c_str());
+            return;
+        }
+    }
+    using Clock = std::chrono::steady_clock;
+    constexpr double kSliceSeconds = 0.04;
+    struct Side {
+        StressScene& scene;
+        int jellies;
+        int perSlice = 2;
+        std::vector<double> slices;  // microseconds a step, a slice's average
+    } sides[2] = {{a, small}, {b, large}};
+    // How many steps make a slice, from one slice's worth of trial steps.
+    for (Side& side : sides) {
+        platform::Engine& engine = *side.scene.game.engine;
+        const float dt = engine.GetTime().FixedDeltaTime();
+        const Clock::time_point t0 = Clock::now();
+        int n = 0;
+        while (std::chrono::duration<double>(Clock::now() - t0).count() < kSliceSeconds) {
+            side.scene.game.world->PhysicsStep(engine, dt);
+            ++n;
+        }
+        side.perSlice = std::max(n, 2);
+    }
+    for (auto _ : state) {
+        for (Side& side : sides) {
+            platform::Engine& engine = *side.scene.game.engine;
+            const float dt = engine.GetTime().FixedDeltaTime();
+            side.scene.game.world->PhysicsStep(engine, dt);  // back into the caches
+            const Clock::time_point t0 = Clock::now();
+            for (int i = 1; i < side.perSlice; ++i) side.scene.game.world->PhysicsStep(engine, dt);
+            side.slices.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() /
+                                  (side.perSlice - 1));
+        }
+    }
+    // A slice the machine's other work fell on runs long; the median and the fastest slice are left
+    // standing by a few of those.
+    auto perJelly = [](Side& side, bool fastest) {
+        std::vector<double>& v = side.slices;
+        if (v.empty()) return 0.0;
+        const auto at = fastest ? v.begin() : v.begin() + std::ptrdiff_t(v.size() / 2);
+        std::nth_element(v.begin(), at, v.end());
+        return *at / side.jellies;
+    };
+    const double smallMedian = perJelly(sides[0], false), largeMedian = perJelly(sides[1], false);
+    const double smallBest = perJelly(sides[0], true), largeBest = perJelly(sides[1], true);
+    if (!(smallMedian > 0) || !(smallBest > 0)) {
+        state.SkipWithError("the small scene's steps took no time");
+        return;
+    }
+    state.counters["small_us"] = smallMedian * small;
+    state.counters["large_us"] = largeMedian * large;
+    state.counters["growth"] = largeMedian / smallMedian;
+    state.counters["growth_fastest"] = largeBest / smallBest;
+    state.counters["awake"] = std::min(a.AwakeShare(), b.AwakeShare());
+}
+
 // --- The ratio --------------------------------------------------------------------------------------
 
 /// The console report, noting the medians (or the only run) of the two stress benchmarks on the way.
@@ -431,6 +504,8 @@ public:
                 realTime_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
             if (auto ratio = run.counters.find("ratio"); ratio != run.counters.end())
                 ratioCounter_[run.run_name.function_name] = ratio->second.value;
+            if (auto growth = run.counters.find("growth"); growth != run.counters.end())
+                growthCounter_[run.run_name.function_name] = growth->second.value;
         }
     }
 
@@ -454,9 +529,17 @@ public:
                     large, small, (b->second / large) / (a->second / small));
     }
 
+    /// The growth counter of the benchmark that steps both sizes in turn.
+    void PrintPairedGrowth(const std::string& name) const {
+        if (auto g = growthCounter_.find(name); g != growthCounter_.end())
+            std::printf("%s: time per jelly, measured in turn = %.3f (target: at most 1.2)\n", name.c_str(),
+                        g->second);
+    }
+
 private:
     std::map<std::string, double> realTime_;
     std::map<std::string, double> ratioCounter_;
+    std::map<std::string, double> growthCounter_;
 };
 
 void RegisterBenchmarks() {
@@ -491,7 +574,15 @@ void RegisterBenchmarks() {
         StressPhysics(state, int(state.range(0)), Sleep::Asleep);
     });
     physicsAsleep->ArgName("jellies")->Unit(benchmark::kMicrosecond);
-    for (int count : GrowthJellies()) {
+    const std::vector<int> sizes = GrowthJellies();
+    if (sizes.size() > 1) {
+        const int small = sizes.front(), large = sizes.back();
+        benchmark::RegisterBenchmark(
+            ("BM_StressPhysicsGrowth/jellies:" + std::to_string(small) + "-" + std::to_string(large)).c_str(),
+            [small, large](benchmark::State& state) { StressPhysicsGrowth(state, small, large); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (int count : sizes) {
         growth->Arg(count);
         physicsGrowth->Arg(count);
         asleep->Arg(count);
@@ -543,6 +634,8 @@ int main(int argc, char** argv) {
         const std::vector<int> sizes = GrowthJellies();
         for (const char* name : {"BM_StressFrame", "BM_StressPhysics", "BM_StressPhysicsAsleep"})
             reporter.PrintGrowth(name, sizes.front(), sizes.back());
+        reporter.PrintPairedGrowth("BM_StressPhysicsGrowth/jellies:" + std::to_string(sizes.front()) + "-" +
+                                   std::to_string(sizes.back()));
     } else {
         benchmark::RunSpecifiedBenchmarks();
     }

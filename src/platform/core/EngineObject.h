@@ -1,7 +1,13 @@
 #pragma once
-/// The common base of everything a weak handle can name: scene objects and components.
+/// The common base of everything a weak handle can name: scene objects and components. Their memory is
+/// object room (platform/core/ObjectRoom.h): the objects and components of one size a level makes lie
+/// side by side in the order made.
+
+#include <cstddef>
+#include <new>
 
 #include "platform/core/Handle.h"
+#include "platform/core/ObjectRoom.h"
 
 namespace platform {
 
@@ -14,6 +20,16 @@ public:
 
     /// The weak identity of this object.
     Handle GetHandle() const { return handle_; }
+
+    static void* operator new(std::size_t size) { return TakeObjectRoom(size); }
+    static void operator delete(void* place, std::size_t size) noexcept { GiveObjectRoom(place, size); }
+    // Classes aligned beyond 16 bytes come from the general heap, aligned as they ask.
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        return ::operator new(size, alignment);
+    }
+    static void operator delete(void* place, std::size_t size, std::align_val_t alignment) noexcept {
+        ::operator delete(place, size, alignment);
+    }
 
 private:
     Handle handle_;

@@ -42,7 +42,7 @@ public:
     /// Creates an empty object under `parent` (null: at the top level).
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     /// The top-level objects' transforms in order.
-    const std::vector<Transform*>& GetRoots() const { return roots_; }
+    const Transform::ChildList& GetRoots() const { return roots_; }
     size_t ObjectCount() const { return objects_.size(); }
 
     /// Calls `visit(SceneObject&)` for every object, depth first in hierarchy order.
@@ -108,7 +108,7 @@ private:
     std::string name_;
     std::string assetPath_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Transform*> roots_;
+    Transform::ChildList roots_;
     std::vector<Component*> phaseLists_[kListedPhaseCount];
     // Slot for slot with phaseLists_: the component while it can be called (live and started), else
     // null. The frame loop reads only these, so it never touches a component it does not call.

@@ -97,7 +97,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return Vec3(glm::inverse(world_) * Vec4(world, 1.0f));
 }
 
-std::vector<Transform*>& Transform::Siblings() const {
+Transform::ChildList& Transform::Siblings() const {
     if (parent_ != nullptr) return parent_->children_;
     Scene* scene = owner_->GetScene();
     assert(scene != nullptr);

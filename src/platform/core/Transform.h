@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/ObjectRoom.h"
 
 namespace platform {
 
@@ -13,6 +14,10 @@ class SceneObject;
 
 class Transform {
 public:
+    /// A transform's children in sibling order, in object room beside those of the transforms made
+    /// before and after it.
+    using ChildList = std::vector<Transform*, ObjectRoomAllocator<Transform*>>;
+
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -64,7 +69,7 @@ public:
     int GetChildCount() const { return int(children_.size()); }
     /// The child at `index` in sibling order, or null when out of range.
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& GetChildren() const { return children_; }
+    const ChildList& GetChildren() const { return children_; }
     int GetSiblingIndex() const;
     /// Moves this transform to `index` among its siblings (clamped to the valid range).
     void SetSiblingIndex(int index);
@@ -80,11 +85,11 @@ private:
     void MarkWorldDirty();
     void UpdateWorld() const;
     /// The sibling list this transform sits in: its parent's children or its scene's top level.
-    std::vector<Transform*>& Siblings() const;
+    ChildList& Siblings() const;
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
 
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};

@@ -1,13 +1,12 @@
 #pragma once
-/// Room for a physics world's Bullet bodies, side by side in blocks. Places are handed out lowest first,
-/// so the bodies of a level, made one after another, lie one after another in memory, in the order in
-/// which Bullet's passes over its bodies (several each substep) visit them. Bodies from the general heap
-/// land wherever the level's loading left a hole, and every pass then reads memory in no order at all.
+/// Room for a physics world's Bullet bodies, side by side in a place pool, a cache line or more each:
+/// the bodies of a level, made one after another, lie one after another in memory, in the order in
+/// which Bullet's passes over its bodies (several each substep) visit them.
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
+
+#include "platform/core/PlacePool.h"
 
 class btRigidBody;
 class btCollisionShape;
@@ -16,10 +15,7 @@ namespace platform {
 
 class BodyPool {
 public:
-    BodyPool() = default;
-    ~BodyPool();
-    BodyPool(const BodyPool&) = delete;
-    BodyPool& operator=(const BodyPool&) = delete;
+    BodyPool();
 
     /// Destroys a body made by `Make` and gives its place back.
     struct Deleter {
@@ -31,21 +27,11 @@ public:
     /// A body of mass 1 with `shape`, at the origin, in the lowest free place.
     Body Make(btCollisionShape& shape);
 
-    /// The place of a body made here, counted from the first block's first.
-    uint32_t PlaceOf(const btRigidBody* body) const;
+    /// The place of a body made here, counted from the first.
+    uint32_t PlaceOf(const btRigidBody* body) const { return places_.PlaceOf(body); }
 
 private:
-    void* Take();
-    void Give(void* place);
-
-    struct Block {
-        std::unique_ptr<std::byte[]> bytes;
-        std::byte* first = nullptr;  // aligned for the body
-        uint32_t firstPlace = 0, places = 0;
-    };
-    std::vector<Block> blocks_;   // each twice the size of the one before
-    std::vector<uint32_t> free_;  // a heap, lowest place on top
-    uint32_t places_ = 0;
+    PlacePool places_;
 };
 
 }  // namespace platform

@@ -266,6 +266,11 @@ PhysicsWorld3D::PhysicsWorld3D() : bullet_(std::make_unique<Bullet>()), world_(&
     world_->getPairCache()->setOverlapFilterCallback(&bullet_->families);
     // A sleeping body keeps its bounds: whatever places it wakes it and updates them.
     world_->setForceUpdateAllAabbs(false);
+    // A moving body's bounds are those of where it stands, not also those of where its speed alone would
+    // take it: that second box serves swept tests, which no body of this world has. The broadphase keeps
+    // its own margin around every box, and contacts are made from where the bodies stand, so the same
+    // contacts are found at half the bounds' cost.
+    world_->getDispatchInfo().m_useContinuous = false;
 }
 
 PhysicsWorld3D::~PhysicsWorld3D() {
