@@ -18,6 +18,11 @@ class Scene;
 
 class SceneObject final : public EngineObject {
 public:
+    /// The object's components in the order added, in object room beside those of the objects made
+    /// before and after it.
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, ObjectRoomAllocator<std::unique_ptr<Component>>>;
+
     explicit SceneObject(std::string name = "Object");
     ~SceneObject() override;
 
@@ -53,7 +58,7 @@ public:
     T* AddComponent();
     /// Adds a component of a registered class.
     Component* AddComponent(const ClassInfo& type);
-    const std::vector<std::unique_ptr<Component>>& GetComponents() const { return components_; }
+    const ComponentList& GetComponents() const { return components_; }
 
     /// The first component of class T (or implementing T) on this object, or null.
     template <class T>
@@ -94,7 +99,7 @@ private:
     bool destroyRequested_ = false;
     bool dying_ = false;  // its destruction callbacks are running
     Transform transform_{*this};
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 // ---------------------------------------------------------------------------------------------------
