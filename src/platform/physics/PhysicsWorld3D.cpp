@@ -960,8 +960,8 @@ void PhysicsWorld3D::Deliver(const std::vector<PairEvent>& events) {
 
 namespace {
 
-struct RayCollector : btCollisionWorld::RayResultCallback {
-    RayCollector(const PhysicsWorld3D& w, uint32_t mask, bool triggers, bool nearest, float length)
+struct BulletRayCollector : btCollisionWorld::RayResultCallback {
+    BulletRayCollector(const PhysicsWorld3D& w, uint32_t mask, bool triggers, bool nearest, float length)
         : world(w), layerMask(mask), hitTriggers(triggers), nearestOnly(nearest), maxDistance(length) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -1001,14 +1001,14 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     std::vector<RaycastHit> hits;
 };
 
-std::vector<RaycastHit> CastRay(const PhysicsWorld3D& world, Vec3 origin, Vec3 direction, float maxDistance,
-                                uint32_t layerMask, bool hitTriggers, bool nearest) {
+std::vector<RaycastHit> CastBulletRay(const PhysicsWorld3D& world, Vec3 origin, Vec3 direction,
+                                      float maxDistance, uint32_t layerMask, bool hitTriggers, bool nearest) {
     const float length = glm::length(direction);
     if (!(length > 0) || !(maxDistance > 0) || !std::isfinite(length)) return {};
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return {};
     maxDistance = std::min(maxDistance, 1e6f);
     const Vec3 dir = direction / length;
-    RayCollector collector(world, layerMask, hitTriggers, nearest, maxDistance);
+    BulletRayCollector collector(world, layerMask, hitTriggers, nearest, maxDistance);
     world.GetBulletWorld().rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), collector);
     for (RaycastHit& h : collector.hits) h.point = origin + dir * h.distance;
     std::sort(collector.hits.begin(), collector.hits.end(),
@@ -1022,7 +1022,7 @@ bool PhysicsWorld3D::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uin
                              RaycastHit& hit, bool hitTriggers) const {
     const_cast<PhysicsWorld3D*>(this)->SyncTransforms();
     std::vector<RaycastHit> hits =
-        CastRay(*this, origin, direction, maxDistance, layerMask, hitTriggers, true);
+        CastBulletRay(*this, origin, direction, maxDistance, layerMask, hitTriggers, true);
     if (hits.empty()) return false;
     hit = hits.front();
     return true;
@@ -1083,7 +1083,7 @@ std::vector<RaycastHit> PhysicsWorld3D::SphereCastAll(Vec3 origin, float radius,
 std::vector<RaycastHit> PhysicsWorld3D::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                                    uint32_t layerMask, bool hitTriggers) const {
     const_cast<PhysicsWorld3D*>(this)->SyncTransforms();
-    return CastRay(*this, origin, direction, maxDistance, layerMask, hitTriggers, false);
+    return CastBulletRay(*this, origin, direction, maxDistance, layerMask, hitTriggers, false);
 }
 
 }  // namespace platform
