@@ -4,7 +4,7 @@
 /// (its objects, their components of one kind, their lists of children) lies side by side in the order it
 /// was made, which is the order in which the engine's passes over them visit them; from the general heap
 /// each would land wherever earlier work left a hole, and a pass over a level larger than the processor's
-/// caches would wait on memory at nearly every step. Room given back is the first taken again.
+/// caches would wait on memory at nearly every step. The lowest free place of a size is the next one taken.
 ///
 /// Address-sanitizer builds take everything from the general heap, so that the sanitizer still sees each
 /// allocation of its own.

@@ -1,7 +1,7 @@
 #pragma once
-/// Room for objects of one size, side by side in blocks. Places are handed out lowest first, so objects
-/// made one after another lie one after another in memory, and a place given back is the first taken
-/// again: after a level is closed, the next one fills the same room in the same order. A pass over such
+/// Room for objects of one size, side by side in blocks. The lowest free place is always the next one
+/// handed out, so objects made one after another lie one after another in memory, and after a level is
+/// closed the next one fills the same room in the same order. A pass over such
 /// objects in the order they were made reads memory straight ahead, which the processor fetches before
 /// it is asked; objects from the general heap land wherever earlier work left a hole.
 ///
