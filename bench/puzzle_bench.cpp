@@ -3,7 +3,7 @@
 //
 // - BM_AutoplayLevel5: Level 5 as `jelly --headless --autoplay --frames 821` plays it with the level
 //   counter at 5, and as the web page does with `?autoplay&level=5&levels=1&headless`: from the boot
-//   scene, the automatic player wins it in 818 frames and the run stops after 821. Each iteration is a
+//   scene, the automatic player wins it in 785 frames and the run stops after 821. Each iteration is a
 //   fresh engine; only the 821 frames are timed. Counters: the milliseconds a frame ("ms_per_frame"),
 //   the same without the first frame ("ms_per_play_frame"), which opens the game scene and loads the
 //   level, and without the first 100 ("ms_per_frame_after_100"). The page prints the same three

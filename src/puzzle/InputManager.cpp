@@ -1,5 +1,7 @@
 #include "puzzle/InputManager.h"
 
+#include <cmath>
+
 #include "platform/core/FieldCodec.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -7,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/UiInput.h"
 #include "puzzle/Jelly.h"
+#include "puzzle/JellySkin.h"
 #include "shell/managers/GameManager.h"
 
 namespace jelly {
@@ -22,6 +25,22 @@ namespace {
 Jelly* JellyHit(const platform::RaycastHit& hit) {
     if (!hit.collider || !hit.object || !hit.object->HasTag("JellyPoint")) return nullptr;
     return hit.object->FindInAncestors<Jelly>();
+}
+
+/// The jelly whose drawn skin covers the point where `ray` crosses the jellies' plane (z = 0), or none.
+/// A jelly's balls leave a sliver between them at its very middle, where a press ray can pass them all:
+/// the middle is where a person presses first, and what is drawn there takes the press.
+Jelly* JellyDrawnAt(const platform::Scene& scene, const platform::Ray& ray) {
+    if (std::abs(ray.direction.z) < 1e-6f) return nullptr;
+    const float along = -ray.origin.z / ray.direction.z;
+    if (along < 0) return nullptr;
+    const platform::Vec3 at = ray.origin + ray.direction * along;
+    for (Jelly* j : scene.FindAllActive<Jelly>()) {
+        if (j->Disabled()) continue;
+        const JellySkin* skin = j->GetObject().Find<JellySkin>();
+        if (skin != nullptr && !skin->GetOutline().empty() && skin->Covers({at.x, at.y})) return j;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -45,9 +64,9 @@ void InputManager::OnEveryFrame() {
         // A press on a button of the screen interface is the button's, not the play field's.
         const platform::UiInput* ui = engine.GetSystem<platform::UiInput>();
         if (ui != nullptr && ui->PointerOverInterface()) return;
-        if (cast(JellyPointLayer) && JellyHit(hit) != nullptr) {
-            lastJelly = JellyHit(hit);
-            lastJelly->Select();
+        if (Jelly* jelly = JellyUnder(input.PointerPosition())) {
+            lastJelly = jelly;
+            jelly->Select();
         }
     } else if (input.PointerHeld()) {
         Jelly* jelly = lastJelly.Get();
@@ -65,8 +84,11 @@ Jelly* InputManager::JellyUnder(platform::Vec2 screen) const {
     if (world == nullptr || camera == nullptr) return nullptr;
     const platform::Ray ray = camera->ScreenPointToRay(screen);
     platform::RaycastHit found;
-    if (!world->Raycast(ray.origin, ray.direction, kRayLength, JellyPointLayer.bits, found)) return nullptr;
-    return JellyHit(found);
+    // Anything else on the points' layers in front of a jelly shields it.
+    if (world->Raycast(ray.origin, ray.direction, kRayLength, JellyPointLayer.bits, found))
+        return JellyHit(found);
+    const platform::Scene* scene = GetObject().GetScene();
+    return scene != nullptr ? JellyDrawnAt(*scene, ray) : nullptr;
 }
 
 }  // namespace jelly

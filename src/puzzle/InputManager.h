@@ -25,8 +25,10 @@ public:
 
     /// How far the press and drag rays reach from the camera.
     static constexpr float kRayLength = 20;
-    /// The jelly a press at `screen` (pixels from the bottom-left corner) would take, as the press does:
-    /// the ray through the main camera against the points' layers; none when it meets no point.
+    /// The jelly a press at `screen` (pixels from the bottom-left corner) takes: the one whose point the
+    /// ray through the main camera meets first on the points' layers (anything else met there first
+    /// shields it), or, when the ray meets nothing there, the one whose drawn skin covers the ray's
+    /// crossing of the jellies' plane.
     Jelly* JellyUnder(platform::Vec2 screen) const;
     /// The delay between a release and `Unselect`.
     static constexpr float kUnselectDelay = 0.15f;

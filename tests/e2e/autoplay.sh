@@ -59,7 +59,7 @@ while IFS='|' read -r name frames want; do
 done <<'CASES'
 before-the-first-level|1|autoplay: stopped after 1 frame, before level 1 began
 in-the-first-level|200|autoplay: stopped after 200 frames in level 1, before it ended
-between-the-levels|430|autoplay: stopped after 430 frames, after level 1 and before the next one began (1 of 1 levels won)
+between-the-levels|400|autoplay: stopped after 400 frames, after level 1 and before the next one began (1 of 1 levels won)
 in-the-second-level|700|autoplay: stopped after 700 frames in level 2, before it ended (1 of 1 levels won before it)
 CASES
 

@@ -27,9 +27,9 @@ shot() {  # shot NAME FRAMES [SIZE]: level 1 under the automatic player, a pictu
 
 shot start 40 || exit 1
 shot middle 200 || exit 1
-# The win card shows from about frame 425 to 460 (the way level 1 is played, and so its frames, follows
+# The win card shows from about frame 370 to 425 (the way level 1 is played, and so its frames, follows
 # where the automatic player presses on the drawn jellies).
-shot win 445 || exit 1
+shot win 400 || exit 1
 # JELLY_PICTURE_DIR=docs also takes the README's picture of the game (docs/game.png): the first pipe
 # filling while the next jelly is dragged over the glowing drop zone.
 if [[ -n "${JELLY_PICTURE_DIR:-}" ]]; then

@@ -85,6 +85,22 @@ TEST_F(FeelTest, APressAnywhereOnADrawnJellyTakesItAndNowhereElse) {
     std::printf("the least share of a drawn jelly that a press takes: %.3f\n", worst);
 }
 
+// Where a person presses first: the very middle of each jelly, where the ray passes between its balls.
+TEST_F(FeelTest, APressAtTheMiddleOfEveryJellyTakesIt) {
+    const int levels = LevelCount();
+    ASSERT_GT(levels, 0);
+    for (int level = 1; level <= levels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        StartLevel(level);
+        RunFor(1.0);
+        const InputManager& input = InputManager::Require();
+        for (Jelly* j : Jellies()) {
+            const Vec3 middle = j->GetCenter()->GetTransform().GetPosition();
+            EXPECT_EQ(input.JellyUnder(Screen(middle)), j) << j->GetObject().GetName();
+        }
+    }
+}
+
 /// The deepest overlap between drawn balls of two different jellies in the field, in world units.
 float DeepestOverlap(const std::vector<Jelly*>& jellies) {
     struct Ball {

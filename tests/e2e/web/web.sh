@@ -64,7 +64,7 @@ clean() {  # clean NAME: nothing went wrong in the console of the load NAME
 
 browse start "autoplay&frames=40" || exit 1
 browse middle "autoplay&frames=200" || exit 1
-browse win "autoplay&frames=460" || exit 1
+browse win "autoplay&frames=400" || exit 1
 # This load stores its progress: level 1 won and "Next" pressed leave level 2 for the next load.
 browse store "autoplay&store&frames=600" || exit 1
 browse again "texts&frames=30" || exit 1
@@ -74,7 +74,7 @@ browse headless "autoplay&levels=1&headless" || exit 1
 levelOnePictures "$work"
 
 said win "autoplay: level 1: won"
-said win "stopped after 460 frames"
+said win "stopped after 400 frames"
 won="$(grep -o "autoplay: level 1: won in [0-9]* frames" "$work/win.console" | head -1)"
 if [[ -n "$won" ]]; then said headless "$won"; else fail "win does not say in how many frames level 1 was won"; fi
 said headless "frame time: "
