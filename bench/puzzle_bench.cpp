@@ -440,25 +440,25 @@ void StressPhysicsGrowth(benchmark::State& state, int small, int large) {
         int perSlice = 2;
         std::vector<double> slices;  // microseconds a step, a slice's average
     } sides[2] = {{a, small}, {b, large}};
+    auto step = [](Side& side) {
+        platform::Engine& engine = *side.scene.game.engine;
+        side.scene.game.world->PhysicsStep(engine, engine.GetTime().FixedDeltaTime());
+    };
     // How many steps make a slice, from one slice's worth of trial steps.
     for (Side& side : sides) {
-        platform::Engine& engine = *side.scene.game.engine;
-        const float dt = engine.GetTime().FixedDeltaTime();
         const Clock::time_point t0 = Clock::now();
         int n = 0;
         while (std::chrono::duration<double>(Clock::now() - t0).count() < kSliceSeconds) {
-            side.scene.game.world->PhysicsStep(engine, dt);
+            step(side);
             ++n;
         }
         side.perSlice = std::max(n, 2);
     }
     for (auto _ : state) {
         for (Side& side : sides) {
-            platform::Engine& engine = *side.scene.game.engine;
-            const float dt = engine.GetTime().FixedDeltaTime();
-            side.scene.game.world->PhysicsStep(engine, dt);  // back into the caches
+            step(side);  // back into the caches
             const Clock::time_point t0 = Clock::now();
-            for (int i = 1; i < side.perSlice; ++i) side.scene.game.world->PhysicsStep(engine, dt);
+            for (int i = 1; i < side.perSlice; ++i) step(side);
             side.slices.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() /
                                   (side.perSlice - 1));
         }

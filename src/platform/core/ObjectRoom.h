@@ -34,17 +34,10 @@ struct ObjectRoomAllocator {
     template <class U>
     ObjectRoomAllocator(const ObjectRoomAllocator<U>&) noexcept {}
 
-    T* allocate(std::size_t n) {
-        if (n > kLargestPooled / sizeof(T)) return static_cast<T*>(::operator new(n * sizeof(T)));
-        return static_cast<T*>(TakeObjectRoom(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n) noexcept {
-        if (n > kLargestPooled / sizeof(T)) {
-            ::operator delete(p);
-            return;
-        }
-        GiveObjectRoom(p, n * sizeof(T));
-    }
+    // The containers keep `n` within max_size(), so the byte count cannot overflow; room beyond
+    // `kLargestPooled` is the general heap's, as for any request.
+    T* allocate(std::size_t n) { return static_cast<T*>(TakeObjectRoom(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { GiveObjectRoom(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const ObjectRoomAllocator<U>&) const noexcept {
         return true;

@@ -519,7 +519,7 @@ void Scene::DestroyAll() {
     timedDestroys_.clear();
     // Callbacks of objects being destroyed may create new ones; those go in later rounds.
     for (int round = 0; round < 8 && !objects_.empty(); ++round) {
-        std::vector<Transform*> roots(roots_.begin(), roots_.end());
+        const Transform::ChildList roots = roots_;
         for (Transform* root : roots) RequestDestroy(root->GetObject());
         ProcessDestruction();
     }
