@@ -100,6 +100,16 @@ verdict player-reached-the-flag-and-faces-forward $? "$(grep -A8 '"name": "Playe
 again="$(run "$work/player" PlayerSample --frames 60 --axis 5:Vertical=1)"
 [[ -z "$(log_of <<<"$again")" ]]
 verdict player-done-stays-done $? "$again"
+# A stick pushed half way walks at half the speed: 50 frames of 0.02 s at 7 units a second times 0.5.
+out="$(run "$work/half-push" PlayerSample --frames 50 --axis 1:Vertical=0.5 --dump "$work/half-push.json")"
+python3 - "$work/half-push.json" <<'PY'
+import json, sys
+objects = {o["name"]: o for o in json.load(open(sys.argv[1]))["objects"]}
+x, _, z = objects["Player"]["worldTransform"]["position"]
+print(f"walked to x {x}, z {z}")
+sys.exit(0 if abs(x) < 1e-3 and abs(z - 3.5) < 0.01 else 1)
+PY
+verdict player-half-push-walks-half-as-far $? "$out"
 
 # --- The menu, the command line and bad scene data -----------------------------------------------
 out="$(timeout 60 "$samples" --headless --fixed-dt 0.02 --frames 40 --assets "$assets" --data-dir "$work/menu" \
