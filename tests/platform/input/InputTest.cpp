@@ -87,9 +87,19 @@ TEST_F(InputTest, RawAxesKeepTheSourcesValueBeyondTheRestZone) {
         float value;
         float raw;
     };
-    const Case cases[] = {{1, 1},       {-1, -1},    {0.5f, 0.5f}, {0.7f, 0.7f}, {-0.35f, -0.35f},
-                          {0.21f, 0.21f}, {0.1f, 0},   {-0.2f, 0},   {0.2f, 0},    {0, 0},
-                          {5, 1},       {-3, -1},    {std::numeric_limits<float>::quiet_NaN(), 0}};
+    const Case cases[] = {{1, 1},
+                          {-1, -1},
+                          {0.5f, 0.5f},
+                          {0.7f, 0.7f},
+                          {-0.35f, -0.35f},
+                          {0.21f, 0.21f},
+                          {0.1f, 0},
+                          {-0.2f, 0},
+                          {0.2f, 0},
+                          {0, 0},
+                          {5, 1},
+                          {-3, -1},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Case& c : cases) {
         scripted.Queue({.axes = {{"Horizontal", c.value}, {"Vertical", -c.value}}});
         engine.RunFrame();

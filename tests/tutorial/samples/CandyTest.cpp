@@ -165,8 +165,8 @@ TEST_F(CandyTest, ASwipeTowardsNothingOrSomethingThatIsNoCandyMovesNothing) {
                      {"transform", {{"position", {0, -3, 1}}}},
                      {"components", {{{"type", "BoxCollider2D"}, {"Size", {2.8, 2.8}}}}}};
     ASSERT_NO_FATAL_FAILURE(Start(Board({CandyAt("Centre", "Blue", 0, 0), wall, nearWall})));
-    Swipe({0, 0, 1}, {120, 0});  // the wall
-    Swipe({0, 0, 1}, {0, 120});  // nothing above
+    Swipe({0, 0, 1}, {120, 0});   // the wall
+    Swipe({0, 0, 1}, {0, 120});   // nothing above
     Swipe({0, 0, 1}, {0, -120});  // a wall over the probe's start
     RunFor(0.4);
     EXPECT_EQ(At("Centre"), platform::Vec3(0, 0, 1));
