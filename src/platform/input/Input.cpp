@@ -1,5 +1,8 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/ColliderEvents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -31,9 +34,8 @@ float ScriptedInput::ReadAxis(std::string_view name) const {
 float Input::ReadAxisRaw(std::string_view name) const {
     if (!source_) return 0;
     const float value = source_->ReadAxis(name);
-    if (value > kAxisDeadZone) return 1;
-    if (value < -kAxisDeadZone) return -1;
-    return 0;  // also NaN
+    if (!(std::fabs(value) > kAxisDeadZone)) return 0;  // also NaN
+    return std::clamp(value, -1.0f, 1.0f);
 }
 
 float Input::GetAxisRaw(std::string_view name) {

@@ -40,8 +40,10 @@ public:
     /// Where it is, in pixels from the bottom-left corner; where it was last seen once lifted.
     Vec2 PointerPosition() const { return position_; }
 
-    /// The axis `name` ("Horizontal", "Vertical", ...) as -1, 0 or 1: the sign of the source's value
-    /// once its size passes `kAxisDeadZone`.
+    /// The axis `name` ("Horizontal", "Vertical", ...) as the source gives it, -1 to 1 with no
+    /// smoothing: a half-tilted stick reads about 0.5, a key -1, 0 or 1. A value whose size is at most
+    /// `kAxisDeadZone` reads 0 (a stick at rest is seldom exactly still), one beyond -1..1 is held to
+    /// it, and one that is no number reads 0.
     float GetAxisRaw(std::string_view name);
     static constexpr float kAxisDeadZone = 0.2f;
 

@@ -52,16 +52,34 @@ void Candy::Move(platform::Vec2 direction) {
                                                                   : platform::Vec2(0, SignOf(direction.y));
     const platform::Vec3 own = GetTransform().GetPosition();
     const platform::Vec2 start = platform::Vec2(own) + snapped * kProbeStart;
-    platform::RaycastHit2D hit;
-    const auto& world = GetEngine().RequireSystem<platform::PhysicsWorld2D>();
-    if (!world.Raycast(start, snapped, kProbeLength, platform::PhysicsWorld2D::kDefaultRaycastLayers, hit)) {
-        return;
-    }
-    platform::SceneObject* other = hit.object.Get();
+    platform::SceneObject* other = Probe(start, snapped);
     if (other == nullptr || !other->HasTag(kTag)) return;
     platform::Transform& neighbour = other->GetTransform();
     StartRoutine(MoveToPos(platform::Ref<platform::Transform>(GetTransform()), neighbour.GetPosition()));
     StartRoutine(MoveToPos(platform::Ref<platform::Transform>(neighbour), own));
+}
+
+platform::SceneObject* Candy::Probe(platform::Vec2 start, platform::Vec2 direction) const {
+    const auto& world = GetEngine().RequireSystem<platform::PhysicsWorld2D>();
+    constexpr uint32_t layers = platform::PhysicsWorld2D::kDefaultRaycastLayers;
+    // A ray cast from inside a box does not meet that box, so a neighbour whose collider covers the
+    // probe's start (candies closer than 2.5 units plus half a collider) is looked for first: it is met
+    // at once. Of several, the one whose centre is nearest the start.
+    platform::SceneObject* covering = nullptr;
+    float nearest = 0;
+    for (const auto& found : world.OverlapPoint(start, layers)) {
+        platform::BoxCollider2D* collider = found.Get();
+        if (collider == nullptr || &collider->GetObject() == &GetObject()) continue;
+        const float apart = glm::length(platform::Vec2(collider->GetTransform().GetPosition()) - start);
+        if (covering == nullptr || apart < nearest) {
+            covering = &collider->GetObject();
+            nearest = apart;
+        }
+    }
+    if (covering != nullptr) return covering;
+    platform::RaycastHit2D hit;
+    if (!world.Raycast(start, direction, kProbeLength, layers, hit)) return nullptr;
+    return hit.object.Get();
 }
 
 platform::Routine Candy::MoveToPos(platform::Ref<platform::Transform> transform, platform::Vec3 target) {

@@ -45,6 +45,9 @@ private:
 
     /// Snaps `direction` to one axis and swaps with the candy found that way, if any.
     void Move(platform::Vec2 direction);
+    /// What the probe for a neighbour from `start` along `direction` meets first, within its reach:
+    /// a collider covering `start`, else the nearest one the ray runs into; never the candy's own.
+    platform::SceneObject* Probe(platform::Vec2 start, platform::Vec2 direction) const;
     /// Slides `transform` to `target` over about 0.2 s, then asks the candy manager for a match check
     /// at the target's place.
     platform::Routine MoveToPos(platform::Ref<platform::Transform> transform, platform::Vec3 target);

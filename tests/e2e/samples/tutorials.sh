@@ -55,6 +55,45 @@ again="$(run "$work/candy" CandySample --frames 120)"
 [[ -z "$(log_of <<<"$again")" ]] && ! grep -q "Welcome PopUp" <<<"$again"
 verdict candy-done-stays-done $? "$again"
 
+# Coming back after both tutorials: the replay of the first tutorial's stages leaves no hint of theirs
+# behind (each stage clears the hint at its end), and the board is not held.
+back="$(run "$work/candy" CandySample --frames 120 --pointer-down 40:world:-2,-6,1 --pointer-up 46:world:-2,-10,1)"
+[[ "$(grep -E '^text Hint: ' <<<"$back" | tail -n 1)" == "text Hint: " &&
+    "$(grep '^text Score: ' <<<"$back")" == "text Score: Your score: 10" && -z "$(log_of <<<"$back")" ]]
+verdict candy-come-back-shows-no-old-hint $? "$back"
+
+# A player who does not follow: each plan is the whole tutorial's plan with a move out of turn. The board
+# is held while the first tutorial shows (the pop-up and the swipe shown to the player), so a line tried
+# then is not made; a first line that takes the purples leaves the second stage true. In each, the
+# tutorial runs as written, the arrow never loses its candy and every hint is true when it shows.
+hints_wanted="text Hint: Welcome to the candy board!
+text Hint: 
+text Hint: Watch: a swipe swaps a candy with its neighbour.
+text Hint: 
+text Hint: Swipe the blue candy down to line up three blues.
+text Hint: 
+text Hint: Now make one more line of three.
+text Hint: 
+text Hint: All tutorials completed. Keep matching!"
+off_plan() {  # off_plan NAME PLAN...: the candy board under PLAN, checked as above
+    local name="$1" out first_score line_stage
+    shift
+    out="$(run "$work/$name" CandySample --frames "$candy_frames" "$@")"
+    first_score="$(grep -n -m1 '^text Score: ' <<<"$out" | cut -d: -f1)"
+    line_stage="$(grep -n -m1 '^Stage: Make a line started' <<<"$out" | cut -d: -f1)"
+    [[ "$(log_of <<<"$out")" == "$wanted" && "$(grep -E '^text Hint: ' <<<"$out")" == "$hints_wanted" &&
+        "$(grep '^text Score: ' <<<"$out")" == "text Score: Your score: 10
+text Score: Your score: 20" && "${first_score:-0}" -gt "${line_stage:-0}" ]] &&
+        ! grep -q -e "Follow Target is null" -e "Point is not set" <<<"$out"
+    verdict "candy-$name" $? "$(grep -c 'Follow Target is null' <<<"$out") arrow errors;
+$(grep -v -e 'Follow Target is null' -e 'QUORVANT' <<<"$out")"
+}
+off_plan line-before-the-arrow --pointer-down 30:world:-2,-6,1 --pointer-up 36:world:-2,-10,1 "${candy_plan[@]}"
+off_plan swipe-while-watching "${candy_plan[@]}" --pointer-down 120:world:-2,-6,1 --pointer-up 126:world:-2,-10,1
+off_plan purple-line-first --pointer-down 60:360,510 --pointer-up 62 \
+    --pointer-down 240:world:10,6,1 --pointer-up 246:world:10,2,1 \
+    --pointer-down 300:world:-2,-6,1 --pointer-up 306:world:-2,-10,1
+
 # Stopped in the middle (the first line to make), the next run replays the finished tutorial's events
 # (its hints come up again at once) and goes on at the stage it stopped at.
 half="$(run "$work/half" CandySample --frames 235 "${candy_plan[@]}")"
@@ -63,9 +102,11 @@ half="$(run "$work/half" CandySample --frames 235 "${candy_plan[@]}")"
     "$(stored "$work/half" qv_savedStageIndex_1_CandySample)" == 0 ]]
 verdict candy-stopped-halfway $? "$half"
 resumed="$(run "$work/half" CandySample --frames 120 --pointer-down 40:world:-2,-6,1 --pointer-up 46:world:-2,-10,1)"
-hints="$(grep -E '^text Hint: ' <<<"$resumed" | head -n 3)"
+hints="$(grep -E '^text Hint: ' <<<"$resumed" | head -n 5)"
 [[ "$hints" == "text Hint: Welcome to the candy board!
-text Hint: Swipe a candy to swap it with its neighbour.
+text Hint: 
+text Hint: Watch: a swipe swaps a candy with its neighbour.
+text Hint: 
 text Hint: Swipe the blue candy down to line up three blues." ]] &&
     [[ "$(log_of <<<"$resumed")" == "Stage: Make a line started
 Stage: Make a line completed
@@ -100,6 +141,16 @@ verdict player-reached-the-flag-and-faces-forward $? "$(grep -A8 '"name": "Playe
 again="$(run "$work/player" PlayerSample --frames 60 --axis 5:Vertical=1)"
 [[ -z "$(log_of <<<"$again")" ]]
 verdict player-done-stays-done $? "$again"
+# A stick pushed half way walks at half the speed: 50 frames of 0.02 s at 7 units a second times 0.5.
+out="$(run "$work/half-push" PlayerSample --frames 50 --axis 1:Vertical=0.5 --dump "$work/half-push.json")"
+python3 - "$work/half-push.json" <<'PY'
+import json, sys
+objects = {o["name"]: o for o in json.load(open(sys.argv[1]))["objects"]}
+x, _, z = objects["Player"]["worldTransform"]["position"]
+print(f"walked to x {x}, z {z}")
+sys.exit(0 if abs(x) < 1e-3 and abs(z - 3.5) < 0.01 else 1)
+PY
+verdict player-half-push-walks-half-as-far $? "$out"
 
 # --- The menu, the command line and bad scene data -----------------------------------------------
 out="$(timeout 60 "$samples" --headless --fixed-dt 0.02 --frames 40 --assets "$assets" --data-dir "$work/menu" \

@@ -81,14 +81,25 @@ TEST_F(InputTest, SettersTakeEffectAtTheNextFrameAndLast) {
     EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0);
 }
 
-TEST_F(InputTest, RawAxesReadAsMinusOneZeroOrOne) {
+// A half-tilted stick reads half, not a full push; only the rest zone and the ends change a value.
+TEST_F(InputTest, RawAxesKeepTheSourcesValueBeyondTheRestZone) {
     struct Case {
         float value;
         float raw;
     };
-    const Case cases[] = {
-        {1, 1},     {-1, -1}, {0.7f, 1}, {-0.35f, -1}, {0.1f, 0},
-        {-0.2f, 0}, {0, 0},   {5, 1},    {-3, -1},     {std::numeric_limits<float>::quiet_NaN(), 0}};
+    const Case cases[] = {{1, 1},
+                          {-1, -1},
+                          {0.5f, 0.5f},
+                          {0.7f, 0.7f},
+                          {-0.35f, -0.35f},
+                          {0.21f, 0.21f},
+                          {0.1f, 0},
+                          {-0.2f, 0},
+                          {0.2f, 0},
+                          {0, 0},
+                          {5, 1},
+                          {-3, -1},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Case& c : cases) {
         scripted.Queue({.axes = {{"Horizontal", c.value}, {"Vertical", -c.value}}});
         engine.RunFrame();

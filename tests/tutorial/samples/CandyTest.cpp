@@ -121,16 +121,57 @@ INSTANTIATE_TEST_SUITE_P(Candy, CandySwipeTest,
                                            SwipeCase{"ReleasedWhereItWasPressed", NAN, "Up"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SpacingCase {
+    const char* name;
+    /// The neighbour's centre from the swiped candy's, along the swipe (both colliders 2.8 wide).
+    float apart;
+    bool vertical;
+    bool swaps;
+};
+
+void PrintTo(const SpacingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CandySpacingTest : public CandyTest, public ::testing::WithParamInterface<SpacingCase> {};
+
+// The probe begins 2.5 units out and reaches 2 units on: a neighbour whose collider covers its start is
+// found as well as one that it runs into.
+TEST_P(CandySpacingTest, FindsANeighbourWhoseColliderReachesIntoTheProbe) {
+    const SpacingCase& c = GetParam();
+    const platform::Vec3 there = c.vertical ? platform::Vec3(0, -c.apart, 1) : platform::Vec3(c.apart, 0, 1);
+    ASSERT_NO_FATAL_FAILURE(
+        Start(Board({CandyAt("Swiped", "Blue", 0, 0), CandyAt("Neighbour", "Red", there.x, there.y)})));
+    Swipe({0, 0, 1}, c.vertical ? platform::Vec2(0, -120) : platform::Vec2(120, 0));
+    RunFor(0.4);
+    EXPECT_EQ(At("Swiped"), c.swaps ? there : platform::Vec3(0, 0, 1));
+    EXPECT_EQ(At("Neighbour"), c.swaps ? platform::Vec3(0, 0, 1) : there);
+}
+
+INSTANTIATE_TEST_SUITE_P(Candy, CandySpacingTest,
+                         ::testing::Values(SpacingCase{"TwoAndAHalfApart", 2.5f, false, true},
+                                           SpacingCase{"ThreeApart", 3, false, true},
+                                           SpacingCase{"ThreeApartBelow", 3, true, true},
+                                           SpacingCase{"FourApart", 4, false, true},
+                                           SpacingCase{"FourAndAHalfApart", 4.5f, true, true},
+                                           SpacingCase{"SixApartIsOutOfReach", 6, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CandyTest, ASwipeTowardsNothingOrSomethingThatIsNoCandyMovesNothing) {
     json wall = {{"name", "Wall"},
                  {"transform", {{"position", {4, 0, 1}}}},
                  {"components", {{{"type", "BoxCollider2D"}, {"Size", {2.8, 2.8}}}}}};
-    ASSERT_NO_FATAL_FAILURE(Start(Board({CandyAt("Centre", "Blue", 0, 0), wall})));
-    Swipe({0, 0, 1}, {120, 0});  // the wall
-    Swipe({0, 0, 1}, {0, 120});  // nothing above
+    json nearWall = {{"name", "Near Wall"},
+                     {"transform", {{"position", {0, -3, 1}}}},
+                     {"components", {{{"type", "BoxCollider2D"}, {"Size", {2.8, 2.8}}}}}};
+    ASSERT_NO_FATAL_FAILURE(Start(Board({CandyAt("Centre", "Blue", 0, 0), wall, nearWall})));
+    Swipe({0, 0, 1}, {120, 0});   // the wall
+    Swipe({0, 0, 1}, {0, 120});   // nothing above
+    Swipe({0, 0, 1}, {0, -120});  // a wall over the probe's start
     RunFor(0.4);
     EXPECT_EQ(At("Centre"), platform::Vec3(0, 0, 1));
     EXPECT_EQ(At("Wall"), platform::Vec3(4, 0, 1));
+    EXPECT_EQ(At("Near Wall"), platform::Vec3(0, -3, 1));
     EXPECT_EQ(Named("Centre").Find<Candy>()->RoutineCount(), 0u);
 }
 

@@ -98,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                                {0.14f * std::sin(glm::radians(0.5f)), 0,
                                 0.14f + 0.14f * std::cos(glm::radians(0.5f))},
                                2},
-                      AxisCase{"AWeakPushIsNone", 0.1f, 0.1f, 5, 0, {0, 0, 0}, 0}),
+                      AxisCase{"AWeakPushIsNone", 0.1f, 0.1f, 5, 0, {0, 0, 0}, 0},
+                      // A half-tilted stick: half the speed and half the turn, still a walk.
+                      AxisCase{"AHalfPushWalksAtHalfSpeed", 0, 0.5f, 50, 0, {0, 0, 3.5f}, 50},
+                      AxisCase{"AHalfPushTurnsAtHalfRate", 0.5f, 0, 10, 2.5f, {0, 0, 0}, 0},
+                      AxisCase{"AQuarterPushBackwards", 0, -0.25f, 10, 0, {0, 0, -0.35f}, 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, ResetRotationWhileWalkingSendsTheNextStepAlongTheWorldsForward) {
