@@ -39,7 +39,9 @@ void ExpectNear(Vec2 actual, Vec2 expected, const std::string& what) {
 
 class CutOutMaskTest : public TutorialTest {
 protected:
-    CutOutMaskTest() : TutorialTest(1.0 / 60) { platform::Screen::SetSize(kScreenWidth, kScreenHeight); }
+    explicit CutOutMaskTest(double secondsPerFrame = 1.0 / 60) : TutorialTest(secondsPerFrame) {
+        platform::Screen::SetSize(kScreenWidth, kScreenHeight);
+    }
     ~CutOutMaskTest() override {
         platform::Screen::SetSize(platform::Screen::kDefaultWidth, platform::Screen::kDefaultHeight);
     }
@@ -206,6 +208,32 @@ TEST_F(CutOutMaskTest, TheHoleClosesInOverOneSecondAndEndsAtTheConfiguredScale) 
     EXPECT_EQ(Mask().HoleScale, 1);
     EXPECT_EQ(HoleSize(), Vec2(200, 80) * kPixelsPerUnit);
 }
+
+// The closing-in lasts one second of whole frames on every clock: fifty at 0.02 s, sixty at 1/60 s.
+struct FocusCase {
+    const char* name;
+    double secondsPerFrame;
+    int frames;
+};
+class CutOutMaskFocus : public CutOutMaskTest, public ::testing::WithParamInterface<FocusCase> {
+protected:
+    CutOutMaskFocus() : CutOutMaskTest(GetParam().secondsPerFrame) {}
+};
+
+TEST_P(CutOutMaskFocus, LastsOneSecond) {
+    ASSERT_NO_FATAL_FAILURE(StartWith(CentredTarget()));
+    Named("CutOut").SetActive(true);
+    engine.RunFrames(GetParam().frames - 1);
+    EXPECT_TRUE(Mask().IsFocusing());
+    engine.RunFrame();
+    EXPECT_FALSE(Mask().IsFocusing());
+    EXPECT_EQ(Mask().HoleScale, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CutOutMask, CutOutMaskFocus,
+                         ::testing::Values(FocusCase{"FiftyFrames", 0.02, 50},
+                                           FocusCase{"SixtyFrames", 1.0 / 60, 60}),
+                         CaseName<FocusCase>);
 
 // Switched off while the hole closes in, the module keeps its configured HoleScale, so the next showing
 // closes in onto the same hole; a restart from a scene event in the middle starts over likewise.

@@ -97,7 +97,7 @@ json ScreenHand(json fields, std::vector<json> objects) {
 
 class HandTest : public TutorialTest {
 protected:
-    HandTest() : TutorialTest(1.0 / 60) {}
+    explicit HandTest(double secondsPerFrame = 1.0 / 60) : TutorialTest(secondsPerFrame) {}
     void TearDown() override {
         platform::Screen::SetSize(platform::Screen::kDefaultWidth, platform::Screen::kDefaultHeight);
     }
@@ -198,12 +198,23 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<TravelCase>);
 
 // The appear grows the hand from 0.001 to its configured scale, axis by axis, each frame by the share
-// t0 = 2 × dt × (steps so far) of the remaining way; the 30th step (0.5 s) ends on it exactly, and at
-// the next frame the open picture is put on.
-class HandAppear : public HandTest, public ::testing::WithParamInterface<bool> {};
+// t0 = 2 × dt × (steps so far) of the remaining way, dt being the frame as game time counts it; the
+// step that reaches half a second (the 30th at 60 frames a second, the 25th at 50) ends on it exactly,
+// and at the next frame the open picture is put on.
+struct AppearCase {
+    const char* name;
+    bool screen;
+    double secondsPerFrame;
+    int steps;
+};
+class HandAppear : public HandTest, public ::testing::WithParamInterface<AppearCase> {
+protected:
+    HandAppear() : HandTest(GetParam().secondsPerFrame) {}
+};
 
 TEST_P(HandAppear, GrowsToTheHandScaleInHalfASecond) {
-    if (GetParam()) {
+    const AppearCase& c = GetParam();
+    if (c.screen) {
         ASSERT_NO_FATAL_FAILURE(
             StartWith({ScreenHand({{"Points", {PathPoint("A")}}}, {ScreenMarker("A", {0, 0})})}));
     } else {
@@ -212,10 +223,11 @@ TEST_P(HandAppear, GrowsToTheHandScaleInHalfASecond) {
     }
     Named("Hand").SetActive(true);
     EXPECT_LT(glm::distance(HandPlace(), PlaceOf("A")), 1e-3f);
+    const double frame = double(platform::GameTime::ToMicros(c.secondsPerFrame)) * 1e-6;
     glm::dvec3 expected(0.001);
-    for (int step = 1; step <= 30; ++step) {
+    for (int step = 1; step <= c.steps; ++step) {
         if (step > 1) engine.RunFrame();
-        const double share = std::min(1.0, 2 * kFrame * step);
+        const double share = std::min(1.0, 2 * frame * step);
         expected += (glm::dvec3(kHandScale) - expected) * share;
         for (int axis = 0; axis < 3; ++axis)
             ASSERT_NEAR(VisualScale()[axis], expected[axis], 1e-5) << "step " << step << " axis " << axis;
@@ -227,10 +239,12 @@ TEST_P(HandAppear, GrowsToTheHandScaleInHalfASecond) {
     EXPECT_EQ(VisualScale(), kHandScale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hand, HandAppear, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Screen" : "World");
-                         });
+INSTANTIATE_TEST_SUITE_P(Hand, HandAppear,
+                         ::testing::Values(AppearCase{"World", false, 1.0 / 60, 30},
+                                           AppearCase{"Screen", true, 1.0 / 60, 30},
+                                           AppearCase{"WorldAt50", false, 0.02, 25},
+                                           AppearCase{"ScreenAt50", true, 0.02, 25}),
+                         CaseName<AppearCase>);
 
 // The gesture at a single point, seen as the pictures the hand shows over time, from the end of the
 // appear: a tap presses for 0.25 s; a double tap presses 0.25, opens 0.15, presses 0.25; holding keeps

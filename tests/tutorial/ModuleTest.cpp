@@ -44,7 +44,7 @@ public:
 
 class ModuleTest : public TutorialTest {
 protected:
-    ModuleTest() : TutorialTest(kFrame) {
+    explicit ModuleTest(double secondsPerFrame = kFrame) : TutorialTest(secondsPerFrame) {
         static const bool registered = [] {
             auto& registry = platform::ClassRegistry::Global();
             registry.Register<ProbeModule>();
@@ -241,24 +241,42 @@ INSTANTIATE_TEST_SUITE_P(TweenData, Pulse,
                                            PulseCase{"StillAtZero", 0, 1, 1}),
                          CaseName<PulseCase>);
 
-// Each pulse phase lasts one second whatever the Speed: at 20 the scale is at its smallest at the end
-// of the first second and back near the rest scale at the end of the second.
-TEST_F(ModuleTest, PulsePhasesLastOneSecond) {
+// Each pulse phase lasts one second whatever the Speed, as many frames as the clock gives a second
+// (fifty frames of 0.02 s make the second exactly, as they do for a wait): at 20 the scale is at its
+// smallest at the end of the first second and back near the rest scale at the end of the second.
+struct PulsePhaseCase {
+    const char* name;
+    double secondsPerFrame;
+    int framesPerSecond;
+};
+class PulsePhase : public ModuleTest, public ::testing::WithParamInterface<PulsePhaseCase> {
+protected:
+    PulsePhase() : ModuleTest(GetParam().secondsPerFrame) {}
+};
+
+TEST_P(PulsePhase, LastsOneSecondOfWholeFrames) {
+    const int perSecond = GetParam().framesPerSecond;
     StartWith({TweenObject({{"scale", true}, {"Speed", 20}})});
     Named("Aid").SetActive(true);
     float smallest = 10;
     int smallestFrame = -1;
-    for (int frame = 1; frame <= 120; ++frame) {
+    for (int frame = 1; frame <= 2 * perSecond; ++frame) {
         engine.RunFrame();
         if (Aid().GetLocalScale().x < smallest) {
             smallest = Aid().GetLocalScale().x;
             smallestFrame = frame;
         }
     }
-    // The first step ran at the switch-on, so the sixtieth and last step of the shrink is frame 59.
-    EXPECT_EQ(smallestFrame, 59);
+    // The first step ran at the switch-on, so the last step of the shrink is one frame short of the
+    // second; the grow that follows starts from the smallest scale.
+    EXPECT_EQ(smallestFrame, perSecond - 1);
     EXPECT_GT(Aid().GetLocalScale().x, 0.99f);
 }
+
+INSTANTIATE_TEST_SUITE_P(TweenData, PulsePhase,
+                         ::testing::Values(PulsePhaseCase{"SixtyFrames", 1.0 / 60, 60},
+                                           PulsePhaseCase{"FiftyFrames", 0.02, 50}),
+                         CaseName<PulsePhaseCase>);
 
 // The bob runs a triangular wave between height 0 and the start height + 0.5 (not around the start
 // height), keeping x and z; the object follows it with a short lag. A start height below -0.5 runs

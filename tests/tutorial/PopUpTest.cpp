@@ -17,7 +17,7 @@ using platform::Vec3;
 
 class PopUpTest : public TutorialTest {
 protected:
-    PopUpTest() : TutorialTest(1.0 / 60) {}
+    explicit PopUpTest(double secondsPerFrame = 1.0 / 60) : TutorialTest(secondsPerFrame) {}
 
     /// A switched-off pop-up "PopUp" (id "popup") with `fields`, noting "opened", "closed" and "next";
     /// its panel holds a half-transparent backdrop, a message, a button "Next" bound to CloseMe with
@@ -127,6 +127,34 @@ INSTANTIATE_TEST_SUITE_P(PopUp, Entrance,
                                            EntranceCase{"FadeAtSpeed0", "Fade", 0, -1},
                                            EntranceCase{"SlideAtSpeed0", "SlideToTop", 0, -1}),
                          [](const ::testing::TestParamInfo<EntranceCase>& info) { return info.param.name; });
+
+// The fade lasts 1 / speed seconds of whole frames on every clock, as a wait of that length would:
+// fifty frames of 0.02 s make its second, and at speed 2 half as many.
+struct FadeCase {
+    const char* name;
+    double secondsPerFrame;
+    float speed;
+    int openedFrame;
+};
+class FadeLength : public PopUpTest, public ::testing::WithParamInterface<FadeCase> {
+protected:
+    FadeLength() : PopUpTest(GetParam().secondsPerFrame) {}
+};
+
+TEST_P(FadeLength, EndsInTheFrameItsTimeIsUp) {
+    const FadeCase& c = GetParam();
+    StartWith({{"PopUpType", "Fade"}, {"speed", c.speed}});
+    Named("PopUp").SetActive(true);
+    EXPECT_EQ(FramesUntil("opened", 300), c.openedFrame);
+    EXPECT_NEAR(PanelAlpha(), 1, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(PopUp, FadeLength,
+                         ::testing::Values(FadeCase{"OneSecondAt50", 0.02, 1, 50},
+                                           FadeCase{"HalfASecondAt50", 0.02, 2, 25},
+                                           FadeCase{"OneSecondAt60", 1.0 / 60, 1, 60},
+                                           FadeCase{"HalfASecondAt60", 1.0 / 60, 2, 30}),
+                         CaseName<FadeCase>);
 
 // The button's click (bound to CloseMe in scene data) raises OnNextButtonClicked at once and plays
 // the reverse of the entrance: the slides come from 1920 units above (SlideToBottom) or below

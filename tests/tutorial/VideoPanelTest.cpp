@@ -59,7 +59,7 @@ json VideoPanelObject(json fields, bool withPlayer = true, bool withContent = tr
 
 class VideoPanelTest : public TutorialTest {
 protected:
-    VideoPanelTest() : TutorialTest(1.0 / 60) {}
+    explicit VideoPanelTest(double secondsPerFrame = 1.0 / 60) : TutorialTest(secondsPerFrame) {}
 
     void StartWith(json panel) {
         ASSERT_NO_FATAL_FAILURE(Start(SceneWith(json::object(), json::array(), {std::move(panel)})));
@@ -104,13 +104,12 @@ TEST_F(VideoPanelTest, FillsTheBarOverTheDelayThenShowsAndPulsesTheButton) {
     EXPECT_TRUE(Named("Content").IsActiveSelf());
     ASSERT_TRUE(OkShown());
     EXPECT_TRUE(Named("Title").IsActiveSelf());
-    // 60 steps of 1/60 s in float: the 60th lands a hair under 1 or on it, so 60 or 61 steps.
-    ASSERT_GE(fills.size(), 61u);
-    ASSERT_LE(fills.size(), 62u);
+    // Sixty steps of 1/60 s, the sixtieth full: the delay lasts the frames a wait of it would.
+    ASSERT_EQ(fills.size(), 61u);
     for (size_t i = 0; i + 1 < fills.size(); ++i)
         EXPECT_NEAR(fills[i], float(i + 1) / 60, 1e-4f) << "step " << i + 1;
-    EXPECT_GE(fills.back(), 1.0f);
-    EXPECT_LE(fills.back(), 1.0f + 1.0f / 60 + 1e-4f);
+    EXPECT_GE(fills[59], 1.0f);
+    EXPECT_NEAR(fills.back(), 1.0f, 1e-4f);
 
     // Its first pulse step comes at once: 2 → 2 + (1.5 - 2) × (1/60 × 0.5 × 0.01).
     EXPECT_NEAR(OkScale(), 2 - 0.5f * (0.005f / 60), 1e-5f);
@@ -127,6 +126,38 @@ TEST_F(VideoPanelTest, FillsTheBarOverTheDelayThenShowsAndPulsesTheButton) {
     EXPECT_EQ(Named("Video").Find<platform::RawImage>()->Texture, nullptr);
     EXPECT_THAT(Errors(), ::testing::IsEmpty());
 }
+
+// The bar is full, and the button shows, after as many frames as a wait of the delay lasts on each
+// clock: one frame's share of the delay a step, the first at the switch-on, the last full.
+struct FillCase {
+    const char* name;
+    double secondsPerFrame;
+    float delay;
+    int steps;
+};
+class VideoPanelFill : public VideoPanelTest, public ::testing::WithParamInterface<FillCase> {
+protected:
+    VideoPanelFill() : VideoPanelTest(GetParam().secondsPerFrame) {}
+};
+
+TEST_P(VideoPanelFill, TakesTheWholeFramesOfTheDelay) {
+    const FillCase& c = GetParam();
+    StartWith(VideoPanelObject({{"buttonActivationDelay", c.delay}}));
+    const std::vector<float> fills = ShowUntilReady();
+    ASSERT_TRUE(OkShown());
+    // One fill a step, and the frame after the last step, when the button shows.
+    ASSERT_EQ(fills.size(), size_t(c.steps) + 1);
+    EXPECT_LT(fills[size_t(c.steps) - 2], 1.0f);
+    EXPECT_GE(fills[size_t(c.steps) - 1], 1.0f);
+    EXPECT_NEAR(fills[size_t(c.steps) - 1], 1.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(VideoPanel, VideoPanelFill,
+                         ::testing::Values(FillCase{"OneSecondAt50", 0.02, 1, 50},
+                                           FillCase{"HalfASecondAt50", 0.02, 0.5f, 25},
+                                           FillCase{"OneSecondAt60", 1.0 / 60, 1, 60},
+                                           FillCase{"TwoSecondsAt60", 1.0 / 60, 2, 120}),
+                         CaseName<FillCase>);
 
 // With a delay of 0 or below the OK button shows at the switch-on and the bar is left as it was.
 TEST_F(VideoPanelTest, ADelayOfZeroOrBelowShowsTheButtonAtOnceAndLeavesTheBar) {

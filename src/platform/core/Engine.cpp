@@ -142,6 +142,7 @@ void Engine::RunFrame() {
     double seconds = std::clamp(clock_->NextFrame(time_.frameRateCap_), 0.0, double(time_.maximumDeltaTime_));
     int64_t micros = GameTime::ToMicros(seconds);
     time_.deltaTime_ = float(seconds);
+    time_.deltaMicros_ = micros;
     time_.nowMicros_ += micros;
     time_.frame_ += 1;
     ForEachSystem("event reading", [&](EngineSystem& s) { s.ReadEvents(*this); });
@@ -150,7 +151,7 @@ void Engine::RunFrame() {
     // 2. Fixed physics steps while time is owed.
     scene_->RunFirstFrames();
     physicsDebtMicros_ += micros;
-    const int64_t step = std::max<int64_t>(1, GameTime::ToMicros(time_.fixedDeltaTime_));
+    const int64_t step = time_.FixedStepMicros();
     while (physicsDebtMicros_ >= step) {
         physicsDebtMicros_ -= step;
         time_.inPhysicsStep_ = true;

@@ -10,6 +10,10 @@ class GameTime {
 public:
     /// Seconds since the previous frame; inside the physics phase, the fixed step.
     float DeltaTime() const { return inPhysicsStep_ ? fixedDeltaTime_ : deltaTime_; }
+    /// The same length in the whole microseconds game time advanced by (the physics step's inside the
+    /// physics phase). Time counted by adding these up agrees with the waits and delays: fifty frames
+    /// of 0.02 s make one second exactly, where fifty float `DeltaTime`s fall just short of it.
+    int64_t DeltaMicros() const { return inPhysicsStep_ ? FixedStepMicros() : deltaMicros_; }
     /// Seconds of game time since the engine started.
     double Time() const { return double(nowMicros_) * 1e-6; }
     int64_t NowMicros() const { return nowMicros_; }
@@ -18,6 +22,11 @@ public:
 
     /// The physics step, 0.02 s unless changed.
     float FixedDeltaTime() const { return fixedDeltaTime_; }
+    /// The physics step in whole microseconds, at least one.
+    int64_t FixedStepMicros() const {
+        const int64_t micros = ToMicros(fixedDeltaTime_);
+        return micros > 0 ? micros : 1;
+    }
     void SetFixedDeltaTime(float seconds) { fixedDeltaTime_ = seconds > 0 ? seconds : fixedDeltaTime_; }
     /// The longest frame the game is told about; longer frames are clamped so physics catches up slowly.
     float MaximumDeltaTime() const { return maximumDeltaTime_; }
@@ -37,6 +46,7 @@ private:
 
     int64_t nowMicros_ = 0;
     int64_t frame_ = 0;
+    int64_t deltaMicros_ = 0;
     float deltaTime_ = 0;
     float fixedDeltaTime_ = 0.02f;
     float maximumDeltaTime_ = 1.0f / 3.0f;

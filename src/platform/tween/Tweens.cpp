@@ -151,7 +151,7 @@ void Tweens::BeginFrame(Engine&) {
 }
 
 void Tweens::AfterRoutines(Engine& engine) {
-    const int64_t step = GameTime::ToMicros(engine.GetTime().DeltaTime());
+    const int64_t step = engine.GetTime().DeltaMicros();
     advancing_ = true;
     // Tweens added by callbacks during this pass land past `count` and wait for the next frame.
     const size_t count = entries_.size();

@@ -36,4 +36,8 @@ float FrameTime() {
     return platform::Engine::Current().GetTime().DeltaTime();
 }
 
+int64_t FrameMicros() {
+    return platform::Engine::Current().GetTime().DeltaMicros();
+}
+
 }  // namespace QUORVANT::TUTORIAL_SYSTEM

@@ -15,6 +15,7 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
+#include "platform/core/GameTime.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
@@ -63,6 +64,32 @@ struct TutorialModuleStruct {
 /// The length of the frame under way in seconds, from the current engine's clock: the step of every
 /// module's animation.
 float FrameTime();
+/// The same length in the whole microseconds the engine's game time advances by.
+int64_t FrameMicros();
+
+/// How far a timed phase of an animation has come, counted from the frames' whole microseconds as
+/// game time itself is. A phase therefore ends in the same frame as a wait of its length: one second
+/// at 0.02 s a frame takes fifty steps, where fifty float frame times added up fall just short of it
+/// and take a fifty-first.
+class PhaseProgress {
+public:
+    /// Counts the frame under way at `rate` phases a second (1: the phase lasts one second; the rate
+    /// may change from one frame to the next). Returns the progress so far.
+    double Advance(double rate = 1) {
+        scaledMicros_ += double(FrameMicros()) * rate;
+        return Get();
+    }
+    /// 0 at the start, 1 when a phase of the rate's length is over.
+    double Get() const { return scaledMicros_ / 1e6; }
+    /// Whether the progress has reached `length` (in seconds, at rate 1), as a wait of that length
+    /// would have.
+    bool Reached(double length = 1) const {
+        return scaledMicros_ >= double(platform::GameTime::ToMicros(length));
+    }
+
+private:
+    double scaledMicros_ = 0;
+};
 
 inline float Clamp01(float value) {
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);

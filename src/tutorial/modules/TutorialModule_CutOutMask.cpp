@@ -64,11 +64,10 @@ platform::Routine TutorialModule_CutOutMask::StartFocusAnimation() {
     configuredHoleScale = HoleScale;
     const float target = HoleScale;
     HoleScale = kFocusStartScale;
-    // Counted in double, so that sixty frames of 1/60 s make the one second they are.
-    double t = 0;
-    while (t < 1) {
-        t += double(GetEngine().GetTime().DeltaTime());
-        HoleScale += (target - HoleScale) * float(t * 0.1);
+    PhaseProgress t;
+    while (!t.Reached()) {
+        t.Advance();
+        HoleScale += (target - HoleScale) * float(t.Get() * 0.1);
         UpdateData();
         // Resumed after the next frame's every-frame calls, before it is drawn.
         co_await platform::NextFrame();

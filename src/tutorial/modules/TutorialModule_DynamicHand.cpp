@@ -198,10 +198,10 @@ platform::Routine TutorialModule_DynamicHand::StartLoop() {
     if (platform::ScreenImage* image = handImage.Get(); image != nullptr && visual == image)
         image->TakesPresses = false;
 
-    // Appear. Counted in double, so that 30 frames of 1/60 s make the half second they are.
-    for (double t0 = 0; t0 < 1;) {
-        t0 += 2.0 * FrameTime();
-        ScaleHandToward(handScale, Clamp01(float(t0)));
+    // Appear, in half a second.
+    for (PhaseProgress t0; !t0.Reached();) {
+        t0.Advance(2);
+        ScaleHandToward(handScale, Clamp01(float(t0.Get())));
         co_await platform::EndOfFrame();
     }
     ShowPicture(false);
@@ -210,15 +210,15 @@ platform::Routine TutorialModule_DynamicHand::StartLoop() {
         for (size_t i = 0; i < Points.size(); ++i) {
             // Travel, easing in; it ends on the point, or after 20 / speed seconds.
             bool reached = true;
-            for (float t = 0; t < 1;) {
+            for (PhaseProgress t; !t.Reached();) {
                 const std::optional<platform::Vec3> goal = PointPosition(i);
                 if (!goal) {
                     reached = false;
                     break;
                 }
-                t += FrameTime() * speed / 20;
+                t.Advance(double(speed) / 20);
                 const platform::Vec3 now = ModulePosition();
-                PlaceModule(now + (*goal - now) * Clamp01(t));
+                PlaceModule(now + (*goal - now) * Clamp01(float(t.Get())));
                 if (glm::distance(ModulePosition(), *goal) < kArrived) break;
                 co_await platform::EndOfFrame();
             }
@@ -250,9 +250,9 @@ platform::Routine TutorialModule_DynamicHand::StartLoop() {
         }
 
         // Disappear.
-        for (double t1 = 0; t1 < 1;) {
-            t1 += 2.0 * FrameTime();
-            ScaleHandToward(handScale * kShrinkTo, Clamp01(float(t1)));
+        for (PhaseProgress t1; !t1.Reached();) {
+            t1.Advance(2);
+            ScaleHandToward(handScale * kShrinkTo, Clamp01(float(t1.Get())));
             co_await platform::EndOfFrame();
         }
 
@@ -264,9 +264,9 @@ platform::Routine TutorialModule_DynamicHand::StartLoop() {
 
         // Reappear.
         if (platform::Component* v = Visual()) v->GetObject().SetActive(true);
-        for (double t1 = 0; t1 < 1;) {
-            t1 += 2.0 * FrameTime();
-            ScaleHandToward(handScale, Clamp01(float(t1)));
+        for (PhaseProgress t1; !t1.Reached();) {
+            t1.Advance(2);
+            ScaleHandToward(handScale, Clamp01(float(t1.Get())));
             co_await platform::EndOfFrame();
         }
         co_await platform::EndOfFrame();

@@ -117,15 +117,15 @@ platform::Routine TutorialModule_PopUp::Scale(float startScale, float endScale) 
     const platform::Vec3 target(endScale);
     if (platform::SceneObject* panel = child.Get()) {
         panel->GetTransform().SetLocalScale(platform::Vec3(startScale));
-        float t = 0;
+        PhaseProgress t;
         while (platform::SceneObject* p = child.Get()) {
-            t += FrameTime() * speed * 0.1f;
+            t.Advance(double(speed) * 0.1);
             platform::Transform& transform = p->GetTransform();
             const platform::Vec3 scale = transform.GetLocalScale();
-            transform.SetLocalScale(scale + (target - scale) * std::clamp(t, 0.0f, 1.0f));
+            transform.SetLocalScale(scale + (target - scale) * Clamp01(float(t.Get())));
             if (glm::distance(transform.GetLocalScale(), target) < kCloseEnough) break;
             co_await platform::EndOfFrame();
-            if (t >= 1) break;
+            if (t.Reached()) break;
         }
     }
     // Without a panel there is nothing to move, and the animation is over at once.
@@ -149,13 +149,12 @@ platform::Routine TutorialModule_PopUp::Fade(float startAlpha, float endAlpha) {
         SetAlpha(texts, &platform::ScreenText::TextColor, alpha);
     };
     setAlpha(startAlpha);
-    // Counted in double, so that sixty frames of 1/60 s make the one second they are.
-    double t = 0;
+    PhaseProgress t;
     for (;;) {
-        t += double(FrameTime()) * speed;
-        setAlpha(float(endAlpha != 0 ? endAlpha * t : 1 - startAlpha * t));
+        t.Advance(speed);
+        setAlpha(float(endAlpha != 0 ? endAlpha * t.Get() : 1 - startAlpha * t.Get()));
         co_await platform::EndOfFrame();
-        if (t >= 1) break;
+        if (t.Reached()) break;
     }
     if (endAlpha != 0) {
         Opened();
@@ -169,15 +168,15 @@ platform::Routine TutorialModule_PopUp::Slide(bool top, float direction) {
     const platform::Vec3 target = direction != 0 ? platform::Vec3(0) : away;
     if (platform::SceneObject* panel = child.Get()) {
         panel->GetTransform().SetLocalPosition(direction != 0 ? away : platform::Vec3(0));
-        float t = 0;
+        PhaseProgress t;
         while (platform::SceneObject* p = child.Get()) {
-            t += FrameTime() * speed * 0.1f;
+            t.Advance(double(speed) * 0.1);
             platform::Transform& transform = p->GetTransform();
             const platform::Vec3 position = transform.GetLocalPosition();
-            transform.SetLocalPosition(position + (target - position) * std::clamp(t, 0.0f, 1.0f));
+            transform.SetLocalPosition(position + (target - position) * Clamp01(float(t.Get())));
             if (glm::distance(transform.GetLocalPosition(), target) < kCloseEnough) break;
             co_await platform::EndOfFrame();
-            if (t >= 1) break;
+            if (t.Reached()) break;
         }
     }
     if (direction != 0) {

@@ -70,10 +70,12 @@ platform::Routine TutorialModule_VideoPanel::ActiveTheModuleEnum() {
                                 &GetObject(), DebugType::Error);
     }
 
-    float t = 0;
-    while (t < buttonActivationDelay) {
-        t += GetEngine().GetTime().DeltaTime();
-        if (platform::ScreenImage* bar = timeBar.Get()) bar->FillAmount = t / buttonActivationDelay;
+    // Filled over the delay as a wait of it would last.
+    PhaseProgress t;
+    while (!t.Reached(buttonActivationDelay)) {
+        t.Advance();
+        if (platform::ScreenImage* bar = timeBar.Get())
+            bar->FillAmount = float(t.Get() / double(buttonActivationDelay));
         co_await platform::EndOfFrame();
     }
 

@@ -95,16 +95,15 @@ platform::Routine TweenData::Scale(platform::Ref<platform::Transform> obj, float
     const platform::Vec3 rest = obj->GetLocalScale();
     for (;;) {
         for (const platform::Vec3 target : {rest * 0.75f, rest}) {
-            // Counted in double: sixty float frames of 1/60 s would fall just short of one second.
-            double t = 0;
+            PhaseProgress t;
             do {
                 platform::Transform* transform = obj.Get();
                 if (transform == nullptr) co_return;
-                t += FrameTime();
+                t.Advance();
                 transform->SetLocalScale(
-                    SlerpVector(transform->GetLocalScale(), target, Clamp01(float(t) * speed * 0.01f)));
+                    SlerpVector(transform->GetLocalScale(), target, Clamp01(float(t.Get()) * speed * 0.01f)));
                 co_await platform::EndOfFrame();
-            } while (t < 1);
+            } while (!t.Reached());
         }
         co_await platform::EndOfFrame();
     }
@@ -112,13 +111,13 @@ platform::Routine TweenData::Scale(platform::Ref<platform::Transform> obj, float
 
 platform::Routine TweenData::Yoyo(platform::Ref<platform::Transform> obj, float speed) {
     if (!obj) co_return;
-    float t = 0;
+    PhaseProgress t;
     const float top = obj->GetLocalPosition().y + 0.5f;
     platform::Vec3 target = obj->GetLocalPosition();
     while (platform::Transform* transform = obj.Get()) {
         const float dt = FrameTime();
-        t += dt * speed;
-        target.y = PingPong(t, top);
+        t.Advance(speed);
+        target.y = PingPong(float(t.Get()), top);
         const platform::Vec3 position = transform->GetLocalPosition();
         transform->SetLocalPosition(position + (target - position) * Clamp01(dt * 10));
         co_await platform::EndOfFrame();

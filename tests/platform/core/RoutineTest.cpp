@@ -361,6 +361,66 @@ TEST_F(RoutineTest, DelayedCallsRunWhenDueInOrder) {
     EXPECT_FALSE(host.HasDelayedCall());
 }
 
+/// Asks, in one step, for a wait, a delayed call and a delayed destroy of the same length, as a game
+/// does that removes a piece a while after it starts shrinking it; notes the frame each comes in.
+class Timer : public Component {
+public:
+    static void Describe(ClassBuilder<Timer>& c) { c.Operation("Due", &Timer::Due); }
+    void Due() { callFrame = GetEngine().GetTime().FrameCount(); }
+    /// Asks in the next frame's timed phase, or at that frame's end.
+    Routine AskAll(float seconds, Ref<SceneObject> doomed, bool atEndOfFrame) {
+        co_await NextFrame();
+        if (atEndOfFrame) co_await EndOfFrame();
+        askFrame = GetEngine().GetTime().FrameCount();
+        CallLater("Due", seconds);
+        GetEngine().Destroy(*doomed, seconds);
+        co_await WaitSeconds(seconds);
+        wakeFrame = GetEngine().GetTime().FrameCount();
+    }
+    int64_t askFrame = 0;
+    int64_t wakeFrame = 0;
+    int64_t callFrame = 0;
+};
+
+// A wait, a delayed call and a delayed destroy of one length, asked for at the same moment, come in
+// the same frame (the destroy at that frame's end), the number of frames the length spans later, also
+// when it lands exactly on a frame's time: at 0.02 s and at 1/60 s a frame, asked for in a frame's
+// timed phase or at its end alike.
+TEST_F(RoutineTest, WaitsCallsAndDestroysOfOneLengthComeInOneFrame) {
+    struct Case {
+        double secondsPerFrame;
+        float seconds;
+        int64_t frames;  // after the frame that asked
+    };
+    const Case cases[] = {
+        {0.02, 0.02f, 1},     {0.02, 0.5f, 25},      {0.02, 0.52f, 26},          {0.02, 0.51f, 26},
+        {0.02, 1.0f, 50},     {0.02, 1.5f, 75},      {1.0 / 60, 1.0f / 60, 1},   {1.0 / 60, 0.25f, 15},
+        {1.0 / 60, 0.5f, 30}, {1.0 / 60, 0.52f, 32}, {1.0 / 60, 31.0f / 60, 31}, {1.0 / 60, 1.0f, 60},
+    };
+    static const bool registered = (ClassRegistry::Global().Register<Timer>(), true);
+    (void)registered;
+    for (const Case& c : cases) {
+        for (const bool atEndOfFrame : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.secondsPerFrame << " s a frame"
+                                            << (atEndOfFrame ? ", asked at the end of the frame" : ""));
+            Engine e(FixedStepOptions(c.secondsPerFrame));
+            Timer& timer = *e.CreateObject("T").AddComponent<Timer>();
+            Ref<SceneObject> doomed = e.CreateObject("Doomed");
+            e.RunFrame();
+            timer.StartRoutine(timer.AskAll(c.seconds, doomed, atEndOfFrame));
+            int64_t goneAfter = 0;
+            for (int i = 0; i < 200 && goneAfter == 0; ++i) {
+                e.RunFrame();
+                if (!doomed) goneAfter = e.GetTime().FrameCount();
+            }
+            ASSERT_EQ(timer.askFrame, 2);
+            EXPECT_EQ(timer.wakeFrame, 2 + c.frames);
+            EXPECT_EQ(timer.callFrame, 2 + c.frames);
+            EXPECT_EQ(goneAfter, 2 + c.frames);
+        }
+    }
+}
+
 TEST_F(RoutineTest, CancellingDropsEveryPendingCallOfTheComponent) {
     Host& other = *engine.CreateObject("O").AddComponent<Host>();
     host.CallLater("Later", 0.1f);
