@@ -6,6 +6,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/settings/StoredSettings.h"
+#include "tutorial/SceneCheck.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialStage.h"
 
@@ -81,6 +82,9 @@ void TutorialManager::OnSetUp() {
 
 void TutorialManager::OnFirstFrame() {
     InitializeTutorials();
+    // Once the tutorials are collected and before any starts: what the scene data gets wrong is said
+    // now, once, and not only when (or if) the stage concerned is reached.
+    CheckTutorialScene(*this);
     if (DoNotShowAgainOnceTheTutorialsAreComplete) {
         if (AllTutorialsCompleted()) {
             GetObject().SetActive(false);

@@ -156,7 +156,10 @@ platform::Routine TutorialStage::RunStart(platform::Ref<TutorialStage> self) {
                             DebugType::Info);
     stage->OnStageStart.Raise();
     std::erase_if(stage->MyModules, [](const platform::Ref<TutorialModule>& module) { return !module; });
-    stage->ModulesActiveStatus(true);
+    // A stage completed while it waited (its end trigger fired, or its tutorial was skipped) has
+    // already switched its modules off for good: showing them now would leave them on with nothing
+    // left to switch them off, a cut-out mask darkening the screen for the rest of the scene.
+    if (!stage->StageIsCompleted) stage->ModulesActiveStatus(true);
 }
 
 platform::Routine TutorialStage::RunAutomaticEnd(platform::Ref<TutorialStage> self) {

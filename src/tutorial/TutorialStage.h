@@ -62,7 +62,7 @@ public:
     void StartTheStage();
     /// Starts the start routine on the manager: a stage completed already hands on to its tutorial's
     /// next stage; otherwise, after `startDelay`, the stage logs its start, raises `OnStageStart` and
-    /// shows its modules.
+    /// shows its modules, unless it was completed during the wait, when they stay off.
     void StageStarted();
     /// Completes the stage (once): logs, raises `OnStageEnd`, hides the modules and starts the
     /// tutorial's next stage.

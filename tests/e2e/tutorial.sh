@@ -64,5 +64,39 @@ out="$("$jelly" --headless --fixed-dt 0.02 --frames 600 --assets "$assets" --dat
 grep -q "text Hint: Press Lamp off" <<<"$out" && ! grep -qE "lamp completed|Explore completed|All tutorials" <<<"$out"
 verdict demo-exit-completes-nothing $? "$out"
 
+# The scenes that hold tutorials pass the manager's check of their data at its first frame: no warning or
+# error about a stage or tutorial (the first level's hint comes with the game scene).
+for scene in TutorialDemo ModulesDemo VideoDemo Game; do
+    out="$("$jelly" --headless --fixed-dt 0.02 --frames 5 --assets "$assets" --data-dir "$work/check-$scene" \
+        --scene "$scene" 2>&1)"
+    ! grep -E '^(error|warning): Tutorial' <<<"$out"
+    verdict "scene-check-$scene" $? "$out"
+done
+# A stage whose end button was left out is reported once at the first frame, naming the stage's object
+# and the field, even with the tutorial log switched off; the log's own lines stay off.
+cp -r "$assets" "$work/broken"
+python3 - "$work/broken/Scenes/TutorialDemo.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+scene = json.load(open(path))
+def walk(o):
+    for c in o.get("components", []):
+        if c["type"] == "TutorialManager":
+            c["DebugMode"] = False
+        if c["type"] == "TutorialStage" and c.get("TutorialStageName") == "Press OK":
+            del c["EndButtonTarget"]
+    for child in o.get("children", []):
+        walk(child)
+for o in scene["objects"]:
+    walk(o)
+json.dump(scene, open(path, "w"))
+PY
+out="$("$jelly" --headless --fixed-dt 0.02 --frames 300 --assets "$work/broken" --data-dir "$work/broken-data" \
+    --scene TutorialDemo --press OkButton 2>&1)"
+reports="$(grep -E '^(error|warning): ' <<<"$out")"
+[[ "$reports" == 'error: Tutorial stage "Press OK" (object "Stage Press OK"): StageEndTrigger is ButtonClick but EndButtonTarget is not set, so the stage can never complete  [Stage Press OK]' ]] &&
+    ! grep -q 'QUORVANT TUTORIAL SYSTEM' <<<"$out"
+verdict scene-check-reports-a-missing-button-once $? "$out"
+
 echo "$passes passed, $failures failed"
 [[ "$failures" -eq 0 ]]

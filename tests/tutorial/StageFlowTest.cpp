@@ -18,7 +18,7 @@ json ModuleObject(const std::string& name) {
     return {{"id", name}, {"name", name}, {"components", {{{"type", "TutorialModule"}}}}};
 }
 
-TEST_F(StageFlow, AutomaticEndCompletesBeforeALongerStartDelayEndsAndTheStartStillShowsTheModules) {
+TEST_F(StageFlow, AutomaticEndCompletesBeforeALongerStartDelayEndsAndTheLateStartLeavesTheModulesOff) {
     Start(SceneWith({},
                     {TutorialObject("T0", {StageObject("S0", {{"startDelay", 2},
                                                               {"endDelay", 1},
@@ -41,9 +41,60 @@ TEST_F(StageFlow, AutomaticEndCompletesBeforeALongerStartDelayEndsAndTheStartSti
     EXPECT_FALSE(Named("Hand").IsActiveSelf());
     RunUntil(wired + 2.0);
     EXPECT_THAT(Messages(), ElementsAre("Stage: S0 completed", "Stage: S0 started"));
-    EXPECT_TRUE(Named("Hand").IsActiveSelf()) << "the wait ends as it began: the modules come on";
     EXPECT_THAT(Notes(), ElementsAre("T0 started", "S0 end", "S0 start"));
+    EXPECT_FALSE(Named("Hand").IsActiveSelf()) << "the stage is over: nothing would switch them off again";
 }
+
+struct EarlyEnd {
+    const char* name;
+    double startDelay;
+    double completeAt;  // seconds after the stage was wired; 0: before the next frame
+    bool click;         // the end button; otherwise the manager's CompleteTheTutorialStage
+};
+
+class StageEarlyEnd : public TutorialTest, public ::testing::WithParamInterface<EarlyEnd> {};
+
+// However a stage completes while its start routine waits, the wait still ends with the start line and
+// `OnStageStart`, but the modules it hid on completing stay hidden, and stay so while the next stage
+// runs.
+TEST_P(StageEarlyEnd, NeverShowsTheModules) {
+    const EarlyEnd& c = GetParam();
+    json ok = {{"id", "ok"}, {"name", "OK"}, {"components", {{{"type", "Button"}}}}};
+    Start(SceneWith({},
+                    {TutorialObject("T0", {StageObject("Mask", {{"startDelay", c.startDelay},
+                                                                {"StageEndTrigger", "ButtonClick"},
+                                                                {"EndButtonTarget", {{"ref", "ok"}}},
+                                                                {"MyModules", {ModuleRef("Cutout")}}}),
+                                           StageObject("After", {{"StageStartTrigger", "ManualCall"},
+                                                                 {"StageEndTrigger", "ManualCall"},
+                                                                 {"MyModules", {ModuleRef("Hand")}}})})},
+                    {ok, ModuleObject("Cutout"), ModuleObject("Hand")}));
+    const double wired = engine.GetTime().Time();
+    RunUntil(wired + c.completeAt);
+    if (c.click) {
+        Named("OK").Find<platform::Button>()->Press();
+    } else {
+        EXPECT_TRUE(Manager().CompleteTheTutorialStage(0, 0));
+    }
+    ASSERT_TRUE(StageNamed("Mask").StageIsCompleted);
+
+    RunUntil(wired + c.startDelay + 0.02);
+    EXPECT_THAT(Messages(), ElementsAre("Stage: Mask completed", "Stage: Mask started"))
+        << "the start line still comes when the wait ends";
+    EXPECT_THAT(Notes(), ElementsAre("T0 started", "Mask end", "Mask start"));
+    EXPECT_FALSE(Named("Cutout").IsActiveSelf()) << "a completed stage's modules stay off";
+
+    StageNamed("After").StageStarted();
+    engine.RunFrames(10);
+    EXPECT_TRUE(Named("Hand").IsActiveSelf()) << "the next stage shows its own";
+    EXPECT_FALSE(Named("Cutout").IsActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage, StageEarlyEnd,
+                         ::testing::Values(EarlyEnd{"EndButtonDuringTheDelay", 0.5, 0.2, true},
+                                           EarlyEnd{"EndButtonBeforeADelayOfZeroEnds", 0, 0, true},
+                                           EarlyEnd{"CompletedThroughTheManager", 0.5, 0.3, false}),
+                         CaseName<EarlyEnd>);
 
 TEST_F(StageFlow, ZeroDelaysShowTheModulesNextFrameAndEndAtTheFirstFrameFiftyMillisecondsOn) {
     Start(SceneWith(

@@ -609,8 +609,8 @@ protected:
 };
 
 // Skipping the tutorial does not cancel a start routine that waits: when the wait ends, the skipped
-// stage still logs its start and shows its module.
-TEST_F(TriggerModules, ASkipWhileAStageWaitsForItsStartDelayLetsTheWaitFinish) {
+// stage still logs its start and raises its start event, but its module stays off.
+TEST_F(TriggerModules, ASkipWhileAStageWaitsForItsStartDelayLetsTheWaitFinishWithTheModuleOff) {
     Start(SceneWith({},
                     {TutorialObject("T0", {StageObject("Wait", {{"startDelay", 1},
                                                                 {"StageEndTrigger", "ManualCall"},
@@ -629,9 +629,9 @@ TEST_F(TriggerModules, ASkipWhileAStageWaitsForItsStartDelayLetsTheWaitFinish) {
     EXPECT_FALSE(Named("Hand").IsActiveSelf());
     RunUntil(wired + 1.0);
     EXPECT_THAT(Messages(), ElementsAre("Tutorial: T0 skipped", "Stage: Wait started"));
-    EXPECT_TRUE(Named("Hand").IsActiveSelf());
+    EXPECT_FALSE(Named("Hand").IsActiveSelf());
     EXPECT_THAT(Notes(), ElementsAre("T0 started", "Wait start", "Wait end", "T0 completed", "T1 started",
-                                     "Wait start", "Hand on"));
+                                     "Wait start"));
 }
 
 TEST_F(TriggerModules, EmptyAndDestroyedModuleEntriesAreDroppedAtTheStartAndTheRestComeOnInOrder) {
