@@ -151,6 +151,12 @@ print(f"walked to x {x}, z {z}")
 sys.exit(0 if abs(x) < 1e-3 and abs(z - 3.5) < 0.01 else 1)
 PY
 verdict player-half-push-walks-half-as-far $? "$out"
+# A player who walks before the first stage shows (its start delay is 0.3 s) completes it early: the
+# stage's late start still logs, but the hint goes on naming the flag, not the step already made.
+out="$(run "$work/early-walk" PlayerSample --frames 100 --axis 1:Vertical=1 --axis 10:Vertical=0)"
+[[ "$(grep '^text Hint:' <<<"$out" | tail -1)" == "text Hint: Turn with A/D or arrows; go to the flag." ]] &&
+    grep -q '^Stage: Start walking started' <<<"$out"
+verdict player-walks-before-the-first-stage-shows $? "$out"
 
 # --- The menu, the command line and bad scene data -----------------------------------------------
 out="$(timeout 60 "$samples" --headless --fixed-dt 0.02 --frames 40 --assets "$assets" --data-dir "$work/menu" \
