@@ -3,16 +3,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/StopRequest.h"
+
 namespace platform {
 
 namespace {
 
 using json = nlohmann::json;
 
-/// Builds the document from the parser's events, keeping count of the nesting.
+/// Builds the document from the parser's events, keeping count of the nesting; when asked to, it gives
+/// up at the first value after a stop request, which ends the parse (the parser stops at a handler that
+/// returns false, and throws nothing).
 class LimitedBuilder final : public nlohmann::json_sax<json> {
 public:
-    explicit LimitedBuilder(size_t maxDepth) : maxDepth_(maxDepth) {}
+    LimitedBuilder(size_t maxDepth, OnStopRequest onStop) : maxDepth_(maxDepth), onStop_(onStop) {}
 
     bool null() override { return Add(nullptr); }
     bool boolean(bool v) override { return Add(v); }
@@ -48,11 +52,18 @@ public:
 
     json TakeRoot() { return std::move(root_); }
     bool DepthExceeded() const { return depthExceeded_; }
+    bool Stopped() const { return stopped_; }
     size_t ErrorAt() const { return errorAt_; }
     const std::string& Error() const { return error_; }
 
 private:
+    /// Whether to give up here. A stop request is one read of a flag: cheap enough for every value.
+    bool GiveUp() {
+        if (onStop_ == OnStopRequest::GiveUp && IsStopRequested()) stopped_ = true;
+        return stopped_;
+    }
     bool Add(json value) {
+        if (GiveUp()) return false;
         Place(std::move(value));
         return true;
     }
@@ -71,6 +82,7 @@ private:
         return &slot;
     }
     bool Open(json container) {
+        if (GiveUp()) return false;
         if (open_.size() >= maxDepth_) {
             depthExceeded_ = true;
             return false;
@@ -84,6 +96,8 @@ private:
     }
 
     size_t maxDepth_;
+    OnStopRequest onStop_;
+    bool stopped_ = false;
     json root_;
     std::vector<json*> open_;
     std::string key_;
@@ -159,8 +173,8 @@ void DescribeInto(const json& value, std::string& out, size_t maxChars) {
 
 }  // namespace
 
-JsonReadResult ReadJsonText(std::string_view text, size_t maxDepth) {
-    LimitedBuilder builder(maxDepth);
+JsonReadResult ReadJsonText(std::string_view text, size_t maxDepth, OnStopRequest onStop) {
+    LimitedBuilder builder(maxDepth, onStop);
     bool read = false;
     try {
         read = json::sax_parse(text.begin(), text.end(), &builder);
@@ -169,6 +183,7 @@ JsonReadResult ReadJsonText(std::string_view text, size_t maxDepth) {
         return {std::nullopt, std::string("malformed JSON: ") + e.what()};
     }
     if (read) return {builder.TakeRoot(), {}};
+    if (builder.Stopped()) return {std::nullopt, "stopped", true};
     if (builder.DepthExceeded()) {
         return {std::nullopt, PlaceOf(text, OffsetOfDepth(text, maxDepth)) +
                                   ": malformed JSON: nested deeper than " + std::to_string(maxDepth) +
