@@ -55,11 +55,11 @@ wait_for_end() {
 # Waits until the game has read $1 bytes from files (all of the scene file, when that is its size): its
 # text is being parsed now. Returns 1 when the game ended first or its read count cannot be seen.
 wait_for_read() {
-    local read
+    local bytes
     while kill -0 "$pid" 2>/dev/null; do
-        read="$(awk '$1 == "rchar:" { print $2 }' "/proc/$pid/io" 2>/dev/null)"
-        [[ -z "$read" ]] && return 1
-        (( read >= $1 )) && return 0
+        bytes="$(awk '$1 == "rchar:" { print $2 }' "/proc/$pid/io" 2>/dev/null)"
+        [[ -z "$bytes" ]] && return 1
+        (( bytes >= $1 )) && return 0
         sleep 0.01
     done
     return 1

@@ -102,7 +102,7 @@ Result<nlohmann::json> ReadJsonFile(const fs::path& file, const std::string& dis
         }
         if (in.bad()) return Failure{displayName + ": cannot be read"};
     }
-    JsonReadResult read = ReadJsonText(text, kMaxJsonDepth, OnStopRequest::GiveUp);
+    JsonReadResult read = ReadJsonText(text, kMaxJsonDepth, IsStopRequested);
     if (read.stopped) return Failure{displayName + ": stopped"};
     if (!read.value) return Failure{displayName + ":" + read.error};
     return std::move(*read.value);

@@ -3,20 +3,18 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/StopRequest.h"
-
 namespace platform {
 
 namespace {
 
 using json = nlohmann::json;
 
-/// Builds the document from the parser's events, keeping count of the nesting; when asked to, it gives
-/// up at the first value after a stop request, which ends the parse (the parser stops at a handler that
-/// returns false, and throws nothing).
+/// Builds the document from the parser's events, keeping count of the nesting; gives up at the first
+/// value at which `giveUp` says so, which ends the parse (the parser stops at a handler that returns
+/// false, and throws nothing).
 class LimitedBuilder final : public nlohmann::json_sax<json> {
 public:
-    LimitedBuilder(size_t maxDepth, OnStopRequest onStop) : maxDepth_(maxDepth), onStop_(onStop) {}
+    LimitedBuilder(size_t maxDepth, JsonGiveUpCheck giveUp) : maxDepth_(maxDepth), giveUp_(giveUp) {}
 
     bool null() override { return Add(nullptr); }
     bool boolean(bool v) override { return Add(v); }
@@ -57,9 +55,9 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
-    /// Whether to give up here. A stop request is one read of a flag: cheap enough for every value.
+    /// Whether to give up here (the check is meant to be cheap enough to make at every value).
     bool GiveUp() {
-        if (onStop_ == OnStopRequest::GiveUp && IsStopRequested()) stopped_ = true;
+        if (giveUp_ != nullptr && giveUp_()) stopped_ = true;
         return stopped_;
     }
     bool Add(json value) {
@@ -96,7 +94,7 @@ private:
     }
 
     size_t maxDepth_;
-    OnStopRequest onStop_;
+    JsonGiveUpCheck giveUp_;
     bool stopped_ = false;
     json root_;
     std::vector<json*> open_;
@@ -173,8 +171,8 @@ void DescribeInto(const json& value, std::string& out, size_t maxChars) {
 
 }  // namespace
 
-JsonReadResult ReadJsonText(std::string_view text, size_t maxDepth, OnStopRequest onStop) {
-    LimitedBuilder builder(maxDepth, onStop);
+JsonReadResult ReadJsonText(std::string_view text, size_t maxDepth, JsonGiveUpCheck giveUp) {
+    LimitedBuilder builder(maxDepth, giveUp);
     bool read = false;
     try {
         read = json::sax_parse(text.begin(), text.end(), &builder);

@@ -82,25 +82,25 @@ TEST(JsonReader, ReadsUpToTheNestingLimitAndNoFurther) {
     EXPECT_EQ(syntax.error.substr(0, 5), "2:10:") << syntax.error;
 }
 
-// A stop asked for from outside ends a read that may give way to it at its first value, keeping nothing
-// of the document; a read that must finish reads on.
+// A read given a stop check ends at its first value once a stop is asked for, keeping nothing of the
+// document; a read without one reads on.
 TEST(JsonReader, GivesWayToAStopOnlyWhereAllowed) {
     struct Case {
-        OnStopRequest onStop;
+        JsonGiveUpCheck giveUp;
         bool stopAsked;
         bool stopped;
     };
     const Case cases[] = {
-        {OnStopRequest::GiveUp, true, true},
-        {OnStopRequest::Finish, true, false},
-        {OnStopRequest::GiveUp, false, false},
+        {IsStopRequested, true, true},
+        {nullptr, true, false},
+        {IsStopRequested, false, false},
     };
     const std::string text = R"({"objects": [{"name": "A"}, {"name": "B", "children": [[1, 2], {}]}]})";
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.onStop == OnStopRequest::GiveUp ? "may give up" : "must finish") +
+        SCOPED_TRACE(std::string(c.giveUp != nullptr ? "may give up" : "must finish") +
                      (c.stopAsked ? ", a stop asked for" : ", no stop"));
         if (c.stopAsked) RequestStop(SIGINT);
-        auto read = ReadJsonText(text, kMaxJsonDepth, c.onStop);
+        auto read = ReadJsonText(text, kMaxJsonDepth, c.giveUp);
         ClearStopRequest();
         EXPECT_EQ(read.stopped, c.stopped);
         if (c.stopped) {
