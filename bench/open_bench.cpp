@@ -4,10 +4,18 @@
 // down afterwards are left out of the time. The complexity line fits the times to N: opening should grow
 // linearly with the jellies.
 //
-// `--bench_small` opens levels of 10 and 20 jellies only (for the smoke test in sanitizer builds).
+// Reading scene files: BM_ReadSceneFile/NAME reads and parses the scene file NAME as the loader does,
+// and BM_LoadSceneFile/NAME also builds it into a dormant scene (with a fresh asset store each time, so
+// its templates are read again too); freeing what was made is left out of the time. NAME is the largest
+// shipped scene (ModulesDemo), the game scene, and Huge, a scene of 60,000 switched-off jellies in one
+// line of text, the file the end-to-end test of stopping a load reads.
+//
+// `--bench_small` opens levels of 10 and 20 jellies only, and Huge holds 300 jellies (for the smoke test
+// in sanitizer builds).
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +23,9 @@
 
 #include "BenchFlags.h"
 #include "HeadlessGame.h"
+#include "platform/core/Scene.h"
+#include "platform/data/AssetStore.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/log/CaptureSink.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/PuzzleComponents.h"
@@ -69,6 +80,69 @@ void BM_OpenScene(benchmark::State& state) {
     state.SetComplexityN(count);
 }
 
+/// The asset folder with Scenes/Huge.json: `count` switched-off jellies in a row of hundreds, written as
+/// the end-to-end test writes it.
+bench::AssetCopy& AssetsWithHugeScene() {
+    static std::unique_ptr<bench::AssetCopy> copy;
+    if (!copy) {
+        copy = std::make_unique<bench::AssetCopy>(JELLY_ASSETS_DIR);
+        const int count = smallRun ? 300 : 60'000;
+        std::ofstream out(copy->Root() / "Scenes" / "Huge.json");
+        out << "{\"objects\": [";
+        for (int i = 0; i < count; ++i) {
+            out << (i ? "," : "") << R"({"template": "Templates/Jelly", "active": false, "transform": )"
+                << R"({"position": [)" << i % 100 << ", " << i / 100 << ", 0]}}";
+        }
+        out << "]}\n";
+    }
+    return *copy;
+}
+
+void BM_ReadSceneFile(benchmark::State& state, const std::string& name) {
+    bench::AssetCopy& assets = AssetsWithHugeScene();
+    const platform::AssetStore store(assets.Root());
+    auto file = store.Resolve("Scenes/" + name);
+    if (!file) {
+        state.SkipWithError(file.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        {
+            auto document = platform::ReadJsonFile(*file, name);
+            if (!document) {
+                state.SkipWithError(document.error().c_str());
+                return;
+            }
+            benchmark::DoNotOptimize(*document);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(*file)));
+}
+
+void BM_LoadSceneFile(benchmark::State& state, const std::string& name) {
+    bench::AssetCopy& assets = AssetsWithHugeScene();
+    platform::ScopedLogCapture log;
+    size_t objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            platform::AssetStore store(assets.Root());
+            state.ResumeTiming();
+            auto scene = platform::SceneLoader::LoadScene(store, name);
+            state.PauseTiming();
+            if (!scene) {
+                state.SkipWithError(scene.error().c_str());
+                return;
+            }
+            objects = (*scene)->ObjectCount();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = double(objects);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +154,14 @@ int main(int argc, char** argv) {
     auto* open = benchmark::RegisterBenchmark("BM_OpenScene", BM_OpenScene);
     open->ArgName("jellies")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
     for (int count : Counts()) open->Arg(count);
+    for (const char* name : {"ModulesDemo", "Game", "Huge"}) {
+        benchmark::RegisterBenchmark((std::string("BM_ReadSceneFile/") + name).c_str(), BM_ReadSceneFile,
+                                     std::string(name))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_LoadSceneFile/") + name).c_str(), BM_LoadSceneFile,
+                                     std::string(name))
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

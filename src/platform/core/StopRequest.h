@@ -1,8 +1,8 @@
 #pragma once
 /// A request from outside the program to stop (Ctrl+C, a termination request), made from a signal
 /// handler and honoured at the next safe point: between frames, and between the objects of a scene or
-/// asset template being loaded, so that a long load can be stopped too. A stopped load fails with
-/// "stopped", and the engine then quits.
+/// asset template being loaded, and while its file is read and parsed, so that a long load can be
+/// stopped too. A stopped load fails with "stopped", and the engine then quits.
 
 namespace platform {
 

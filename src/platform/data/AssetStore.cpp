@@ -1,10 +1,11 @@
 #include "platform/data/AssetStore.h"
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/core/Scene.h"
+#include "platform/core/StopRequest.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/json/JsonReader.h"
 
@@ -78,12 +79,31 @@ Result<fs::path> AssetStore::Resolve(std::string_view path, std::string_view ext
 }
 
 Result<nlohmann::json> ReadJsonFile(const fs::path& file, const std::string& displayName) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Failure{displayName + ": cannot be read"};
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return Failure{displayName + ": cannot be read"};
-    JsonReadResult read = ReadJsonText(text.str());
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return Failure{displayName + ": cannot be read"};
+        // In pieces, so that a stop asked for from outside is honoured while a huge file is read too.
+        constexpr size_t kPiece = size_t(1) << 20;
+        // Room for the whole file and the byte that finds its end, up to a bound (past it, and for a file
+        // that grows meanwhile, the text grows as it is read).
+        constexpr uintmax_t kMostReserved = uintmax_t(256) << 20;
+        std::error_code ec;
+        const uintmax_t size = fs::file_size(file, ec);
+        if (!ec) text.reserve(size_t(std::min(size, kMostReserved)) + 1);
+        while (in) {
+            if (IsStopRequested()) return Failure{displayName + ": stopped"};
+            const size_t had = text.size();
+            const size_t room = text.capacity() - had;
+            const size_t piece = room > 0 ? std::min(room, kPiece) : kPiece;
+            text.resize(had + piece);
+            in.read(text.data() + had, std::streamsize(piece));
+            text.resize(had + size_t(in.gcount()));
+        }
+        if (in.bad()) return Failure{displayName + ": cannot be read"};
+    }
+    JsonReadResult read = ReadJsonText(text, kMaxJsonDepth, IsStopRequested);
+    if (read.stopped) return Failure{displayName + ": stopped"};
     if (!read.value) return Failure{displayName + ":" + read.error};
     return std::move(*read.value);
 }

@@ -9,10 +9,12 @@ namespace {
 
 using json = nlohmann::json;
 
-/// Builds the document from the parser's events, keeping count of the nesting.
+/// Builds the document from the parser's events, keeping count of the nesting; gives up at the first
+/// value at which `giveUp` says so, which ends the parse (the parser stops at a handler that returns
+/// false, and throws nothing).
 class LimitedBuilder final : public nlohmann::json_sax<json> {
 public:
-    explicit LimitedBuilder(size_t maxDepth) : maxDepth_(maxDepth) {}
+    LimitedBuilder(size_t maxDepth, JsonGiveUpCheck giveUp) : maxDepth_(maxDepth), giveUp_(giveUp) {}
 
     bool null() override { return Add(nullptr); }
     bool boolean(bool v) override { return Add(v); }
@@ -48,11 +50,18 @@ public:
 
     json TakeRoot() { return std::move(root_); }
     bool DepthExceeded() const { return depthExceeded_; }
+    bool Stopped() const { return stopped_; }
     size_t ErrorAt() const { return errorAt_; }
     const std::string& Error() const { return error_; }
 
 private:
+    /// Whether to give up here (the check is meant to be cheap enough to make at every value).
+    bool GiveUp() {
+        if (giveUp_ != nullptr && giveUp_()) stopped_ = true;
+        return stopped_;
+    }
     bool Add(json value) {
+        if (GiveUp()) return false;
         Place(std::move(value));
         return true;
     }
@@ -71,6 +80,7 @@ private:
         return &slot;
     }
     bool Open(json container) {
+        if (GiveUp()) return false;
         if (open_.size() >= maxDepth_) {
             depthExceeded_ = true;
             return false;
@@ -84,6 +94,8 @@ private:
     }
 
     size_t maxDepth_;
+    JsonGiveUpCheck giveUp_;
+    bool stopped_ = false;
     json root_;
     std::vector<json*> open_;
     std::string key_;
@@ -159,8 +171,8 @@ void DescribeInto(const json& value, std::string& out, size_t maxChars) {
 
 }  // namespace
 
-JsonReadResult ReadJsonText(std::string_view text, size_t maxDepth) {
-    LimitedBuilder builder(maxDepth);
+JsonReadResult ReadJsonText(std::string_view text, size_t maxDepth, JsonGiveUpCheck giveUp) {
+    LimitedBuilder builder(maxDepth, giveUp);
     bool read = false;
     try {
         read = json::sax_parse(text.begin(), text.end(), &builder);
@@ -169,6 +181,7 @@ JsonReadResult ReadJsonText(std::string_view text, size_t maxDepth) {
         return {std::nullopt, std::string("malformed JSON: ") + e.what()};
     }
     if (read) return {builder.TakeRoot(), {}};
+    if (builder.Stopped()) return {std::nullopt, "stopped", true};
     if (builder.DepthExceeded()) {
         return {std::nullopt, PlaceOf(text, OffsetOfDepth(text, maxDepth)) +
                                   ": malformed JSON: nested deeper than " + std::to_string(maxDepth) +

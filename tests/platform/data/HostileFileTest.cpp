@@ -2,10 +2,12 @@
 // (the single-file ones, numbers beyond a double and nesting thousands deep, are among the cases of
 // LoadErrorTest). Each fails its load with a clean message, and leaves no object behind.
 
+#include <csignal>
 #include <string>
 
 #include "DataFixtures.h"
 #include "platform/core/Handle.h"
+#include "platform/core/StopRequest.h"
 #include "platform/json/JsonReader.h"
 
 namespace platform::datatest {
@@ -78,6 +80,37 @@ TEST(JsonReader, ReadsUpToTheNestingLimitAndNoFurther) {
     EXPECT_EQ(past.error, "1:257: malformed JSON: nested deeper than 256 levels");
     auto syntax = ReadJsonText("{\n  \"a\": 1,,\n}");
     EXPECT_EQ(syntax.error.substr(0, 5), "2:10:") << syntax.error;
+}
+
+// A read given a stop check ends at its first value once a stop is asked for, keeping nothing of the
+// document; a read without one reads on.
+TEST(JsonReader, GivesWayToAStopOnlyWhereAllowed) {
+    struct Case {
+        JsonGiveUpCheck giveUp;
+        bool stopAsked;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {IsStopRequested, true, true},
+        {nullptr, true, false},
+        {IsStopRequested, false, false},
+    };
+    const std::string text = R"({"objects": [{"name": "A"}, {"name": "B", "children": [[1, 2], {}]}]})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.giveUp != nullptr ? "may give up" : "must finish") +
+                     (c.stopAsked ? ", a stop asked for" : ", no stop"));
+        if (c.stopAsked) RequestStop(SIGINT);
+        auto read = ReadJsonText(text, kMaxJsonDepth, c.giveUp);
+        ClearStopRequest();
+        EXPECT_EQ(read.stopped, c.stopped);
+        if (c.stopped) {
+            EXPECT_FALSE(read.value);
+            EXPECT_EQ(read.error, "stopped");
+        } else {
+            ASSERT_TRUE(read.value) << read.error;
+            EXPECT_EQ(*read.value, nlohmann::json::parse(text));
+        }
+    }
 }
 
 }  // namespace

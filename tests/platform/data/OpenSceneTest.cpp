@@ -139,6 +139,35 @@ TEST(DataStoppedLoad, FailsBetweenObjectsAndTheEngineQuits) {
     Journal().clear();
 }
 
+// A stop asked for while a file is read or parsed ends the read there, for a scene and for an asset
+// template alike: the load fails with "stopped" before the parser reaches the end of the text (a syntax
+// error there would be reported otherwise), and nothing of the file is left.
+TEST(DataStoppedLoad, EndsTheReadOfAFileBeforeItsEnd) {
+    AssetFolder folder;
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < 1000; ++i) text += R"({"name": "N"},)";
+    text += "]}";  // the trailing comma is the only fault, at the very end
+    folder.Write("Scenes/Long", text);
+    folder.Write("Templates/Long", text);
+    AssetStore assets(folder.Root());
+    const uint32_t handles = HandleTable::LiveCount();
+
+    RequestStop(SIGTERM);
+    auto scene = SceneLoader::LoadScene(assets, "Long");
+    auto copied = assets.LoadTemplate("Templates/Long");
+    ClearStopRequest();
+
+    ASSERT_FALSE(scene);
+    EXPECT_THAT(scene.error(), ::testing::EndsWith("Scenes/Long.json: stopped"));
+    ASSERT_FALSE(copied);
+    EXPECT_THAT(copied.error(), ::testing::EndsWith("Templates/Long.json: stopped"));
+    EXPECT_EQ(HandleTable::LiveCount(), handles);
+    // Without the request the same file is read to its end.
+    auto read = SceneLoader::LoadScene(assets, "Long");
+    ASSERT_FALSE(read);
+    EXPECT_THAT(read.error(), ::testing::HasSubstr("malformed JSON"));
+}
+
 // Asked for between frames, a stop ends the run after the frame it came in: the engine honours it itself,
 // with no service of the program's watching for it.
 TEST(DataStoppedLoad, AStopBetweenFramesEndsTheRunAfterThatFrame) {

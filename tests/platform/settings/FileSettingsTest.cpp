@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "TempDirectory.h"
+#include "platform/core/StopRequest.h"
 #include "platform/json/JsonReader.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/settings/FileSettings.h"
@@ -86,6 +88,21 @@ TEST_F(FileSettingsTest, KeepsValuesAcrossReopening) {
     EXPECT_EQ(settings->GetString("name"), "J\xC3\xA9lly \"one\"");
     EXPECT_EQ(settings->GetString("a/b~c"), "pointer-like key");
     EXPECT_FALSE(settings->HasKey("gone"));
+    EXPECT_TRUE(capture.Lines().empty());
+}
+
+// Ctrl+C at the start of a run asks for a stop while the settings are read: the file is read whole all
+// the same, and a good file is never taken for a damaged one.
+TEST_F(FileSettingsTest, IsReadWholeWhileAStopIsAskedFor) {
+    FileSettings::Open(directory_.Path())->SetInt("coin", 5);
+    ScopedLogCapture capture;
+
+    RequestStop(SIGINT);
+    auto settings = FileSettings::Open(directory_.Path());
+    ClearStopRequest();
+
+    EXPECT_EQ(settings->GetInt("coin"), 5);
+    EXPECT_TRUE(AsideFiles().empty());
     EXPECT_TRUE(capture.Lines().empty());
 }
 
