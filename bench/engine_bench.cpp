@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchFlags.h"
+#include "platform/EngineComponents.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
@@ -34,6 +35,11 @@
 #include "platform/core/SceneObject.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenText.h"
+#include "platform/ui/UiLayout.h"
 
 // --- Heap accounting -------------------------------------------------------------------------------
 // A counting global operator new, for this program only, so the heap bytes of an object can be measured.
@@ -658,6 +664,49 @@ void BM_DestroyChildrenOfOneParent(benchmark::State& state) {
     DestroyInOneFrame(state, true);
 }
 BENCHMARK(BM_DestroyChildrenOfOneParent)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+// --- Screen text ----------------------------------------------------------------------------------
+
+/// The interface's draw list of a canvas of 20 pop-up messages (34 pixels on a 540-unit-wide rectangle),
+/// built once: Arg 0 a one-line message, 1 a message wrapped onto three lines, 2 the same set in a
+/// rectangle too short for it so that it shrinks to fit.
+void BM_ScreenTextDrawList(benchmark::State& state) {
+    if (platform::Font::Default() == nullptr) {
+        state.SkipWithError("the interface's font is not installed");
+        return;
+    }
+    const int mode = int(state.range(0));
+    const std::string message =
+        mode == 0 ? "A pop-up can grow in from nothing."
+                  : "Welcome! Drag each jelly into the pipe of its own colour; fill every pipe to win.";
+    platform::RegisterEngineComponents();
+    auto engine = MakeEngine();
+    SceneObject& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    constexpr int kTexts = 20;
+    for (int i = 0; i < kTexts; ++i) {
+        SceneObject& o = engine->CreateObject("Message", &canvas.GetTransform());
+        auto* rect = o.AddComponent<platform::RectTransform>();
+        rect->SizeDelta = {540, mode == 2 ? 100.0f : 160.0f};
+        auto* text = o.AddComponent<platform::ScreenText>();
+        text->Text = message;
+        text->FontSize = 34;
+        text->ShrinkToFit = mode == 2;
+    }
+    platform::UiDrawList list;
+    size_t glyphs = 0;
+    for (auto _ : state) {
+        platform::BuildUiDrawList(engine->GetScene(), {720, 1280}, list);
+        glyphs = 0;
+        for (const platform::UiCommand& command : list.commands) glyphs += command.quads.size();
+        benchmark::DoNotOptimize(glyphs);
+    }
+    if (list.commands.size() != size_t(kTexts) || glyphs == 0) state.SkipWithError("texts went undrawn");
+    state.counters["texts"] = double(kTexts);
+    state.counters["glyphs"] = double(glyphs);
+    state.SetLabel(mode == 0 ? "one line" : mode == 1 ? "wrapped" : "wrapped, shrunk to fit");
+}
+BENCHMARK(BM_ScreenTextDrawList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // --- Sizes -----------------------------------------------------------------------------------------
 

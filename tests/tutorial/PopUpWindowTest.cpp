@@ -1,6 +1,8 @@
 // The pop-up as the player sees it: a sliding panel that comes in from below the screen, stays, and
 // leaves when its button is clicked, all in the pixels the renderer draws.
 
+#include <algorithm>
+
 #include "ModuleWindowFixture.h"
 #include "tutorial/modules/TutorialModule_PopUp.h"
 
@@ -69,6 +71,56 @@ TEST_F(PopUpWindowTest, ThePanelSlidesInStaysAndLeavesWhenItsButtonIsClicked) {
     EXPECT_THAT(Notes(), ::testing::Contains("closed"));
     EXPECT_FALSE(Named("PopUp").IsActiveSelf());
     for (const int y : {285, 320, 390}) EXPECT_TRUE(IsBackground(180, y)) << At(180, y) << " at y " << y;
+}
+
+TEST_F(PopUpWindowTest, ALongMessageWrapsAndStaysInsideItsPanel) {
+    // On the 720 × 1280 interface drawn at half size: a white 560 × 360 panel in the middle (screen
+    // 40..320 × 230..410), its message in dark blue in a 520 × 300 rectangle inside it.
+    const json message = {{"id", "message"},
+                          {"name", "Message"},
+                          {"components",
+                           {{{"type", "RectTransform"}, {"SizeDelta", {520, 300}}},
+                            {{"type", "ScreenText"}, {"FontSize", 40}, {"Color", {0.05, 0.1, 0.7, 1}}}}}};
+    const json panel = {{"name", "Panel"},
+                        {"components",
+                         {{{"type", "RectTransform"}, {"SizeDelta", {560, 360}}},
+                          {{"type", "ScreenImage"}, {"Color", {1, 1, 1, 1}}}}},
+                        {"children", {message}}};
+    const json popUp = {
+        {"name", "PopUp"},
+        {"active", false},
+        {"components",
+         {{{"type", "RectTransform"}, {"AnchorMin", {0, 0}}, {"AnchorMax", {1, 1}}},
+          {{"type", "TutorialModule_PopUp"},
+           {"PopUpType", "None"},
+           {"content",
+            "Welcome! Drag each jelly into the pipe of its own colour. Fill every pipe to win the level."},
+           {"contentText", {{"ref", "message"}, {"component", "ScreenText"}}}}}},
+        {"children", {panel}}};
+    const json canvas = {{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {popUp}}};
+    ASSERT_NO_FATAL_FAILURE(Start(SceneWith(json::object(), json::array(), {canvas})));
+    Named("PopUp").SetActive(true);
+    engine.RunFrames(2);
+    ASSERT_NO_FATAL_FAILURE(Draw());
+
+    const auto isInk = [](Pixel p) { return p.b > 110 && p.r < 120 && p.g < 130 && p.b > p.r + 60; };
+    int inside = 0, outside = 0, lowest = kHeight, highest = -1;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (!isInk(At(x, y))) continue;
+            if (x >= 40 && x < 320 && y >= 230 && y < 410) {
+                ++inside;
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y);
+            } else {
+                ++outside;
+            }
+        }
+    }
+    EXPECT_EQ(outside, 0) << "no letter off the panel";
+    EXPECT_GT(inside, 1500) << "the whole message is drawn";
+    // A line is 20 pixels here; the message takes at least three.
+    EXPECT_GT(highest - lowest, 50) << "on several lines, from " << lowest << " to " << highest;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/DrawOverScene.h"
 #include "platform/render/DynamicMeshRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
@@ -141,6 +142,7 @@ void RegisterRenderComponents() {
     registry.Register<WorldText>();
     registry.Register<ParticleEffect>();
     registry.Register<SpriteRenderer>();
+    registry.Register<DrawOverScene>();
 }
 
 }  // namespace platform

@@ -28,7 +28,11 @@ void ScreenText::Describe(ClassBuilder<ScreenText>& c) {
     c.Field("Text", &ScreenText::Text)
         .Field("FontSize", &ScreenText::FontSize)
         .Field("Color", &ScreenText::TextColor)
-        .Field("Alignment", &ScreenText::Alignment);
+        .Field("Alignment", &ScreenText::Alignment)
+        .Field("Wrap", &ScreenText::Wrap)
+        .Field("ShrinkToFit", &ScreenText::ShrinkToFit)
+        .Field("MinFontSize", &ScreenText::MinFontSize)
+        .AtLeast(0);
     c.Operation("SetText", &ScreenText::SetText);
 }
 

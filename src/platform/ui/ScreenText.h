@@ -1,6 +1,9 @@
 #pragma once
-/// A line of text on the screen interface, drawn with the interface's font inside its object's rectangle:
-/// aligned across it and centred on it vertically.
+/// Text on the screen interface, drawn with the interface's font inside its object's rectangle: broken
+/// into lines that fit the rectangle's width (unless `Wrap` is off), each line aligned across it, the
+/// lines together centred on it vertically. A line feed always starts a new line. With `ShrinkToFit` the
+/// font is made smaller, down to `MinFontSize`, until the lines fit the rectangle's height as well.
+/// A text that fits on one line is drawn exactly as it would be without wrapping.
 
 #include <array>
 #include <functional>
@@ -31,6 +34,14 @@ public:
     float FontSize = 36;
     Color TextColor{1, 1, 1, 1};
     TextAlignment Alignment = TextAlignment::Center;
+    /// Break lines that would run past the rectangle's sides: at spaces, and inside a word wider than the
+    /// rectangle. Off, the text keeps to its line feeds and may run past the sides.
+    bool Wrap = true;
+    /// Lower the font size until the text fits the rectangle (its height, and its width when a line
+    /// cannot be broken), but not below `MinFontSize`.
+    bool ShrinkToFit = false;
+    /// The smallest size `ShrinkToFit` goes down to, in interface pixels.
+    float MinFontSize = 16;
 
     static void Describe(ClassBuilder<ScreenText>& c);
 

@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/TextLines.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Mask.h"
@@ -227,23 +228,33 @@ private:
     void DrawText(const ScreenText& text, const ScreenRect& rect) {
         const Font* font = Font::Default();
         if (font == nullptr || text.Text.empty()) return;
-        const float size = text.FontSize * std::abs(scale_.y);
+        // Lines are broken in interface units, so they stay the same while a panel grows in.
+        const Vec2 scale = glm::abs(scale_);
+        const Vec2 box(scale.x > 0 ? rect.Size().x / scale.x : 0, scale.y > 0 ? rect.Size().y / scale.y : 0);
+        const ScreenTextLines set = LayOutScreenText(text, *font, box);
+        const float size = set.fontSize * scale.y;
         if (!(size > 0)) return;
-        const float width = font->Measure(text.Text, size);
-        float x = rect.min.x;
-        if (text.Alignment == TextAlignment::Center) x = (rect.min.x + rect.max.x - width) / 2;
-        if (text.Alignment == TextAlignment::Right) x = rect.max.x - width;
-        // Centre the line's full height (ascent to descent) on the rectangle.
-        const float baseline = (rect.min.y + rect.max.y) / 2 - (font->Ascent(size) + font->Descent(size)) / 2;
+        // The lines' full height (ascent to descent, a line apart) is centred on the rectangle; a single
+        // line's baseline is the middle less half of its ascent and descent.
+        const float pitch = font->Ascent(size) - font->Descent(size);
+        float baseline = (rect.min.y + rect.max.y) / 2 - (font->Ascent(size) + font->Descent(size)) / 2 +
+                         float(set.lines.size() - 1) * pitch / 2;
         UiCommand command;
         command.kind = UiCommand::Kind::Text;
         command.font = font;
-        for (const Font::Glyph& glyph : font->Layout(text.Text, size)) {
-            command.quads.push_back({.min = glyph.min + Vec2(x, baseline),
-                                     .max = glyph.max + Vec2(x, baseline),
-                                     .uvMin = glyph.uvMin,
-                                     .uvMax = glyph.uvMax,
-                                     .color = text.TextColor});
+        for (const std::string_view line : set.lines) {
+            const float width = font->Measure(line, size);
+            float x = rect.min.x;
+            if (text.Alignment == TextAlignment::Center) x = (rect.min.x + rect.max.x - width) / 2;
+            if (text.Alignment == TextAlignment::Right) x = rect.max.x - width;
+            for (const Font::Glyph& glyph : font->Layout(line, size)) {
+                command.quads.push_back({.min = glyph.min + Vec2(x, baseline),
+                                         .max = glyph.max + Vec2(x, baseline),
+                                         .uvMin = glyph.uvMin,
+                                         .uvMax = glyph.uvMax,
+                                         .color = text.TextColor});
+            }
+            baseline -= pitch;
         }
         if (!command.quads.empty()) list_->commands.push_back(std::move(command));
     }
@@ -350,6 +361,39 @@ void MovePivotTo(RectTransform& rect, Vec2 point, Vec2 screenSize) {
     if (scale.x == 0 || scale.y == 0) return;  // a parent scaled to nothing: no place maps to the point
     const Vec2 now = chain.self.frame.ToScreen(chain.self.pivot);
     rect.AnchoredPosition += (point - now) / scale;
+}
+
+ScreenTextLines LayOutScreenText(const ScreenText& text, const Font& font, Vec2 box) {
+    const float width = text.Wrap ? box.x : 0;
+    const auto linesAt = [&](float size) {
+        return BreakLines(text.Text, width,
+                          [&](std::string_view piece) { return font.Measure(piece, size); });
+    };
+    ScreenTextLines set{text.FontSize, linesAt(text.FontSize)};
+    if (!text.ShrinkToFit || !(text.MinFontSize < text.FontSize)) return set;
+    const auto fits = [&](float size, const std::vector<std::string_view>& lines) {
+        if (float(lines.size()) * (font.Ascent(size) - font.Descent(size)) > box.y) return false;
+        for (const std::string_view line : lines) {
+            if (font.Measure(line, size) > box.x) return false;
+        }
+        return true;
+    };
+    if (fits(set.fontSize, set.lines)) return set;
+    // The largest size that fits, to a hundredth of the range; lines only get fewer and narrower as the
+    // size goes down. When even the smallest does not fit, the text is set at the smallest.
+    float low = std::max(text.MinFontSize, 0.0f), high = text.FontSize;
+    std::vector<std::string_view> lowLines = linesAt(low);
+    for (int step = 0; step < 7; ++step) {
+        const float middle = (low + high) / 2;
+        std::vector<std::string_view> lines = linesAt(middle);
+        if (fits(middle, lines)) {
+            low = middle;
+            lowLines = std::move(lines);
+        } else {
+            high = middle;
+        }
+    }
+    return {low, std::move(lowLines)};
 }
 
 void BuildUiDrawList(const Scene& scene, Vec2 screenSize, UiDrawList& out) {

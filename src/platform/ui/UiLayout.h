@@ -2,6 +2,9 @@
 /// The screen interface without graphics: where each piece of it is on the screen, what it draws, and
 /// which button a pointer press lands on.
 
+#include <string_view>
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDrawList.h"
@@ -9,7 +12,20 @@
 namespace platform {
 
 class Button;
+class Font;
 class Scene;
+class ScreenText;
+
+/// How a screen text is set in a rectangle: the font size it is drawn at and its lines (views into its
+/// text), top line first. Sizes are in interface units, before the canvas's and the objects' scales.
+struct ScreenTextLines {
+    float fontSize = 0;
+    std::vector<std::string_view> lines;
+};
+
+/// The lines of `text` in a rectangle `box` interface units big, drawn with `font`: broken to the
+/// rectangle's width when the text wraps, at a smaller size when it shrinks to fit (see `ScreenText`).
+ScreenTextLines LayOutScreenText(const ScreenText& text, const Font& font, Vec2 box);
 
 /// The rectangle of `rect` on a screen of `screenSize` pixels, through its parents up to its canvas;
 /// the whole screen when it has no canvas above it.

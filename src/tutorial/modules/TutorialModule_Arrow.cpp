@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/DrawOverScene.h"
 #include "tutorial/TutorialManager.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
@@ -15,10 +16,16 @@ void TutorialModule_Arrow::Describe(platform::ClassBuilder<TutorialModule_Arrow>
         .Field("Target", &TutorialModule_Arrow::Target)
         .Field("followOffset", &TutorialModule_Arrow::followOffset)
         .Field("followSpeed", &TutorialModule_Arrow::followSpeed)
-        .Field("TweenData", &TutorialModule_Arrow::TweenData);
+        .Field("TweenData", &TutorialModule_Arrow::TweenData)
+        .Field("drawOverScene", &TutorialModule_Arrow::drawOverScene);
+}
+
+void TutorialModule_Arrow::OnSetUp() {
+    platform::DrawOverScene::Set(GetObject(), drawOverScene);
 }
 
 platform::Routine TutorialModule_Arrow::ActiveTheModuleEnum() {
+    platform::DrawOverScene::Set(GetObject(), drawOverScene);
     TweenData.TweenAnimation(*this);
     co_await platform::EndOfFrame();
 }

@@ -4,6 +4,9 @@
 /// dt × `followSpeed` of the remaining way (an exponential chase; at or above the frame rate it sits on
 /// its goal). The chase moves only the position; the arrow's `TweenData`, started at each switch-on,
 /// may spin, pulse, bob or turn it to the camera.
+///
+/// With `drawOverScene` the arrow's object and everything under it are drawn over the scene, so the
+/// world never hides the arrow; off by default, the arrow stands in the world like any other object.
 
 #include <array>
 #include <cstdint>
@@ -39,11 +42,17 @@ public:
     float followSpeed = 0;
     /// The arrow's looping animation, restarted at each switch-on.
     QUORVANT::TUTORIAL_SYSTEM::TweenData TweenData;
+    /// Draw the arrow over the scene: after the world, never hidden by it. Read at set-up and at each
+    /// switch-on.
+    bool drawOverScene = false;
 
     static void Describe(platform::ClassBuilder<TutorialModule_Arrow>& c);
 
     /// Starts the `TweenData`'s animations on the module, waits for the end of the frame and ends.
     platform::Routine ActiveTheModuleEnum() override;
+
+    /// Puts the arrow over the scene or in it, as `drawOverScene` says.
+    void OnSetUp() override;
 
     /// The follow step.
     void OnAfterEveryFrame() override;

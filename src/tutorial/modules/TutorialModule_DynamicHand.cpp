@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/data/AssetRefCodec.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawOverScene.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayout.h"
@@ -44,10 +45,22 @@ void TutorialModule_DynamicHand::Describe(platform::ClassBuilder<TutorialModule_
         .Field("normalHand", &TutorialModule_DynamicHand::normalHand)
         .Field("clickHand", &TutorialModule_DynamicHand::clickHand)
         .Field("hand", &TutorialModule_DynamicHand::hand)
-        .Field("handImage", &TutorialModule_DynamicHand::handImage);
+        .Field("handImage", &TutorialModule_DynamicHand::handImage)
+        .Field("drawOverScene", &TutorialModule_DynamicHand::drawOverScene);
+}
+
+void TutorialModule_DynamicHand::OnSetUp() {
+    ApplyDrawOverScene();
+}
+
+void TutorialModule_DynamicHand::ApplyDrawOverScene() {
+    if (TransformSpace == TransformSpaceType::UI) return;
+    if (platform::SpriteRenderer* visual = hand.Get())
+        platform::DrawOverScene::Set(visual->GetObject(), drawOverScene);
 }
 
 platform::Routine TutorialModule_DynamicHand::ActiveTheModuleEnum() {
+    ApplyDrawOverScene();
     if (loopCoroutine.IsRunning()) StopRoutine(loopCoroutine);
     loopCoroutine = StartRoutine(StartLoop());
     co_await platform::EndOfFrame();

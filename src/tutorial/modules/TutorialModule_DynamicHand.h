@@ -19,6 +19,9 @@
 ///   keeps its size on every screen). The module's object needs a rectangle, whose pivot is moved.
 /// Travel distances and the 0.025 arrival rule are in world units or screen pixels accordingly.
 ///
+/// The world hand is drawn over the scene by default (`drawOverScene`), so a floor or the object it
+/// points at does not cut it; the screen hand is on the interface, over the scene anyway.
+///
 /// The screen hand takes no presses (it is switched so at each start): a press on the hand reaches the
 /// control it points at.
 ///
@@ -88,12 +91,18 @@ public:
     platform::Ref<platform::SpriteRenderer> hand;
     /// The hand visual for UI, on a child object under a canvas.
     platform::Ref<platform::ScreenImage> handImage;
+    /// Draw the ThreeD hand's object over the scene: after the world, never hidden by it. Read at set-up
+    /// and at each switch-on.
+    bool drawOverScene = true;
 
     static void Describe(platform::ClassBuilder<TutorialModule_DynamicHand>& c);
 
     /// Stops the loop started last, if any, starts a new one, waits for the end of the frame and ends:
     /// each switch-on runs exactly one loop.
     platform::Routine ActiveTheModuleEnum() override;
+
+    /// Puts the ThreeD hand over the scene or in it, as `drawOverScene` says.
+    void OnSetUp() override;
 
     /// Whether the loop started last is still under way.
     bool IsLooping() const { return loopCoroutine.IsRunning(); }
@@ -113,6 +122,7 @@ private:
     std::vector<bool> missingPointReported;
 
     platform::Routine StartLoop();
+    void ApplyDrawOverScene();
     /// Moves the hand's scale toward `target` by `factor` of the way (0..1).
     void ScaleHandToward(platform::Vec3 target, float factor);
     /// Gives the hand the open or the pressing picture; a picture that is not set is not put on.

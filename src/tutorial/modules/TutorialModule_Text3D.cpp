@@ -2,6 +2,7 @@
 
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/DrawOverScene.h"
 #include "tutorial/TutorialManager.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
@@ -10,7 +11,8 @@ void TutorialModule_Text3D::Describe(platform::ClassBuilder<TutorialModule_Text3
     c.Inherit<TutorialModule>();
     c.Field("text", &TutorialModule_Text3D::text)
         .Field("textContent", &TutorialModule_Text3D::textContent)
-        .Field("TweenData", &TutorialModule_Text3D::TweenData);
+        .Field("TweenData", &TutorialModule_Text3D::TweenData)
+        .Field("drawOverScene", &TutorialModule_Text3D::drawOverScene);
 }
 
 void TutorialModule_Text3D::OnSetUp() {
@@ -22,9 +24,12 @@ void TutorialModule_Text3D::OnSetUp() {
         return;
     }
     if (!text.empty()) label->SetText(text);
+    platform::DrawOverScene::Set(label->GetObject(), drawOverScene);
 }
 
 platform::Routine TutorialModule_Text3D::ActiveTheModuleEnum() {
+    if (platform::WorldText* label = textContent.Get())
+        platform::DrawOverScene::Set(label->GetObject(), drawOverScene);
     TweenData.TweenAnimation(*this);
     co_await platform::EndOfFrame();
 }

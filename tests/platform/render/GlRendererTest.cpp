@@ -21,6 +21,7 @@
 #include "platform/graphics/Sprite.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/DrawOverScene.h"
 #include "platform/render/DynamicMeshRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -310,6 +311,37 @@ TEST_F(GlRendererTest, SpritesTakeTheirPlaceAmongSeeThroughMeshesByDepth) {
     EXPECT_LT(glassInFront.g, alone.g - 40);
 }
 
+TEST_F(GlRendererTest, ObjectsDrawnOverTheSceneShowThroughItAndStillHideOneAnother) {
+    // A grey wall between the camera and the aid: a red ball in front of a larger green box.
+    Mesh("Wall", MeshShape::Box, {0, 0, -2}, 6, MakeMaterial("grey", {0.5f, 0.5f, 0.5f, 1}));
+    SceneObject& aid = engine.CreateObject("Aid");
+    aid.GetTransform().SetPosition({0, 0, 2});
+    SceneObject& ball = Mesh("Ball", MeshShape::Sphere, {0, 0, 1}, 1, MakeMaterial("red", {1, 0, 0, 1}));
+    SceneObject& box = Mesh("Box", MeshShape::Box, {0, 0, 3}, 2.5f, MakeMaterial("green", {0, 1, 0, 1}));
+    ball.GetTransform().SetParent(&aid.GetTransform());
+    box.GetTransform().SetParent(&aid.GetTransform());
+    const auto isGrey = [](Pixel p) {
+        return std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 12 && p.r > 40;
+    };
+    const auto isGreen = [](Pixel p) { return p.g > 100 && p.g > p.r + 60 && p.g > p.b + 60; };
+    const Vec3 beside{0.9f, 0, 1};  // off the ball, on the box behind it
+
+    Draw();
+    EXPECT_TRUE(isGrey(AtWorld({0, 0, 1}))) << "in the world the wall hides both";
+    EXPECT_TRUE(isGrey(AtWorld(beside)));
+
+    // The parent's switch takes everything under it over the scene.
+    auto* over = aid.AddComponent<DrawOverScene>();
+    Draw();
+    EXPECT_TRUE(IsRed(AtWorld({0, 0, 1}))) << "the ball, in front of the box, over the wall";
+    EXPECT_TRUE(isGreen(AtWorld(beside))) << "the box around it";
+    EXPECT_TRUE(isGrey(AtWorld({2.8f, 0, -2}))) << "the wall where nothing is over it";
+
+    over->SetEnabled(false);
+    Draw();
+    EXPECT_TRUE(isGrey(AtWorld({0, 0, 1}))) << "switched off, back in the world";
+}
+
 TEST_F(GlRendererTest, AScreenImageIsDrawnOverTheScene) {
     Mesh("Ball", MeshShape::Sphere, {0, 0, 0}, 2, MakeMaterial("red", {1, 0, 0, 1}));
     SceneObject& canvasObject = engine.CreateObject("Canvas");
@@ -548,6 +580,18 @@ protected:
         text->Text = "label";
         text->Size = 1;
         DebugLines::Draw({-2, -2, 0}, {2, 2, 0}, {0, 0, 0, 1});
+        // Drawn over the scene: a mesh, a see-through mesh, a sprite and a text.
+        SceneObject& over = engine.CreateObject("Over");
+        over.GetTransform().SetPosition({3, -3, 0});
+        over.AddComponent<DrawOverScene>();
+        Mesh("Over mesh", MeshShape::Box, {3, -3, 0}, 0.5f, red)
+            .GetTransform()
+            .SetParent(&over.GetTransform());
+        Mesh("Over glass", MeshShape::Sphere, {3, -3, -1}, 0.5f, MakeMaterial("glass", {0, 0, 1, 0.3f}))
+            .GetTransform()
+            .SetParent(&over.GetTransform());
+        over.AddComponent<SpriteRenderer>()->SetSprite(MakeCorneredSprite(0, 255, 0));
+        over.AddComponent<WorldText>()->Text = "over";
 
         SceneObject& canvasObject = engine.CreateObject("Canvas");
         canvasObject.AddComponent<Canvas>()->ReferenceResolution = {float(kWidth), float(kHeight)};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,186 @@ TEST_F(UiDrawListTest, TextIsLaidOutAtTheCanvasScaleAlignedAndCentredInItsRectan
     }
     text->Text.clear();
     EXPECT_TRUE(Build().commands.empty());
+}
+
+TEST_F(UiDrawListTest, ALongTextWrapsInsideItsRectangleWithEachLineAligned) {
+    const Font* font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    const std::string words = "Drag a jelly into the pipe of its own colour to fill it up";
+    SceneObject& o = Piece("Message", *canvasObject, {0.5f, 0.5f}, {300, 400}, {40, -20});
+    auto* text = o.AddComponent<ScreenText>();
+    text->Text = words;
+    text->FontSize = 40;
+
+    // Unwrapped, the line runs past the rectangle's right side: the case wrapping is for.
+    text->Wrap = false;
+    const ScreenRect unitRect = ScreenRectOf(*o.Find<RectTransform>(), screen);
+    ASSERT_EQ(Build().commands.size(), 1u);
+    EXPECT_GT(Build().commands[0].quads.back().max.x, unitRect.max.x + 100);
+    text->Wrap = true;
+
+    for (const TextAlignment alignment : {TextAlignment::Left, TextAlignment::Center, TextAlignment::Right}) {
+        for (const Vec2 screenSize : {Vec2(720, 1280), Vec2(1440, 2560)}) {
+            SCOPED_TRACE(testing::Message()
+                         << int(alignment) << " on " << screenSize.x << "x" << screenSize.y);
+            text->Alignment = alignment;
+            const float size = 40 * screenSize.x / 720;
+            const ScreenRect rect = ScreenRectOf(*o.Find<RectTransform>(), screenSize);
+            // The lines are the same on every screen: they are broken in interface units.
+            const ScreenTextLines set = LayOutScreenText(*text, *font, {300, 400});
+            ASSERT_GE(set.lines.size(), 3u);
+            EXPECT_EQ(set.fontSize, 40);
+            UiDrawList list = Build(screenSize);
+            ASSERT_EQ(list.commands.size(), 1u);
+            const std::vector<UiQuad>& quads = list.commands[0].quads;
+
+            const float pitch = font->Ascent(size) - font->Descent(size);
+            size_t next = 0;
+            float firstBaseline = 0, lastBaseline = 0;
+            std::string rejoined;
+            for (size_t k = 0; k < set.lines.size(); ++k) {
+                const std::string_view line = set.lines[k];
+                rejoined += (k == 0 ? "" : " ") + std::string(line);
+                EXPECT_LE(font->Measure(line, size), rect.Size().x + 1e-3f) << line;
+                const std::vector<Font::Glyph> glyphs = font->Layout(line, size);
+                ASSERT_LE(next + glyphs.size(), quads.size());
+                // Where the line's pen starts and its baseline, read back from its first glyph.
+                const float pen = quads[next].min.x - glyphs[0].min.x;
+                const float baseline = quads[next].min.y - glyphs[0].min.y;
+                const float width = font->Measure(line, size);
+                const float expectedPen = alignment == TextAlignment::Left ? rect.min.x
+                                          : alignment == TextAlignment::Right
+                                              ? rect.max.x - width
+                                              : (rect.min.x + rect.max.x) / 2 - width / 2;
+                EXPECT_NEAR(pen, expectedPen, 1e-2f) << line;
+                if (k == 0) firstBaseline = baseline;
+                EXPECT_NEAR(baseline, firstBaseline - float(k) * pitch, 1e-2f) << "a line below the last";
+                lastBaseline = baseline;
+                for (const UiQuad& q : std::vector<UiQuad>(quads.begin() + long(next),
+                                                           quads.begin() + long(next + glyphs.size()))) {
+                    EXPECT_GE(q.min.x, rect.min.x - 1) << line;
+                    EXPECT_LE(q.max.x, rect.max.x + 1) << line;
+                }
+                next += glyphs.size();
+            }
+            EXPECT_EQ(next, quads.size());
+            EXPECT_EQ(rejoined, words) << "every word on a line, in order, the breaks at spaces";
+            // The lines together, from the first one's ascent to the last one's descent, are centred.
+            EXPECT_NEAR((firstBaseline + font->Ascent(size) + lastBaseline + font->Descent(size)) / 2,
+                        (rect.min.y + rect.max.y) / 2, 1e-2f);
+        }
+    }
+}
+
+TEST_F(UiDrawListTest, ATextThatFitsOnOneLineIsDrawnAsWithoutWrapping) {
+    SceneObject& o = Piece("Label", *canvasObject, {0.5f, 0.5f}, {600, 100});
+    auto* text = o.AddComponent<ScreenText>();
+    text->FontSize = 40;
+    for (const std::string words : {"Level 12", "  spaced  out  ", "$1.23K"}) {
+        for (const TextAlignment alignment :
+             {TextAlignment::Left, TextAlignment::Center, TextAlignment::Right}) {
+            for (const Vec2 screenSize : {Vec2(720, 1280), Vec2(1080, 1920), Vec2(1920, 1080)}) {
+                SCOPED_TRACE(testing::Message() << words << " " << int(alignment) << " on " << screenSize.x);
+                text->Text = words;
+                text->Alignment = alignment;
+                text->Wrap = false;
+                text->ShrinkToFit = false;
+                const UiDrawList plain = Build(screenSize);
+                text->Wrap = true;
+                text->ShrinkToFit = true;
+                const UiDrawList wrapped = Build(screenSize);
+                ASSERT_EQ(plain.commands.size(), 1u);
+                ASSERT_EQ(wrapped.commands.size(), 1u);
+                const std::vector<UiQuad>& a = plain.commands[0].quads;
+                const std::vector<UiQuad>& b = wrapped.commands[0].quads;
+                ASSERT_EQ(a.size(), b.size());
+                for (size_t i = 0; i < a.size(); ++i) {
+                    // Exactly the same numbers, so the same pixels.
+                    EXPECT_EQ(a[i].min, b[i].min);
+                    EXPECT_EQ(a[i].max, b[i].max);
+                    EXPECT_EQ(a[i].uvMin, b[i].uvMin);
+                    EXPECT_EQ(a[i].uvMax, b[i].uvMax);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(UiDrawListTest, ShrinkToFitLowersTheFontSizeUntilTheTextFitsButNotBelowTheMinimum) {
+    const Font* font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    const std::string longText = "Swap two candies next to each other to line up three of a colour";
+    const struct Case {
+        const char* name;
+        std::string text;
+        Vec2 box;
+        bool wrap, shrink;
+        float minSize;
+        enum { Unchanged, Largest, Minimum } expect;
+    } cases[] = {
+        {"wrapped lines too tall for the box", longText, {300, 120}, true, true, 10, Case::Largest},
+        {"one unwrapped line too wide for the box",
+         "A rather long single line",
+         {200, 100},
+         false,
+         true,
+         10,
+         Case::Largest},
+        {"a line feed makes it too tall", "Two\nlines", {300, 60}, true, true, 10, Case::Largest},
+        {"does not fit even at the minimum", longText, {100, 40}, true, true, 20, Case::Minimum},
+        {"fits already", "Short", {300, 120}, true, true, 10, Case::Unchanged},
+        {"not asked to shrink", longText, {300, 120}, true, false, 10, Case::Unchanged},
+        {"a minimum above the size", longText, {300, 120}, true, true, 80, Case::Unchanged},
+    };
+    SceneObject& o = Piece("Hint", *canvasObject, {0.5f, 0.5f}, {0, 0});
+    auto* text = o.AddComponent<ScreenText>();
+    text->FontSize = 60;
+    const auto fits = [&](const ScreenTextLines& set, Vec2 box) {
+        float widest = 0;
+        for (const std::string_view line : set.lines)
+            widest = std::max(widest, font->Measure(line, set.fontSize));
+        const float height =
+            float(set.lines.size()) * (font->Ascent(set.fontSize) - font->Descent(set.fontSize));
+        return widest <= box.x && height <= box.y;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        text->Text = c.text;
+        text->Wrap = c.wrap;
+        text->ShrinkToFit = c.shrink;
+        text->MinFontSize = c.minSize;
+        const ScreenTextLines set = LayOutScreenText(*text, *font, c.box);
+        switch (c.expect) {
+            case Case::Unchanged:
+                EXPECT_EQ(set.fontSize, 60);
+                break;
+            case Case::Minimum:
+                EXPECT_EQ(set.fontSize, c.minSize);
+                break;
+            case Case::Largest: {
+                EXPECT_LT(set.fontSize, 60);
+                EXPECT_TRUE(fits(set, c.box)) << set.fontSize;
+                // Close to the largest size that fits: one size up does not.
+                text->FontSize = set.fontSize + 1;
+                text->ShrinkToFit = false;
+                EXPECT_FALSE(fits(LayOutScreenText(*text, *font, c.box), c.box)) << set.fontSize;
+                text->FontSize = 60;
+                text->ShrinkToFit = true;
+                // Drawn at that size, inside the box, on a screen twice the reference size.
+                o.Find<RectTransform>()->SizeDelta = c.box;
+                const ScreenRect rect = ScreenRectOf(*o.Find<RectTransform>(), {1440, 2560});
+                UiDrawList list = Build({1440, 2560});
+                ASSERT_EQ(list.commands.size(), 1u);
+                for (const UiQuad& q : list.commands[0].quads) {
+                    EXPECT_GE(q.min.x, rect.min.x - 2);
+                    EXPECT_LE(q.max.x, rect.max.x + 2);
+                    EXPECT_GE(q.min.y, rect.min.y - 2);
+                    EXPECT_LE(q.max.y, rect.max.y + 2);
+                }
+                break;
+            }
+        }
+    }
 }
 
 TEST_F(UiDrawListTest, MasksWrapTheirChildrenAndMayHideTheirOwnPicture) {

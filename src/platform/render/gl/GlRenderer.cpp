@@ -21,6 +21,7 @@
 #include "platform/graphics/Sprite.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/DrawOverScene.h"
 #include "platform/render/DynamicMeshRenderer.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/Material.h"
@@ -114,6 +115,22 @@ struct Group {
     size_t count;
 };
 
+/// What is drawn together in one go: the world, or what is drawn over it (`DrawOverScene`).
+struct Layer {
+    std::vector<MeshItem> opaque, seeThrough;
+    std::vector<Group> opaqueGroups, seeThroughGroups;
+    std::vector<SpriteItem> sprites;
+    std::vector<const WorldText*> texts;
+
+    void Clear() {
+        opaque.clear();
+        seeThrough.clear();
+        sprites.clear();
+        texts.clear();
+    }
+    bool Empty() const { return opaque.empty() && seeThrough.empty() && sprites.empty() && texts.empty(); }
+};
+
 /// The projection `camera` would have on a surface of `aspect` (width over height).
 Mat4 ProjectionFor(const Camera& camera, float aspect) {
     if (camera.Orthographic) {
@@ -170,11 +187,10 @@ struct GlRenderer::Impl {
     gl::StateTracker state;
 
     // Per frame, kept to reuse their memory.
-    std::vector<MeshItem> opaque, seeThrough, outlined;
+    Layer world, over;
+    std::vector<MeshItem> outlined;
     std::vector<MeshItem> marks, fills, rings;
-    std::vector<Group> opaqueGroups, seeThroughGroups, markGroups, fillGroups, ringGroups;
-    std::vector<SpriteItem> sprites;
-    std::vector<const WorldText*> texts;
+    std::vector<Group> markGroups, fillGroups, ringGroups;
     std::vector<const ParticleEffect*> effects;
     std::vector<Instance> instances;
     std::vector<QuadVertex> quads;
@@ -187,11 +203,14 @@ struct GlRenderer::Impl {
     void DrawDynamicMeshes(FrameStats& stats);
 
     void Collect(const Scene& scene, const Mat4& view);
-    void Visit(const Transform& transform, const Mat4& view);
+    /// Gathers `transform`'s object and what is under it into the world, or over it when `drawnOver`.
+    void Visit(const Transform& transform, const Mat4& view, bool drawnOver);
+    void ArrangeLayer(Layer& layer);
     void AppendRuns(const std::vector<MeshItem>& items, std::vector<Group>& out);
     void DrawGroup(const Group& group, FrameStats& stats);
     void DrawQuads(GLenum primitive, int mode, GLuint texture, const Mat4& viewProjection, FrameStats& stats);
-    void DrawSprites(size_t from, size_t to, const Mat4& viewProjection, FrameStats& stats);
+    void DrawSprites(const std::vector<SpriteItem>& sprites, size_t from, size_t to,
+                     const Mat4& viewProjection, FrameStats& stats);
 
     /// Puts the context in the base state, whatever others left there, and clears the bound surface.
     void BeginSurface(Color clearColor);
@@ -204,10 +223,13 @@ struct GlRenderer::Impl {
 
     // The passes, in the order they draw. Each sets the state it needs and leaves the base state.
     void BackgroundPass(Color top, Color bottom, FrameStats& stats);
-    void OpaquePass(FrameStats& stats);
-    void SeeThroughPass(const Mat4& viewProjection, FrameStats& stats);
+    void OpaquePass(const Layer& layer, bool withDynamicMeshes, FrameStats& stats);
+    void SeeThroughPass(const Layer& layer, const Mat4& viewProjection, FrameStats& stats);
     void ParticlePass(const Camera& camera, const Mat4& viewProjection, FrameStats& stats);
-    void WorldTextPass(const Camera& camera, const Mat4& viewProjection, FrameStats& stats);
+    void WorldTextPass(const Layer& layer, const Camera& camera, const Mat4& viewProjection,
+                       FrameStats& stats);
+    /// Clears the depth of the world and draws what goes over it.
+    void OverScenePass(const Camera& camera, const Mat4& viewProjection, FrameStats& stats);
     void OutlinePass(FrameStats& stats);
     void DebugLinePass(const Mat4& viewProjection, FrameStats& stats);
     void InterfacePass(const Scene& scene, int width, int height, FrameStats& stats);
@@ -347,9 +369,14 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
 // --- Gathering what to draw --------------------------------------------------------------------------
 
-void GlRenderer::Impl::Visit(const Transform& transform, const Mat4& view) {
+void GlRenderer::Impl::Visit(const Transform& transform, const Mat4& view, bool drawnOver) {
     const SceneObject& object = transform.GetObject();
     if (!object.IsActiveInHierarchy()) return;
+    if (!drawnOver) {
+        const DrawOverScene* marker = object.Find<DrawOverScene>();
+        drawnOver = marker != nullptr && marker->IsLive();
+    }
+    Layer& layer = drawnOver ? over : world;
     bool hasOutline = false;
     for (const auto& component : object.GetComponents()) {
         if (!component->IsLive()) continue;
@@ -363,9 +390,9 @@ void GlRenderer::Impl::Visit(const Transform& transform, const Mat4& view) {
             MeshItem item{renderer->Mesh, 0, 0, {model, ToVec4(color), {smoothness, 0, 0, 0}}};
             if (color.a < 1) {
                 item.depth = (view * Vec4(Vec3(model[3]), 1)).z;
-                seeThrough.push_back(item);
+                layer.seeThrough.push_back(item);
             } else {
-                opaque.push_back(item);
+                layer.opaque.push_back(item);
             }
         } else if (const auto* dynamicRenderer = dynamic_cast<const DynamicMeshRenderer*>(component.get())) {
             const MeshData& mesh = dynamicRenderer->GetMesh();
@@ -377,7 +404,7 @@ void GlRenderer::Impl::Visit(const Transform& transform, const Mat4& view) {
         } else if (dynamic_cast<const Outline*>(component.get()) != nullptr) {
             hasOutline = true;
         } else if (const auto* text = dynamic_cast<const WorldText*>(component.get())) {
-            if (!text->Text.empty() && text->Size > 0) texts.push_back(text);
+            if (!text->Text.empty() && text->Size > 0) layer.texts.push_back(text);
         } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
             if (!effect->GetParticles().empty()) effects.push_back(effect);
         } else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) {
@@ -389,7 +416,7 @@ void GlRenderer::Impl::Visit(const Transform& transform, const Mat4& view) {
                 continue;
             }
             const Mat4& model = transform.GetWorldMatrix();
-            sprites.push_back({sprite, picture, model, (view * Vec4(Vec3(model[3]), 1)).z});
+            layer.sprites.push_back({sprite, picture, model, (view * Vec4(Vec3(model[3]), 1)).z});
         }
     }
     if (hasOutline) {
@@ -409,18 +436,16 @@ void GlRenderer::Impl::Visit(const Transform& transform, const Mat4& view) {
             }
         }
     }
-    for (const Transform* child : transform.GetChildren()) Visit(*child, view);
+    for (const Transform* child : transform.GetChildren()) Visit(*child, view, drawnOver);
 }
 
 void GlRenderer::Impl::Collect(const Scene& scene, const Mat4& view) {
-    opaque.clear();
-    seeThrough.clear();
+    world.Clear();
+    over.Clear();
     outlined.clear();
     dynamicItems.clear();
-    sprites.clear();
-    texts.clear();
     effects.clear();
-    for (const Transform* root : scene.GetRoots()) Visit(*root, view);
+    for (const Transform* root : scene.GetRoots()) Visit(*root, view, false);
 }
 
 void GlRenderer::Impl::AppendRuns(const std::vector<MeshItem>& items, std::vector<Group>& out) {
@@ -491,7 +516,8 @@ void GlRenderer::Impl::DrawQuads(GLenum primitive, int mode, GLuint texture, con
     quads.clear();
 }
 
-void GlRenderer::Impl::DrawSprites(size_t from, size_t to, const Mat4& viewProjection, FrameStats& stats) {
+void GlRenderer::Impl::DrawSprites(const std::vector<SpriteItem>& sprites, size_t from, size_t to,
+                                   const Mat4& viewProjection, FrameStats& stats) {
     // Neighbours showing the same picture share a call.
     GLuint batch = 0;
     for (size_t i = from; i < to; ++i) {
@@ -613,23 +639,33 @@ void GlRenderer::Impl::BackgroundPass(Color topColor, Color bottomColor, FrameSt
     DrawQuads(GL_TRIANGLES, kColorOnly, 0, Mat4(1.0f), stats);
 }
 
-void GlRenderer::Impl::Arrange() {
-    // Opaque meshes by shape; see-through ones from the farthest; outlines by shape and by how they test
-    // depth.
-    std::stable_sort(opaque.begin(), opaque.end(),
+void GlRenderer::Impl::ArrangeLayer(Layer& layer) {
+    // Opaque meshes by shape; see-through ones from the farthest.
+    std::stable_sort(layer.opaque.begin(), layer.opaque.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.shape < b.shape; });
-    std::stable_sort(seeThrough.begin(), seeThrough.end(),
+    std::stable_sort(layer.seeThrough.begin(), layer.seeThrough.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
     // Sprites go in among the see-through meshes by depth: each see-through mesh keeps, as its kind, how
     // many sprites lie farther away than it, so runs of meshes break where sprites come between them.
-    std::stable_sort(sprites.begin(), sprites.end(),
+    std::stable_sort(layer.sprites.begin(), layer.sprites.end(),
                      [](const SpriteItem& a, const SpriteItem& b) { return a.depth > b.depth; });
     size_t fartherSprites = 0;
-    for (MeshItem& item : seeThrough) {
-        while (fartherSprites < sprites.size() && sprites[fartherSprites].depth > item.depth)
+    for (MeshItem& item : layer.seeThrough) {
+        while (fartherSprites < layer.sprites.size() && layer.sprites[fartherSprites].depth > item.depth)
             ++fartherSprites;
         item.kind = int(fartherSprites);
     }
+    layer.opaqueGroups.clear();
+    layer.seeThroughGroups.clear();
+    AppendRuns(layer.opaque, layer.opaqueGroups);
+    AppendRuns(layer.seeThrough, layer.seeThroughGroups);
+}
+
+void GlRenderer::Impl::Arrange() {
+    instances.clear();
+    ArrangeLayer(world);
+    ArrangeLayer(over);
+    // Outlines by shape and by how they test depth.
     marks.clear();
     fills.clear();
     rings.clear();
@@ -653,12 +689,7 @@ void GlRenderer::Impl::Arrange() {
         return a.shape != b.shape ? a.shape < b.shape : a.kind < b.kind;
     });
 
-    instances.clear();
-    for (std::vector<Group>* groups :
-         {&opaqueGroups, &seeThroughGroups, &markGroups, &fillGroups, &ringGroups})
-        groups->clear();
-    AppendRuns(opaque, opaqueGroups);
-    AppendRuns(seeThrough, seeThroughGroups);
+    for (std::vector<Group>* groups : {&markGroups, &fillGroups, &ringGroups}) groups->clear();
     AppendRuns(marks, markGroups);
     AppendRuns(fills, fillGroups);
     AppendRuns(rings, ringGroups);
@@ -714,17 +745,19 @@ void GlRenderer::Impl::UseCamera(const Camera& camera, const Mat4& viewProjectio
                 settings.groundColor.b);
 }
 
-void GlRenderer::Impl::OpaquePass(FrameStats& stats) {
-    if (opaqueGroups.empty() && dynamicItems.empty()) return;
+void GlRenderer::Impl::OpaquePass(const Layer& layer, bool withDynamicMeshes, FrameStats& stats) {
+    const bool dynamic = withDynamicMeshes && !dynamicItems.empty();
+    if (layer.opaqueGroups.empty() && !dynamic) return;
     gl::StateScope scope(state, kOpaqueState);
     glUseProgram(meshProgram.Id());
     glUniform1i(meshUniforms.mode, kLit);
-    for (const Group& g : opaqueGroups) DrawGroup(g, stats);
-    DrawDynamicMeshes(stats);
+    for (const Group& g : layer.opaqueGroups) DrawGroup(g, stats);
+    if (dynamic) DrawDynamicMeshes(stats);
 }
 
-void GlRenderer::Impl::SeeThroughPass(const Mat4& viewProjection, FrameStats& stats) {
-    if (seeThroughGroups.empty() && sprites.empty()) return;
+void GlRenderer::Impl::SeeThroughPass(const Layer& layer, const Mat4& viewProjection, FrameStats& stats) {
+    const std::vector<SpriteItem>& sprites = layer.sprites;
+    if (layer.seeThroughGroups.empty() && sprites.empty()) return;
     // See-through meshes and sprites from the farthest, blended over what is behind: a mesh's inner
     // faces first, then its outer ones; sprites from either side.
     gl::StateScope scope(state, kSeeThroughState);
@@ -736,11 +769,11 @@ void GlRenderer::Impl::SeeThroughPass(const Mat4& viewProjection, FrameStats& st
     const auto spritesUpTo = [&](size_t end) {
         if (end <= nextSprite) return;
         scope.Apply(kWorldQuadState);
-        DrawSprites(nextSprite, end, viewProjection, stats);
+        DrawSprites(sprites, nextSprite, end, viewProjection, stats);
         nextSprite = end;
         glUseProgram(meshProgram.Id());
     };
-    for (const Group& g : seeThroughGroups) {
+    for (const Group& g : layer.seeThroughGroups) {
         spritesUpTo(size_t(g.kind));
         scope.Apply(innerFaces);
         DrawGroup(g, stats);
@@ -769,14 +802,15 @@ void GlRenderer::Impl::ParticlePass(const Camera& camera, const Mat4& viewProjec
     DrawQuads(GL_TRIANGLES, kSoftDot, 0, viewProjection, stats);
 }
 
-void GlRenderer::Impl::WorldTextPass(const Camera& camera, const Mat4& viewProjection, FrameStats& stats) {
-    const Font* font = texts.empty() ? nullptr : Font::Default();
+void GlRenderer::Impl::WorldTextPass(const Layer& layer, const Camera& camera, const Mat4& viewProjection,
+                                     FrameStats& stats) {
+    const Font* font = layer.texts.empty() ? nullptr : Font::Default();
     if (font == nullptr) return;
     gl::StateScope scope(state, kWorldQuadState);
     // Each text faces the camera, centred on its object.
     const Vec3 right = camera.GetTransform().Right();
     const Vec3 up = camera.GetTransform().Up();
-    for (const WorldText* text : texts) {
+    for (const WorldText* text : layer.texts) {
         const float size = text->Size;
         const float width = font->Measure(text->Text, size);
         const float middle = 0.5f * (font->Ascent(size) + font->Descent(size));
@@ -794,6 +828,16 @@ void GlRenderer::Impl::WorldTextPass(const Camera& camera, const Mat4& viewProje
         }
     }
     DrawQuads(GL_TRIANGLES, kCoverage, FontTexture(font), viewProjection, stats);
+}
+
+void GlRenderer::Impl::OverScenePass(const Camera& camera, const Mat4& viewProjection, FrameStats& stats) {
+    if (over.Empty()) return;
+    // The world's depth goes (its colour stays), so the world hides nothing drawn now; what is drawn now
+    // still hides itself by depth.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    OpaquePass(over, false, stats);
+    SeeThroughPass(over, viewProjection, stats);
+    WorldTextPass(over, camera, viewProjection, stats);
 }
 
 void GlRenderer::Impl::OutlinePass(FrameStats& stats) {
@@ -836,11 +880,12 @@ void GlRenderer::Impl::DrawScene(const Scene& scene, const Camera& camera, const
     Arrange();
     UseCamera(camera, viewProjection, width, height, settings);
 
-    OpaquePass(stats);
-    SeeThroughPass(viewProjection, stats);
+    OpaquePass(world, true, stats);
+    SeeThroughPass(world, viewProjection, stats);
     ParticlePass(camera, viewProjection, stats);
-    WorldTextPass(camera, viewProjection, stats);
+    WorldTextPass(world, camera, viewProjection, stats);
     OutlinePass(stats);
+    OverScenePass(camera, viewProjection, stats);
     if (withDebugLines) DebugLinePass(viewProjection, stats);
     glBindVertexArray(0);
 }

@@ -1,7 +1,8 @@
 #pragma once
 /// Draws the scene with OpenGL 3.3 core: the background, the main camera's view of the meshes (lit, with
-/// glossy highlights and a bright rim), see-through meshes, particles, world text, outlines and
-/// debugging lines, then the screen interface on top. Meshes of one shape are drawn together in one
+/// glossy highlights and a bright rim), see-through meshes, particles, world text and outlines, then what
+/// is drawn over the scene (`DrawOverScene`: meshes, sprites and world text that the world does not hide)
+/// and debugging lines, then the screen interface on top. Meshes of one shape are drawn together in one
 /// instanced call, opaque ones in any order, see-through ones from back to front.
 ///
 /// Each of those is a pass of its own that sets the OpenGL state it draws with and puts it back after
