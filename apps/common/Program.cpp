@@ -191,7 +191,7 @@ int WriteScreenshot(const std::string& program, platform::Engine& engine, platfo
 
 int RunScene(const std::string& program, platform::Engine& engine, const RunOptions& options,
              const std::string& scene, platform::GlRenderer* renderer, const platform::FileSettings* stored) {
-    auto& presses = engine.AddSystem(std::make_unique<ScriptedPresses>(options.presses));
+    auto& presses = engine.AddSystem(std::make_unique<ScriptedPresses>(engine, options.presses));
     if (renderer == nullptr) {
         // Headless, the screen shows in the terminal: every text as it is written.
         platform::ScreenText::SetWatcher([](const platform::ScreenText& text) {
@@ -205,8 +205,9 @@ int RunScene(const std::string& program, platform::Engine& engine, const RunOpti
     engine.Run(options.frames.value_or(-1));
     platform::ScreenText::SetWatcher(nullptr);
     for (const std::string& name : presses.Pending()) {
-        platform::Log::Warning(program + ": the button \"" + name +
-                               "\" was never pressed: no switched-on object of that name with a button");
+        platform::Log::Warning(
+            program + ": the button \"" + name +
+            "\" was never pressed: no switched-on, interactable button of that name was drawn");
     }
 
     if (!options.dump.empty() && !WriteDump(engine.GetScene(), options.dump))

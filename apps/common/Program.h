@@ -66,7 +66,8 @@ platform::GlRenderer* AddDisplay(platform::Engine& engine, Display display);
 int WriteScreenshot(const std::string& program, platform::Engine& engine, platform::GlRenderer* renderer,
                     const std::string& file);
 
-/// Runs `scene` as the options say and ends the run: the buttons of --press are pressed by name, a
+/// Runs `scene` as the options say and ends the run: the buttons of --press are pressed by name (with the
+/// pointer, at their middle, once they show: see ScriptedPresses), a
 /// headless run prints every screen text as it is written ("text NAME: TEXT"), the loop keeps to 60
 /// frames a second on the wall clock, --frames stops it, and at the end come the dump, the screenshot
 /// and `Finish`. Returns the exit status.

@@ -23,9 +23,11 @@ void AddRunOptions(CLI::App& app, RunOptions& options, const RunOptionTexts& tex
         ->type_name("N");
     app.add_option("--dump", options.dump, "After the last frame, write the scene to FILE as scene data")
         ->type_name("FILE");
-    app.add_option("--press", options.presses,
-                   "Press the button of the scene object NAME the first frame it is switched on (repeatable, "
-                   "in the order given)")
+    app.add_option(
+           "--press", options.presses,
+           "Press the button of the scene object NAME with the pointer, at its middle, once it is drawn "
+           "and takes presses; says so when something over it takes the press (repeatable, in the order "
+           "given)")
         ->type_name("NAME")
         ->take_all()
         ->allow_extra_args(false);

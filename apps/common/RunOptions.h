@@ -27,7 +27,8 @@ struct RunOptions {
     std::optional<uint64_t> seed;
     /// Where to write the loaded scene after the last frame.
     std::string dump;
-    /// Buttons to press, by the name of their scene object, each at the first frame it is switched on.
+    /// Buttons to press, by the name of their scene object, in turn: each with the pointer at its middle,
+    /// once it is drawn and takes presses.
     std::vector<std::string> presses;
     /// Write a PNG of the last frame drawn to this file (in the window).
     std::string screenshot;

@@ -83,9 +83,9 @@ expect escaping-scene-name 1 "bad asset path" -- "$jelly" --headless --frames 1 
 
 # The headless walk through the game's flow: the label and the reports are printed as they happen.
 walk="$work/walk"
-expect headless-walk 0 "text LevelText: Level 1" -- "$jelly" --headless --frames 6 --fixed-dt 0.02 \
+expect headless-walk 0 "text LevelText: Level 1" -- "$jelly" --headless --frames 10 --fixed-dt 0.02 \
     --data-dir "$walk" --press Play
-expect headless-walk-reports 0 'report .*"level started","level":1' -- "$jelly" --headless --frames 6 --fixed-dt 0.02 \
+expect headless-walk-reports 0 'report .*"level started","level":1' -- "$jelly" --headless --frames 10 --fixed-dt 0.02 \
     --data-dir "$walk" --press Play
 expect unpressable-button 0 'button "Nowhere" was never pressed' -- "$jelly" --headless --frames 3 --fixed-dt 0.02 \
     --data-dir "$walk" --press Nowhere

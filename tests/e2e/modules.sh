@@ -58,6 +58,18 @@ verdict modules-demo-order $? "exit $rc; $(diff <(echo "$wanted") <(echo "$order
 ! grep -qE 'FF4058|error|Error' <<<"$out"
 verdict modules-demo-no-errors $? "$(grep -E 'FF4058|error|Error' <<<"$out")"
 
+# A press on another button under the cut-out mask, as soon as it shows and while the hole is still
+# closing in, goes where a person's would: to one of the mask's blockers. The run says so, the button
+# does nothing, and the tutorial goes on.
+not_me=("${presses[@]:0:12}" --press "Not Me" "${presses[@]:12}")
+out="$("${run[@]}" --assets "$assets" --scene ModulesDemo "${not_me[@]}" 2>&1)"
+rc=$?
+order="$(stage_order "$out" | grep -v '^press Not Me')"
+[[ "$rc" -eq 0 && "$order" == "$wanted" ]] &&
+    grep -qE '^press Not Me: not pressed: "Blocker (below|above|right|left)" took the press at \([0-9]+, [0-9]+\)$' <<<"$out" &&
+    ! grep -q "Not that one" <<<"$out"
+verdict modules-mask-stops-other-presses $? "exit $rc; $(diff <(echo "$wanted") <(echo "$order")); $(grep -E '^(press|text Hint)' <<<"$out")"
+
 # Dumped in the first stage, with its pop-up open, the scene loads back and plays through.
 "${run[@]}" --assets "$assets" --scene ModulesDemo --frames 60 --dump "$work/dump.json" >/dev/null 2>&1
 cp -r "$assets" "$work/wip"

@@ -295,6 +295,28 @@ TEST_F(CutOutMaskTest, OnlyTheTargetInsideTheHoleTakesPresses) {
     EXPECT_EQ(PressedAt(other), "Other") << "the mask gone";
 }
 
+// While the hole is still closing in, from the very frame the mask is switched on, presses reach the
+// target alone: a button right beside it and one in a corner of the screen are shielded at every step of
+// the animation, and so they stay once it has ended.
+TEST_F(CutOutMaskTest, OnlyTheTargetTakesPressesWhileTheHoleClosesIn) {
+    ASSERT_NO_FATAL_FAILURE(StartWith(CentredTarget(), {{"HoleScale", 2}}));
+    // "Other" moved beside the target, 50 units to the right of it: drawn over 265..345 × 245..295.
+    platform::RectTransform& other = Rect("Other");
+    other.AnchorMin = other.AnchorMax = Vec2(0.5f, 0.5f);
+    other.AnchoredPosition = {250, -100};
+    const Vec2 inside(180, 270), beside(305, 270), corner(5, 635);
+    ASSERT_EQ(PressedAt(beside), "Other") << "without the mask";
+
+    Named("CutOut").SetActive(true);
+    for (int frame = 0; frame <= 61; ++frame) {
+        if (frame > 0) engine.RunFrame();
+        EXPECT_EQ(PressedAt(inside), "Target") << "frame " << frame;
+        EXPECT_EQ(PressedAt(beside), "") << "frame " << frame << ", HoleScale " << Mask().HoleScale;
+        EXPECT_EQ(PressedAt(corner), "") << "frame " << frame << ", HoleScale " << Mask().HoleScale;
+    }
+    EXPECT_FALSE(Mask().IsFocusing());
+}
+
 // A mask without its shape, its fill or some of its blockers says so once for each, naming the module
 // and the field, and lays out what it has; the tutorial goes on.
 TEST_F(CutOutMaskTest, MissingPiecesAreReportedOnceAndTheRestIsLaidOut) {

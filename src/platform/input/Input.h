@@ -29,6 +29,9 @@ public:
         return ref;
     }
     InputSource* GetSource() const { return source_.get(); }
+    /// Hands the source over (to wrap it in another, say); until it is given one again the service has
+    /// none, and the pointer stays up where it was.
+    std::unique_ptr<InputSource> TakeSource() { return std::move(source_); }
 
     // --- The primary pointer, as read at the start of this frame
     /// It went down this frame.

@@ -10,14 +10,23 @@ namespace platform {
 
 void UiInput::PointerEvents(Engine& engine) {
     const Input& input = InputOf(engine);
+    clicked_ = nullptr;
     if (!input.PointerWentDown() && !input.PointerWentUp()) return;
     const Vec2 screen{float(Screen::Width()), float(Screen::Height())};
     const Vec2 pointer = input.PointerPosition();
-    if (input.PointerWentDown()) pressed_ = ButtonAt(engine.GetScene(), screen, pointer);
+    if (input.PointerWentDown()) {
+        const PressTarget target = PressTargetAt(engine.GetScene(), screen, pointer);
+        pressed_ = target.button;
+        piece_ = target.piece;
+    }
     if (input.PointerWentUp()) {
         Button* pressed = pressed_.Get();
         pressed_ = nullptr;
-        if (pressed != nullptr && ButtonAt(engine.GetScene(), screen, pointer) == pressed) pressed->Press();
+        piece_ = nullptr;
+        if (pressed != nullptr && ButtonAt(engine.GetScene(), screen, pointer) == pressed) {
+            clicked_ = pressed;
+            pressed->Press();
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 
 namespace platform {
@@ -18,14 +19,25 @@ public:
     bool PointerOverInterface() const { return pressed_.Get() != nullptr; }
     /// The button the pointer went down on, while it is held; null otherwise.
     Button* GetPressedButton() const { return pressed_.Get(); }
+    /// What the pointer went down on, while it is held: the topmost piece of the interface under it that
+    /// takes presses, whether or not it belongs to a button; null over none.
+    const SceneObject* GetPressedPiece() const { return piece_.Get(); }
+    /// The button this frame's release pressed; null in a frame without one.
+    Button* GetClickedButton() const { return clicked_.Get(); }
 
     /// Reads the frame's pointer edges from the engine's input service: going down remembers the button
     /// under the pointer, coming up over that same button presses it.
     void PointerEvents(Engine& engine) override;
-    void SceneUnloading(Engine&) override { pressed_ = nullptr; }
+    void SceneUnloading(Engine&) override {
+        pressed_ = nullptr;
+        piece_ = nullptr;
+        clicked_ = nullptr;
+    }
 
 private:
     Ref<Button> pressed_;
+    Ref<const SceneObject> piece_;
+    Ref<Button> clicked_;
 };
 
 }  // namespace platform

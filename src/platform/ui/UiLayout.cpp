@@ -401,7 +401,7 @@ void BuildUiDrawList(const Scene& scene, Vec2 screenSize, UiDrawList& out) {
     BuildAll(scene, screenSize, &out, nullptr);
 }
 
-Button* ButtonAt(const Scene& scene, Vec2 screenSize, Vec2 pointer) {
+PressTarget PressTargetAt(const Scene& scene, Vec2 screenSize, Vec2 pointer) {
     std::vector<HitTarget> hits;
     BuildAll(scene, screenSize, nullptr, &hits);
     // The last thing drawn under the pointer takes the press, for the nearest button on it or above it;
@@ -409,9 +409,23 @@ Button* ButtonAt(const Scene& scene, Vec2 screenSize, Vec2 pointer) {
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
         if (!it->rect.Contains(pointer) || !PassesClips(*it, pointer)) continue;
         Button* button = it->object->FindInAncestors<Button>();
-        return button != nullptr && button->IsLive() && button->Interactable ? button : nullptr;
+        const bool takes = button != nullptr && button->IsLive() && button->Interactable;
+        return {it->object, takes ? button : nullptr};
     }
-    return nullptr;
+    return {};
+}
+
+Button* ButtonAt(const Scene& scene, Vec2 screenSize, Vec2 pointer) {
+    return PressTargetAt(scene, screenSize, pointer).button;
+}
+
+std::optional<ScreenRect> DrawnRectOf(const Scene& scene, Vec2 screenSize, const Button& button) {
+    std::vector<HitTarget> hits;
+    BuildAll(scene, screenSize, nullptr, &hits);
+    for (const HitTarget& hit : hits) {
+        if (hit.object == &button.GetObject()) return hit.rect;
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform

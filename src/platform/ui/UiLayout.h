@@ -2,6 +2,7 @@
 /// The screen interface without graphics: where each piece of it is on the screen, what it draws, and
 /// which button a pointer press lands on.
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace platform {
 class Button;
 class Font;
 class Scene;
+class SceneObject;
 class ScreenText;
 
 /// How a screen text is set in a rectangle: the font size it is drawn at and its lines (views into its
@@ -50,7 +52,26 @@ void MovePivotTo(RectTransform& rect, Vec2 point, Vec2 screenSize);
 /// (canvases by sort order, then hierarchy order; later on top). Replaces the content of `out`.
 void BuildUiDrawList(const Scene& scene, Vec2 screenSize, UiDrawList& out);
 
+/// What a press at a point lands on.
+struct PressTarget {
+    /// The topmost piece drawn there that takes presses (a picture, or a button's own rectangle); null
+    /// when nothing is.
+    const SceneObject* piece = nullptr;
+    /// The button that piece belongs to (on it or above it) when that button is live and interactable;
+    /// null otherwise, the press then goes to no button.
+    Button* button = nullptr;
+};
+
+/// What a press at `pointer` (screen pixels) lands on, as the switched-on canvases of `scene` draw it on
+/// a screen of `screenSize` pixels.
+PressTarget PressTargetAt(const Scene& scene, Vec2 screenSize, Vec2 pointer);
+
 /// The live, interactable button drawn topmost at `pointer` (screen pixels), or null.
 Button* ButtonAt(const Scene& scene, Vec2 screenSize, Vec2 pointer);
+
+/// The rectangle `button`'s object is drawn in, in screen pixels, when a switched-on canvas of `scene`
+/// draws it; none otherwise (switched off, or under no canvas). Whatever is drawn over it is not
+/// looked at.
+std::optional<ScreenRect> DrawnRectOf(const Scene& scene, Vec2 screenSize, const Button& button);
 
 }  // namespace platform

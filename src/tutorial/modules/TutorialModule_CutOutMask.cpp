@@ -116,13 +116,15 @@ void TutorialModule_CutOutMask::UpdateData() {
     }
 
     // The blockers stand off the target's pivot on the screen by interface units drawn at the target's
-    // scale.
+    // scale. While the hole closes in they already stand around the hole it closes onto: the wide hole
+    // only shows the screen, and from the first frame the mask is shown only the target takes presses.
     const platform::Vec2 screen = platform::Screen::Size();
     const platform::Vec2 pivot = platform::ScreenPivotOf(*target, screen);
     const platform::Vec2 unit = platform::ScreenScaleAt(*target, screen);
     const platform::Vec2 p = target->Pivot, z = target->SizeDelta;
-    const float vertical = 10 * HoleScale + 1250 + p.y * z.y;
-    const float horizontal = 10 * HoleScale + 1250 + p.x * z.x;
+    const float blockerScale = configuredHoleScale.value_or(HoleScale);
+    const float vertical = 10 * blockerScale + 1250 + p.y * z.y;
+    const float horizontal = 10 * blockerScale + 1250 + p.x * z.x;
     const std::array<platform::Vec2, kBlockerCount> offsets = {
         platform::Vec2(0, -vertical), platform::Vec2(0, vertical), platform::Vec2(horizontal, 0),
         platform::Vec2(-horizontal, 0)};

@@ -11,8 +11,10 @@
 /// When it is switched on it lays itself out; in play, the hole then closes in from very wide
 /// (`HoleScale` 250) onto the target over one second, laid out every frame, ends at the configured
 /// `HoleScale`, and from then on follows the target every frame while the module is on (a target that
-/// moves or resizes keeps its hole). All of it runs as timed routines of the module, which end when it is
-/// switched off: a switched-off mask costs nothing per frame.
+/// moves or resizes keeps its hole). The blockers stand around the hole at the configured `HoleScale` all
+/// along, so while the hole closes in only the target takes presses, as it does afterwards. All of it
+/// runs as timed routines of the module, which end when it is switched off: a switched-off mask costs
+/// nothing per frame.
 
 #include <cstdint>
 #include <optional>

@@ -132,5 +132,35 @@ TEST_F(UiInputTest, DownAndUpOverTheSameButtonClicksOnceAndReleasingElsewhereDoe
     EXPECT_EQ(Clicks(), 0 + 1);
 }
 
+// What the pointer went down on is kept while it is held, whether a button or a picture over one, and the
+// button a release presses is told in that frame only.
+TEST_F(UiInputTest, ThePieceUnderThePressAndTheButtonItsReleasePressesAreTold) {
+    SceneObject& label = Picture("Label", button->GetObject(), {0.5f, 0.5f}, {40, 40}, {60, 0});
+    SceneObject& cover = Picture("Cover", *canvasObject, {0.5f, 0.5f}, {40, 40}, {-60, 0});
+    const struct {
+        Vec2 point;
+        const SceneObject* piece;
+        Button* pressed;
+    } cases[] = {{{360, 640}, &button->GetObject(), button},
+                 {{420, 640}, &label, button},
+                 {{300, 640}, &cover, nullptr},
+                 {{360, 100}, nullptr, nullptr}};
+    for (const auto& c : cases) {
+        const std::string where = std::to_string(c.point.x) + ", " + std::to_string(c.point.y);
+        scripted.Queue({.pressed = true, .position = c.point});
+        engine.RunFrame();
+        EXPECT_EQ(ui.GetPressedPiece(), c.piece) << where;
+        EXPECT_EQ(ui.GetPressedButton(), c.pressed) << where;
+        EXPECT_EQ(ui.GetClickedButton(), nullptr) << where;
+        scripted.Queue({.pressed = false});
+        engine.RunFrame();
+        EXPECT_EQ(ui.GetPressedPiece(), nullptr) << where;
+        EXPECT_EQ(ui.GetClickedButton(), c.pressed) << where;
+        engine.RunFrame();
+        EXPECT_EQ(ui.GetClickedButton(), nullptr) << where << ": told in the release's frame only";
+    }
+    EXPECT_EQ(Clicks(), 2);
+}
+
 }  // namespace
 }  // namespace platform
