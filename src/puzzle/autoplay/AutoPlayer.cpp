@@ -279,8 +279,23 @@ void AutoPlayer::Drive() {
                 }
             }
             pointer_.position = ScreenPoint(finger_);
+            // Let go over the zone, where the zone takes a jelly only then.
+            if (slots->TakeOnRelease && slots->InZone(jelly->GetCenter()->GetTransform().GetPosition())) {
+                pointer_.pressed = false;
+                phase_ = Phase::LettingGo;
+                phaseStart_ = now;
+            }
             return;
         }
+        case Phase::LettingGo:
+            if (jelly == nullptr || jelly->Disabled()) {
+                ++drops_;
+                Release(kPauseAfterDrop);
+            } else if (now - phaseStart_ > InputManager::kUnselectDelay + kPauseAfterDrop) {
+                // Not taken (no room for it): it floats back, and the fail check decides.
+                Release(kPauseAfterMiss);
+            }
+            return;
     }
 }
 

@@ -16,7 +16,8 @@
 /// careless player drops whatever is not of the current colour first, and fills the row.
 ///
 /// It presses where a person would: at a random spot (from a fixed seed) of the jelly's drawn body, not
-/// at a ball's centre.
+/// at a ball's centre. Where the drop zone takes jellies on release, it lets go once the jelly's middle is
+/// over the zone, and waits for the zone to take it.
 
 #include <cstdint>
 #include <functional>
@@ -92,7 +93,7 @@ public:
     static constexpr float kClearance = 1.0f;
 
 private:
-    enum class Phase { Idle, Pressed, Dragging };
+    enum class Phase { Idle, Pressed, Dragging, LettingGo };
 
     void Play();
     void Drive();
