@@ -171,9 +171,10 @@ Jelly* AutoPlayer::ChooseJelly() const {
     const Vec3 zone = slots->GetTransform().GetPosition();
 
     std::vector<Jelly*> field = FieldJellies(engine_.GetScene());
+    // A jelly with another above it stays in its place until that one is taken; the rest not for a while.
     std::erase_if(field, [&](const Jelly* j) {
         auto it = resting_.find(j);
-        return it != resting_.end() && it->second > now;
+        return j->Covered() || (it != resting_.end() && it->second > now);
     });
     std::sort(field.begin(), field.end(), [&](const Jelly* a, const Jelly* b) {
         return glm::distance(a->GetCenter()->GetTransform().GetPosition(), zone) <
