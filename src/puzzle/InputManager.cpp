@@ -10,6 +10,7 @@
 #include "platform/ui/UiInput.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/JellySkin.h"
+#include "puzzle/SlotManager.h"
 #include "shell/managers/GameManager.h"
 
 namespace jelly {
@@ -73,6 +74,8 @@ void InputManager::OnEveryFrame() {
         if (jelly == nullptr) return;
         if (cast(GroundLayer) && hit.collider) jelly->Move({hit.point.x, hit.point.y, 0});
     } else if (input.PointerWentUp() && lastJelly) {
+        // Let go over the drop zone, where the zone takes jellies on release.
+        if (SlotManager* slots = SlotManager::Instance()) slots->LetGo(*lastJelly);
         lastJelly->CallLater("Unselect", kUnselectDelay);
         lastJelly.Reset();
     }

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/FieldContext.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/data/AssetRefCodec.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/render/DebugLines.h"
 #include "platform/tween/Tweens.h"
+#include "puzzle/LevelSolver.h"
 #include "puzzle/VisualManager.h"
 
 namespace jelly {
@@ -303,19 +305,13 @@ void Jelly::Move(Vec3 point) {
     const float t = std::clamp(GetEngine().GetTime().DeltaTime() * kMoveRate, 0.0f, 1.0f);
     platform::Transform& transform = center.GetTransform();
     const Vec3 p = transform.GetPosition();
-    // Jellies are solid to each other: the step ends where the core meets another jelly's balls, and
-    // slides on along them. The jelly met gives way a little, and the step goes on into the room made.
-    const Vec3 step = (point - p) * t;
-    Jelly* met = nullptr;
-    Vec3 next = SolidStep(p, step, &met);
-    const Vec3 left = p + step - next;
-    if (met != nullptr && glm::length(left) > 1e-5f) {
-        Vec3 away = met->Center->GetTransform().GetPosition() - next;
-        away.z = 0;
-        const float apart = glm::length(away);
-        const float push = apart > 1e-6f ? glm::dot(left, away / apart) : 0.0f;
-        if (push > 0 && glm::length(met->GiveWay(away / apart * push)) > 1e-6f) next = SolidStep(next, left);
+    Vec3 step = (point - p) * t;
+    if (Covered()) {
+        // Something stands above it: it stirs in its place and goes no further, whichever way it is led.
+        const Vec3 off = p + step - lastPos;
+        if (glm::length(off) > kCoveredReach) step = lastPos + off * (kCoveredReach / glm::length(off)) - p;
     }
+    const Vec3 next = PushingStep(p, step);
     transform.SetPosition(next);
     // A way that comes back to where it has been is cut short there: the return leaves the loop out.
     for (size_t i = 0; i + 2 < trail_.size(); ++i) {
@@ -325,6 +321,33 @@ void Jelly::Move(Vec3 point) {
         }
     }
     if (trail_.empty() || glm::distance(trail_.back(), next) > kTrailStep) trail_.push_back(next);
+}
+
+Vec3 Jelly::PushingStep(Vec3 origin, Vec3 step) const {
+    // Jellies are solid to each other: the step ends where the core meets another jelly's balls, and
+    // slides on along them. The jelly met gives way a little, and the step goes on into the room made.
+    Jelly* met = nullptr;
+    Vec3 next = SolidStep(origin, step, &met);
+    const Vec3 left = origin + step - next;
+    if (met != nullptr && glm::length(left) > 1e-5f) {
+        Vec3 away = met->Center->GetTransform().GetPosition() - next;
+        away.z = 0;
+        const float apart = glm::length(away);
+        const float push = apart > 1e-6f ? glm::dot(left, away / apart) : 0.0f;
+        if (push > 0 && glm::length(met->GiveWay(away / apart * push)) > 1e-6f) next = SolidStep(next, left);
+    }
+    return next;
+}
+
+bool Jelly::Covered() const {
+    if (_disabled) return false;
+    const platform::Scene* scene = GetObject().GetScene();
+    if (scene == nullptr) return false;
+    for (const Jelly* other : scene->FindAllActive<Jelly>()) {
+        if (other == this || !other->IsLive() || other->Disabled()) continue;
+        if (LevelModel::InTheWay({other->lastPos.x, other->lastPos.y}, {lastPos.x, lastPos.y})) return true;
+    }
+    return false;
 }
 
 bool Jelly::AtRest() const {
@@ -394,26 +417,50 @@ platform::Routine Jelly::ReturnAlongTrail() {
         co_await platform::EndOfFrame();
         if (_selected || _disabled) co_return;
         platform::Transform& transform = Center->GetTransform();
-        Vec3 at = transform.GetPosition();
+        const Vec3 at = transform.GetPosition();
         // This frame's share of the way, from one trail point to the one before it.
-        float left = speed * GetEngine().GetTime().DeltaTime();
-        Vec3 to = at;
-        while (!trail_.empty()) {
-            const float d = glm::distance(to, trail_.back());
-            if (d > left) {
-                to += (trail_.back() - to) * (left / d);
-                break;
-            }
-            left -= d;
-            to = trail_.back();
-            if (trail_.size() == 1) break;  // the start position stays until it is reached
-            trail_.pop_back();
+        const float share = speed * GetEngine().GetTime().DeltaTime();
+        Vec3 to = AlongTrail(at, share);
+        Jelly* met = nullptr;
+        if (glm::distance(SolidStep(at, to - at, &met), to) > 1e-5f && met != nullptr && ShortcutTrail(at)) {
+            // The way as it was dragged leads into a jelly that has moved since (one pressed aside while
+            // the drag went by, back in its place now): on from the earliest point in clear reach.
+            to = AlongTrail(at, share);
         }
-        // A jelly that has come into the way since stops the return until it moves off.
-        const Vec3 next = SolidStep(at, to - at);
+        // A jelly at rest in the way gives way a little, as it does to a dragged one; one that has come
+        // into the way since and does not give way stops the return until it moves off.
+        const Vec3 next = PushingStep(at, to - at);
         transform.SetPosition(next);
-        if (trail_.size() == 1 && glm::distance(next, trail_.back()) < 1e-4f) trail_.clear();
+        if (trail_.size() == 1 && glm::distance(next, trail_.back()) < 1e-4f) {
+            transform.SetPosition(trail_.back());
+            trail_.clear();
+        }
     }
+}
+
+Vec3 Jelly::AlongTrail(Vec3 at, float distance) {
+    Vec3 to = at;
+    while (!trail_.empty()) {
+        const float d = glm::distance(to, trail_.back());
+        if (d > distance) return to + (trail_.back() - to) * (distance / d);
+        distance -= d;
+        to = trail_.back();
+        if (trail_.size() == 1) break;  // the start position stays until it is reached
+        trail_.pop_back();
+    }
+    return to;
+}
+
+bool Jelly::ShortcutTrail(Vec3 at) {
+    for (size_t i = 0; i + 1 < trail_.size(); ++i) {
+        Jelly* met = nullptr;
+        const Vec3 reached = SolidStep(at, trail_[i] - at, &met);
+        if (met == nullptr && glm::distance(reached, trail_[i]) < 1e-4f) {
+            trail_.resize(i + 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Jelly::SetPosition(Vec3 pos, platform::Transform* parent) {

@@ -94,6 +94,11 @@ public:
     // --- Dragging
     bool Selected() const { return _selected; }
     bool Disabled() const { return _disabled; }
+    /// Whether another jelly of the field stands in its way up (`LevelModel::InTheWay`, by the places
+    /// the two stand at rest). A covered jelly can be taken into the hand, but it stays within
+    /// `kCoveredReach` of its place and the drop zone does not take it, until the one above is gone.
+    bool Covered() const;
+    static constexpr float kCoveredReach = 0.2f;
     /// Takes the jelly into the player's hand, dropping a pending `Unselect`.
     void Select();
     /// Pulls the centre one frame's step towards the world point `point`, unless all three feelers touch
@@ -148,10 +153,19 @@ private:
     /// The step `step` from `origin` as far as the core can go without entering another jelly's balls,
     /// sliding along what it meets; `blocker`, when given, is set to the last jelly met (or null).
     platform::Vec3 SolidStep(platform::Vec3 origin, platform::Vec3 step, Jelly** blocker = nullptr) const;
+    /// The step `step` from `origin` as a moving jelly (dragged, or on its way home) takes it: solid to
+    /// the others, and a jelly at rest that it meets gives way a little.
+    platform::Vec3 PushingStep(platform::Vec3 origin, platform::Vec3 step) const;
     /// Whether the jelly stands at rest in play (not held, not on its way home, not placed).
     bool AtRest() const;
     /// Leads the centre back along `trail_` to the start position.
     platform::Routine ReturnAlongTrail();
+    /// Where the centre at `at` comes to after `distance` more along `trail_` towards the start, dropping
+    /// the trail points it passes.
+    platform::Vec3 AlongTrail(platform::Vec3 at, float distance);
+    /// Cuts `trail_` short to its earliest point that the core at `at` reaches in a straight line without
+    /// meeting another jelly; false when there is none.
+    bool ShortcutTrail(platform::Vec3 at);
 
     // Settings
     platform::Ref<platform::RigidBody> Center;

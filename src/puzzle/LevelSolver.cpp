@@ -194,8 +194,11 @@ LevelPlan TooLarge() {
 
 bool LevelModel::Blocks(size_t above, size_t below) const {
     if (above == below) return false;
-    const platform::Vec2 a = jellies[above].place, b = jellies[below].place;
-    return a.y > b.y + kHigher && std::abs(a.x - b.x) < kBlockWidth;
+    return InTheWay(jellies[above].place, jellies[below].place);
+}
+
+bool LevelModel::InTheWay(platform::Vec2 above, platform::Vec2 below) {
+    return above.y > below.y + kHigher && std::abs(above.x - below.x) < kBlockWidth;
 }
 
 LevelModel LevelModel::FromTemplate(const platform::SceneObject& root, int waitingSlots) {

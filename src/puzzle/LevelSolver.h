@@ -51,6 +51,9 @@ struct LevelModel {
 
     /// Whether jelly `above` stands in the way of jelly `below`.
     bool Blocks(size_t above, size_t below) const;
+    /// The same for two places: `above` is higher up than `below` (more than a row's slack) and nearer
+    /// to it sideways than `kBlockWidth`. The game holds a jelly so covered to its place.
+    static bool InTheWay(platform::Vec2 above, platform::Vec2 below);
 
     /// The level in a level template: its pipes queued as the game queues them (rightmost first), its
     /// jellies where they stand; places relative to the template's root.

@@ -7,7 +7,10 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/tween/Tweens.h"
+#include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
 #include "shell/managers/GameManager.h"
 
@@ -16,7 +19,9 @@ namespace jelly {
 using platform::Vec3;
 
 void SlotManager::Describe(platform::ClassBuilder<SlotManager>& c) {
-    c.Field("Slots", &SlotManager::Slots).Field("pipePoints", &SlotManager::pipePoints);
+    c.Field("Slots", &SlotManager::Slots)
+        .Field("pipePoints", &SlotManager::pipePoints)
+        .Field("TakeOnRelease", &SlotManager::TakeOnRelease);
     c.Operation("GetNextPipe", &SlotManager::GetNextPipe);
     c.Check([](const SlotManager& m, platform::LoadContext& context) {
         if (m.pipePoints.size() < 2) {
@@ -75,11 +80,53 @@ void SlotManager::OnTriggerEnter(const platform::TriggerInfo& trigger) {
     if (other == nullptr || !other->HasTag("JellyPoint")) return;
     Jelly* j = other->FindInAncestors<Jelly>();
     if (j == nullptr || !j->Selected() || j->Disabled() || currentPipeIndex >= int(Pipes.size())) return;
-    if (OfferToCurrentPipe(*j)) return;
-    if (!SetToEmptySlot(*j)) {
+    // A jelly with another above it in its column is not free to go, however it got here.
+    if (j->Covered()) return;
+    if (TakeOnRelease) {
+        const InputManager* input = InputManager::Instance();
+        if (input != nullptr && input->GetSelectedJelly() == j) return;  // still in the hand
+    }
+    TakeFromZone(*j);
+}
+
+void SlotManager::LetGo(Jelly& j) {
+    if (!TakeOnRelease || !j.Selected() || j.Disabled() || j.Covered()) return;
+    if (currentPipeIndex >= int(Pipes.size()) || !IsOverZone(j)) return;
+    TakeFromZone(j);
+}
+
+void SlotManager::TakeFromZone(Jelly& j) {
+    if (OfferToCurrentPipe(j)) return;
+    if (!SetToEmptySlot(j)) {
         OnNoRoom.Invoke();
         StartRoutine(CheckFail(j));
     }
+}
+
+bool SlotManager::InZone(Vec3 point, float radius) const {
+    const auto* box = GetObject().Find<platform::BoxCollider>();
+    if (box == nullptr || !box->IsEnabled()) return false;
+    const platform::Transform& transform = GetTransform();
+    // In the zone's own space, where the box is upright; the ball's radius scaled into it.
+    const Vec3 local = transform.InverseTransformPoint(point) - box->Center;
+    const Vec3 scale = glm::abs(transform.GetLossyScale());
+    const Vec3 half = box->Size * 0.5f;
+    const Vec3 nearest = glm::clamp(local, -half, half);
+    const Vec3 gap = (local - nearest) * scale;
+    return glm::length(gap) <= radius;
+}
+
+bool SlotManager::IsOverZone(const Jelly& j) const {
+    for (const platform::Ref<JellyPoint>& point : j.Points) {
+        if (!point) continue;
+        const platform::Transform& t = point->GetTransform();
+        const auto* ball = point->GetObject().Find<platform::SphereCollider>();
+        if (ball == nullptr || !ball->IsEnabled()) continue;
+        const Vec3 scale = glm::abs(t.GetLossyScale());
+        const float radius = ball->Radius * std::max({scale.x, scale.y, scale.z});
+        if (InZone(t.TransformPoint(ball->Center), radius)) return true;
+    }
+    return false;
 }
 
 bool SlotManager::SetToEmptySlot(Jelly& j) {

@@ -28,6 +28,10 @@ public:
     /// Raised each time a jelly in the drop zone finds neither room in the current pipe nor a free waiting
     /// slot, when its fail check starts.
     platform::CallbackList OnNoRoom;
+    /// When set, a jelly in the player's hand is not taken as it touches the drop zone but when it is let
+    /// go over it, so the player can still pull it back; once let go it counts as before, up to its
+    /// `Unselect`. Off, the zone takes a held jelly at its first touch.
+    bool TakeOnRelease = false;
 
     static void Describe(platform::ClassBuilder<SlotManager>& c);
 
@@ -37,6 +41,12 @@ public:
     void OnTriggerEnter(const platform::TriggerInfo& trigger) override;
     /// Puts `j` into the first free waiting slot; false when every one is taken.
     bool SetToEmptySlot(Jelly& j);
+    /// The player has just let go of `j`: with `TakeOnRelease`, the zone takes it if it lies over the zone.
+    void LetGo(Jelly& j);
+    /// Whether a ball of radius `radius` at `point` reaches into the drop zone's volume.
+    bool InZone(platform::Vec3 point, float radius = 0) const;
+    /// Whether a point of `j` reaches into the drop zone.
+    bool IsOverZone(const Jelly& j) const;
 
     /// The queue, front first, and the index of the current pipe in it.
     const std::vector<platform::Ref<Pipe>>& GetPipes() const { return Pipes; }
@@ -66,6 +76,8 @@ private:
     platform::Routine CheckFail(platform::Ref<Jelly> j);
     /// Offers `j` to the current pipe; schedules the queue's advance when that fills it.
     bool OfferToCurrentPipe(Jelly& j);
+    /// The drop zone takes `j`: into the current pipe, else a waiting slot, else a fail check starts.
+    void TakeFromZone(Jelly& j);
 
     // State
     int currentPipeIndex = 0;

@@ -63,12 +63,14 @@ between-the-levels|400|autoplay: stopped after 400 frames, after level 1 and bef
 in-the-second-level|700|autoplay: stopped after 700 frames in level 2, before it ended (1 of 1 levels won before it)
 CASES
 
-expect careless-player-loses 1 "^autoplay: level 1: lost in [0-9]+ frames" -- \
+# The careless player takes only jellies with nothing above them, as everyone must: level 1 it still wins
+# (the row holds what it drops before the pipes of those colours come forward), level 2 it loses.
+expect careless-player-loses 1 "^autoplay: level 2: lost in [0-9]+ frames" -- \
     "$jelly" --autoplay --careless --assets "$assets"
 # The loss is reported to the outside services, kept on disk with a data directory.
 expect careless-loss-reported 1 "" -- "$jelly" --autoplay --careless --assets "$assets" --data-dir "$work/data"
-grep -q '"event":"fail","progression":"Level_1"' "$work/data/events.jsonl" &&
-    grep -q '"event":"level failed","level":1' "$work/data/events.jsonl"
+grep -q '"event":"fail","progression":"Level_2"' "$work/data/events.jsonl" &&
+    grep -q '"event":"level failed","level":2' "$work/data/events.jsonl"
 verdict careless-loss-in-journal $? "$(cat "$work/data/events.jsonl")"
 expect careless-needs-autoplay 2 "requires --autoplay" -- "$jelly" --careless
 

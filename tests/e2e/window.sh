@@ -25,9 +25,11 @@ shot() {  # shot NAME FRAMES [SIZE]: level 1 under the automatic player, a pictu
     ok "screenshot-$1"
 }
 
-shot start 40 || exit 1
+# The start: the first jelly in the hand, before the first drop (after it, when the front pipe's glow
+# shows again, and at what phase of its pulse, follows how the drops are played).
+shot start 30 || exit 1
 shot middle 200 || exit 1
-# The win card shows from about frame 370 to 425 (the way level 1 is played, and so its frames, follows
+# The win card shows from about frame 386 to 440 (the way level 1 is played, and so its frames, follows
 # where the automatic player presses on the drawn jellies).
 shot win 400 || exit 1
 # JELLY_PICTURE_DIR=docs also takes the README's picture of the game (docs/game.png): the first pipe

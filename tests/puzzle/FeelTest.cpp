@@ -1,13 +1,19 @@
 // What a person meets with a finger on the game's own levels: a press anywhere on a drawn jelly takes
-// it and a press beside it does not; dragged jellies do not sink into each other.
+// it and a press beside it does not; dragged jellies do not sink into each other; a jelly under another
+// one stays in its place whichever way it is led; a let-go jelly goes back to its own place.
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <random>
 
 #include "PuzzleFixture.h"
+#include "platform/render/Screen.h"
+#include "puzzle/DropGuide.h"
 #include "puzzle/JellySkin.h"
+#include "puzzle/LevelSolver.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 
 namespace jelly::test {
@@ -35,7 +41,39 @@ float DistanceToOutline(const std::vector<Vec2>& outline, Vec2 p) {
     return best;
 }
 
-class FeelTest : public PuzzleTest {};
+class FeelTest : public PuzzleTest {
+protected:
+    FeelTest() { keepScenesDropZone = true; }
+    /// A point of the window as a person's pointer gives it: pixels from the top-left corner.
+    static Vec2 Window(float x, float y) { return {x, float(platform::Screen::Height()) - y}; }
+    /// Leads the pressed pointer from its place along `path` (screen points) at `speed` pixels a frame,
+    /// running a frame for each step and calling `watch` after it.
+    void Through(Vec2 from, const std::vector<Vec2>& path, float speed, const std::function<void()>& watch) {
+        for (const Vec2& to : path) {
+            while (glm::distance(from, to) > 1e-3f) {
+                const Vec2 d = to - from;
+                from += glm::length(d) <= speed ? d : d / glm::length(d) * speed;
+                scripted->MoveTo(from);
+                engine.RunFrame();
+                watch();
+            }
+        }
+    }
+    /// How far, in pixels on the screen, a jelly's centre stands from its place.
+    float PixelsOff(const Jelly& j) {
+        return glm::distance(Screen(j.GetCenter()->GetTransform().GetPosition()), Screen(j.GetLastPos()));
+    }
+    /// Whether another jelly of the field stands in `j`'s way up, by the level search's rule.
+    bool CoveredByTheRule(const Jelly& j) {
+        std::vector<Jelly*> field;
+        const LevelModel model = LevelModel::FromScene(Slots(), field);
+        const auto self = std::find(field.begin(), field.end(), &j);
+        if (self == field.end()) return false;
+        for (size_t other = 0; other < field.size(); ++other)
+            if (model.Blocks(other, size_t(self - field.begin()))) return true;
+        return false;
+    }
+};
 
 TEST_F(FeelTest, APressAnywhereOnADrawnJellyTakesItAndNowhereElse) {
     // A twentieth of a jelly's width: some 350 presses inside each drawn jelly.
@@ -197,6 +235,203 @@ TEST_F(FeelTest, AMinuteOfRoughDraggingLetsNoPointEscapeAndNoJellyIn) {
     EXPECT_GT(farthest, 3.0f) << "jellies were flung about the field";
     EXPECT_LT(worstStretch, 0.5f * radius);
     EXPECT_LT(deepest, 0.1f * radius);
+
+    // Let go at last, every jelly of the field settles in its own place.
+    Release();
+    RunFor(3.0);
+    for (const Jelly* j : Jellies()) {
+        if (j->Disabled()) continue;
+        EXPECT_LE(PixelsOff(*j), 1.0f) << j->GetObject().GetName();
+    }
+}
+
+// A jelly with another above it in its column cannot be taken, by any way the finger leads it: straight
+// up it meets the one above, and down, round the field and up into the drop zone (the way the window
+// showed it) it stays in its place. Held, it does not light the drop zone. Let go, it is back in its
+// place. Taken at the moment its point touches the zone and taken on release over the zone alike.
+struct EscapeCase {
+    const char* name;
+    int level;
+    /// The press and the finger's way, in window pixels (720 x 1280, from the top-left corner).
+    Vec2 press;
+    std::vector<Vec2> way;
+    bool takeOnRelease;
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CoveredJellyTest : public FeelTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(CoveredJellyTest, StaysInItsPlaceWhicheverWayItIsLed) {
+    const EscapeCase& c = GetParam();
+    ASSERT_EQ(platform::Screen::Size(), Vec2(720, 1280));
+    StartLevel(c.level);
+    Slots().TakeOnRelease = c.takeOnRelease;
+    RunFor(1.0);
+    Jelly* pressed = InputManager::Require().JellyUnder(Window(c.press.x, c.press.y));
+    ASSERT_NE(pressed, nullptr);
+    ASSERT_TRUE(CoveredByTheRule(*pressed)) << pressed->GetObject().GetName() << " is free to go";
+    const DropGuide& guide = *Slots().GetObject().Find<DropGuide>();
+    const int accepted = Slots().GetCurrentPipe()->AcceptedCount();
+
+    scripted->Press(Window(c.press.x, c.press.y));
+    engine.RunFrame();
+    ASSERT_EQ(InputManager::Require().GetSelectedJelly(), pressed);
+    float farthest = 0;
+    bool lit = false;
+    std::vector<Vec2> way;
+    for (const Vec2& p : c.way) way.push_back(Window(p.x, p.y));
+    Through(Window(c.press.x, c.press.y), way, 8, [&] {
+        farthest = std::max(farthest, glm::distance(pressed->GetCenter()->GetTransform().GetPosition(),
+                                                    pressed->GetLastPos()));
+        lit = lit || guide.GetTarget() != DropGuide::Target::None;
+    });
+    RunFor(0.5);  // held at the end of the way
+    Release();
+    RunFor(1.5);
+
+    EXPECT_FALSE(pressed->Disabled());
+    EXPECT_EQ(Slots().GetCurrentPipe()->AcceptedCount(), accepted);
+    for (const platform::Ref<Slot>& slot : Slots().Slots) EXPECT_FALSE(slot->IsFull());
+    EXPECT_FALSE(lit) << "the drop zone lit up for a covered jelly";
+    EXPECT_LE(farthest, Jelly::kCoveredReach + 1e-4f);
+    EXPECT_LE(PixelsOff(*pressed), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feel, CoveredJellyTest,
+    ::testing::Values(
+        EscapeCase{
+            "RoundTheFieldLevel1", 1, {360, 883}, {{360, 960}, {580, 960}, {580, 690}, {360, 690}}, true},
+        EscapeCase{"RoundTheFieldLevel1TakenOnTouch",
+                   1,
+                   {360, 883},
+                   {{360, 960}, {580, 960}, {580, 690}, {360, 690}},
+                   false},
+        EscapeCase{
+            "RoundTheFieldLevel3", 3, {360, 943}, {{360, 1020}, {620, 1020}, {620, 690}, {360, 690}}, true},
+        EscapeCase{"StraightUpLevel3", 3, {360, 943}, {{360, 690}}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On the game's scene a held jelly is taken when it is let go over the drop zone, not when it touches
+// it: held over the zone it stays in the hand while the zone's glow shows where it will go, pulled back
+// and let go elsewhere it goes home, and let go over the zone it goes where the glow showed.
+struct LetGoCase {
+    const char* name;
+    JellyColor color;
+    DropGuide::Target shown;
+};
+
+void PrintTo(const LetGoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TakenOnReleaseTest : public FeelTest, public ::testing::WithParamInterface<LetGoCase> {};
+
+TEST_P(TakenOnReleaseTest, AHeldJellyCanBePulledBackFromTheZone) {
+    const LetGoCase& c = GetParam();
+    StartLevel(1);  // red pipe in front
+    ASSERT_TRUE(Slots().TakeOnRelease) << "the game's scene takes jellies on release";
+    RunFor(1.0);
+    Jelly* found = nullptr;
+    for (Jelly* j : Jellies())
+        if (found == nullptr && j->JellyColor == c.color && !CoveredByTheRule(*j)) found = j;
+    ASSERT_NE(found, nullptr);
+    Jelly& j = *found;
+    const DropGuide& guide = *Slots().GetObject().Find<DropGuide>();
+    const Vec2 middle = Screen(j.GetCenter()->GetTransform().GetPosition());
+    const Vec2 zone = Screen(DropZone());
+    const std::vector<Vec2> intoTheZone{{middle.x, zone.y - 140}, zone};
+    auto overZoneAfterAWhile = [&] {
+        scripted->Press(middle);
+        engine.RunFrame();
+        bool taken = false;
+        Through(middle, intoTheZone, 10, [&] { taken = taken || j.Disabled(); });
+        for (int frame = 0; frame < 50; ++frame) {  // a second over the zone
+            engine.RunFrame();
+            taken = taken || j.Disabled();
+        }
+        EXPECT_FALSE(taken) << "taken while still in the hand";
+        EXPECT_TRUE(Slots().IsOverZone(j));
+        EXPECT_EQ(guide.GetTarget(), c.shown);
+    };
+
+    // Over the zone, then back to its column and let go there.
+    overZoneAfterAWhile();
+    Through(zone, {{middle.x, zone.y - 140}, middle}, 10, [] {});
+    Release();
+    RunFor(1.5);
+    EXPECT_FALSE(j.Disabled());
+    EXPECT_EQ(Slots().GetCurrentPipe()->AcceptedCount(), 0);
+    EXPECT_EQ(Slot::FirstFree(Slots().Slots), Slots().Slots.front().Get());
+    EXPECT_LE(PixelsOff(j), 1.0f);
+
+    // Over the zone and let go there.
+    overZoneAfterAWhile();
+    Release();
+    EXPECT_TRUE(j.Disabled());
+    if (c.shown == DropGuide::Target::Pipe) {
+        EXPECT_EQ(Slots().GetCurrentPipe()->AcceptedCount(), 1);
+    } else {
+        EXPECT_EQ(Slots().Slots.front()->MyObject.Get(), &j);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Feel, TakenOnReleaseTest,
+                         ::testing::Values(LetGoCase{"IntoThePipe", JellyColor::Red, DropGuide::Target::Pipe},
+                                           LetGoCase{"IntoTheRow", JellyColor::Blue, DropGuide::Target::Row}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Pressed a little off its middle, nudged and let go, a jelly goes back to its own place, and so does
+// every jelly it pressed aside: on level 3, each jelly pressed on a grid round its middle and moved 12
+// pixels up in 0.2 s. Taken again later and let go far from there, it still goes back to its own place.
+TEST_F(FeelTest, ALetGoJellyEndsAtItsOwnPlace) {
+    StartLevel(3);
+    RunFor(1.0);
+    int presses = 0, off = 0;
+    float worst = 0;
+    std::vector<Jelly*> field = Jellies();
+    for (Jelly* j : field) {
+        for (const Vec2 offset : {Vec2(-10, -11), Vec2(10, -11), Vec2(-10, 11), Vec2(10, 11), Vec2(0, 0)}) {
+            const Vec2 press = Screen(j->GetLastPos()) + offset;
+            scripted->Press(press);
+            engine.RunFrame();
+            for (int frame = 1; frame <= 10; ++frame) {
+                scripted->MoveTo(press + Vec2(0, 1.2f * float(frame)));
+                engine.RunFrame();
+            }
+            Release();
+            RunFor(1.5);
+            ++presses;
+            float pressWorst = 0;
+            for (const Jelly* k : field) pressWorst = std::max(pressWorst, PixelsOff(*k));
+            off += pressWorst > 1.0f ? 1 : 0;
+            worst = std::max(worst, pressWorst);
+            EXPECT_LE(pressWorst, 1.0f) << j->GetObject().GetName() << " pressed at (" << offset.x << ", "
+                                        << offset.y << ") from its middle";
+        }
+    }
+    std::printf("%d of %d presses left a jelly more than a pixel off its place; the farthest %.2f px\n", off,
+                presses, worst);
+
+    // The top-left jelly, nudged into its neighbours, then led far out below the field and let go there.
+    Jelly& topLeft = *field.front();
+    const Vec2 press = Screen(topLeft.GetLastPos()) + Vec2(-10, -11);
+    scripted->Press(press);
+    engine.RunFrame();
+    for (int frame = 1; frame <= 10; ++frame) {
+        scripted->MoveTo(press + Vec2(0, 1.2f * float(frame)));
+        engine.RunFrame();
+    }
+    Release();
+    RunFor(1.5);
+    Press(topLeft);
+    DragTo(topLeft.GetLastPos() + Vec3(-2.5f, -3.5f, 0), 40);
+    Release();
+    RunFor(2.0);
+    EXPECT_LE(PixelsOff(topLeft), 1.0f);
 }
 
 }  // namespace

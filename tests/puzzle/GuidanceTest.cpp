@@ -135,7 +135,7 @@ TEST_F(GuidanceTest, ANoRoomDropSaysSoAtOnce) {
     FillRow(int(Slots().Slots.size()));
     Jelly* other = nullptr;
     for (Jelly* j : Jellies())
-        if (!j->Disabled() && j->JellyColor != Current().JellyColor) other = j;
+        if (!j->Disabled() && !j->Covered() && j->JellyColor != Current().JellyColor) other = j;
     ASSERT_NE(other, nullptr);
     Press(*other);
     const double dropped = Now();
@@ -172,7 +172,7 @@ TEST_F(GuidanceTest, TheExtraSlotIsBoughtWithCoinsAndSavesATightSpot) {
     EXPECT_TRUE(Named("ExtraSlot").Find<Pulse>()->IsEnabled()) << "the offer throbs in a tight spot";
     Jelly* other = nullptr;
     for (Jelly* j : Jellies())
-        if (!j->Disabled() && j->JellyColor != Current().JellyColor) other = j;
+        if (!j->Disabled() && !j->Covered() && j->JellyColor != Current().JellyColor) other = j;
     ASSERT_NE(other, nullptr);
     Press(*other);
     Touch(*other);

@@ -1,7 +1,8 @@
 #pragma once
 // The game scene with the puzzle, as the game runs it: a fixed clock of 1/50 s, the input on a scripted
 // source, both physics worlds, tweens, silent audio, haptics and capturing outside services, the
-// player's settings in memory.
+// player's settings in memory. The drop zone takes a held jelly at its first touch unless the test keeps
+// the scene's own setting (`keepScenesDropZone`).
 //
 //     TEST_F(PuzzleTest, Something) {
 //         StartLevel(1);                       // opens "Game" with level 1 and presses Play
@@ -145,6 +146,7 @@ protected:
     void StartLevel(int number, bool play = true) {
         engine.GetSettings().SetInt("SceneSaved", number);
         ASSERT_TRUE(engine.OpenScene("Game")) << (log.Lines().empty() ? "" : log.Lines().back().text);
+        if (!keepScenesDropZone) SlotManager::Require().TakeOnRelease = false;
         engine.RunFrame();
         if (play) {
             GameManager::Require().Play();
@@ -205,6 +207,11 @@ protected:
             if (line.text == text) return true;
         return false;
     }
+
+    /// The game's scene has its drop zone take a jelly when it is let go over it. Most tests here pin the
+    /// drop zone that takes a held jelly at its first touch, as a scene without that setting has it; a
+    /// test of the game as it ships keeps the scene's own.
+    bool keepScenesDropZone = false;
 
     platform::ScopedLogCapture log;
     LevelFolder folder;

@@ -171,9 +171,10 @@ Jelly* AutoPlayer::ChooseJelly() const {
     const Vec3 zone = slots->GetTransform().GetPosition();
 
     std::vector<Jelly*> field = FieldJellies(engine_.GetScene());
+    // A jelly with another above it stays in its place until that one is taken; the rest not for a while.
     std::erase_if(field, [&](const Jelly* j) {
         auto it = resting_.find(j);
-        return it != resting_.end() && it->second > now;
+        return j->Covered() || (it != resting_.end() && it->second > now);
     });
     std::sort(field.begin(), field.end(), [&](const Jelly* a, const Jelly* b) {
         return glm::distance(a->GetCenter()->GetTransform().GetPosition(), zone) <
@@ -279,8 +280,23 @@ void AutoPlayer::Drive() {
                 }
             }
             pointer_.position = ScreenPoint(finger_);
+            // Let go over the zone, where the zone takes a jelly only then.
+            if (slots->TakeOnRelease && slots->InZone(jelly->GetCenter()->GetTransform().GetPosition())) {
+                pointer_.pressed = false;
+                phase_ = Phase::LettingGo;
+                phaseStart_ = now;
+            }
             return;
         }
+        case Phase::LettingGo:
+            if (jelly == nullptr || jelly->Disabled()) {
+                ++drops_;
+                Release(kPauseAfterDrop);
+            } else if (now - phaseStart_ > InputManager::kUnselectDelay + kPauseAfterDrop) {
+                // Not taken (no room for it): it floats back, and the fail check decides.
+                Release(kPauseAfterMiss);
+            }
+            return;
     }
 }
 

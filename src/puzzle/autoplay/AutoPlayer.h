@@ -12,11 +12,12 @@
 /// drop zone, waiting while a full pipe leaves. Where there is no plan (a level too large to search, or
 /// one that cannot be won) it takes a jelly of the current pipe's colour, nearest to the drop zone first,
 /// leads it round the others on the shortest way out (jellies are solid to each other), leaves alone a
-/// jelly that is boxed in, and uses the waiting row only when the field has no jelly of that colour. The
-/// careless player drops whatever is not of the current colour first, and fills the row.
+/// jelly that is boxed in or has another above it, and uses the waiting row only when the field has no jelly
+/// of that colour. The careless player drops whatever is not of the current colour first, and fills the row.
 ///
 /// It presses where a person would: at a random spot (from a fixed seed) of the jelly's drawn body, not
-/// at a ball's centre.
+/// at a ball's centre. Where the drop zone takes jellies on release, it lets go once the jelly's middle is
+/// over the zone, and waits for the zone to take it.
 
 #include <cstdint>
 #include <functional>
@@ -92,7 +93,7 @@ public:
     static constexpr float kClearance = 1.0f;
 
 private:
-    enum class Phase { Idle, Pressed, Dragging };
+    enum class Phase { Idle, Pressed, Dragging, LettingGo };
 
     void Play();
     void Drive();
