@@ -22,6 +22,7 @@
 #include "platform/ui/ScreenText.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/LevelSolver.h"
+#include "puzzle/LevelWorkshop.h"
 #include "puzzle/Pipe.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
@@ -43,6 +44,7 @@ void AddServices(platform::Engine& engine, platform::EventJournal& journal, bool
     engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(journal));
     engine.AddSystem(std::make_unique<platform::LocalSocialService>(journal));
     engine.AddSystem(std::make_unique<jelly::PlaySession>());
+    engine.AddSystem(std::make_unique<jelly::LevelWorkshop>());
 }
 
 /// A level attempt that has not ended after this much game time counts as stuck.
