@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
+#include "puzzle/Jelly.h"  // the slots' references to jellies
 #include "puzzle/SlotManager.h"
 
 namespace jelly {
