@@ -1,5 +1,6 @@
 #include "puzzle/LevelWorkshop.h"
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -66,7 +67,8 @@ const GeneratedLevel& LevelWorkshop::Level(platform::Engine& engine, int counter
     }
     // Kept: this level, for a retry, and the next one if it is made already.
     for (auto it = made_.begin(); it != made_.end();) {
-        it = it->first == counter || it->first == counter + 1 ? std::next(it) : made_.erase(it);
+        const int64_t after = int64_t(it->first) - counter;  // the largest counter has no next
+        it = after == 0 || after == 1 ? std::next(it) : made_.erase(it);
     }
     return made_.at(counter);
 }
