@@ -27,6 +27,16 @@
 //   median slices ("growth_fastest" from the fastest ones), and is printed at the end too. Separate runs
 //   of the two sizes, seconds apart, move that figure by a fifth on a shared machine.
 //
+// - BM_SearchMadeLevel60: the level search on levels made past the last template at the ceiling of 60
+//   jellies (20 pipes of 9 colours in 10 columns), one counter after the next from 60 on: the search
+//   that ends at its first win (`FindWin`), which proves each level before it is shown. Counter: the
+//   fields it searched ("fields").
+// - BM_SolveMadeLevel60: the search for the fewest waiting-slot uses (`Solve`) on the same levels, until
+//   its budget of 4,000,000 fields (it gives up on most fields of 60; the "undecided" counter is the share
+//   it gave up on). 400,000 fields in the small run.
+// - BM_MakeLevel60: the whole making of such a level from its counter: the draws and the search's proof
+//   of each draw, as the worker does it while the level before is played.
+//
 // Every stress benchmark but the asleep ones keeps all bodies awake (no body may sleep while it runs), so
 // every size does the same work per jelly, as a level in play does; the "awake" counter is the share of
 // moving bodies awake at the end of the run (1 or 0).
@@ -67,6 +77,8 @@
 #include "platform/tween/Tweens.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
+#include "puzzle/LevelGenerator.h"
+#include "puzzle/LevelSolver.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 #include "shell/PlaySession.h"
@@ -542,7 +554,58 @@ private:
     std::map<std::string, double> growthCounter_;
 };
 
+// --- The search on made levels of 60 jellies ----------------------------------------------------------
+
+/// The model of the level made for counter 60 + i % 100 (every one of them has 60 jellies).
+jelly::LevelModel MadeModel(int i) {
+    const jelly::GeneratedLevel made = jelly::GenerateLevel(60 + i % 100);
+    if (!made.Made() || made.jellies.size() != 60) throw std::runtime_error("no made level of 60 jellies");
+    return jelly::ModelOf(made, 5);
+}
+
+void BM_SearchMadeLevel60(benchmark::State& state) {
+    std::vector<jelly::LevelModel> models;
+    for (int i = 0; i < 100; ++i) models.push_back(MadeModel(i));
+    size_t i = 0, fields = 0, wins = 0;
+    for (auto _ : state) {
+        const jelly::LevelPlan plan = jelly::FindWin(models[i++ % models.size()]);
+        fields += plan.states;
+        wins += plan.Won() ? 1 : 0;
+        benchmark::DoNotOptimize(plan.order.data());
+    }
+    if (wins != i) state.SkipWithError("a made level was not proved");
+    state.counters["fields"] = benchmark::Counter(double(fields) / double(std::max<size_t>(i, 1)));
+}
+
+void BM_SolveMadeLevel60(benchmark::State& state) {
+    const size_t budget = smallRun ? 400'000 : 4'000'000;
+    size_t i = 0, undecided = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const jelly::LevelModel model = MadeModel(int(i++));
+        state.ResumeTiming();
+        const jelly::LevelPlan plan = jelly::Solve(model, budget);
+        undecided += plan.verdict == jelly::LevelPlan::Verdict::Undecided ? 1 : 0;
+        benchmark::DoNotOptimize(plan.order.data());
+    }
+    state.counters["undecided"] = benchmark::Counter(double(undecided) / double(std::max<size_t>(i, 1)));
+}
+
+void BM_MakeLevel60(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        const jelly::GeneratedLevel made = jelly::GenerateLevel(60 + i++ % 100);
+        if (!made.Made()) state.SkipWithError("no level made");
+        benchmark::DoNotOptimize(made.jellies.data());
+    }
+}
+
 void RegisterBenchmarks() {
+    benchmark::RegisterBenchmark("BM_SearchMadeLevel60", BM_SearchMadeLevel60)->Unit(benchmark::kMicrosecond);
+    auto* solve = benchmark::RegisterBenchmark("BM_SolveMadeLevel60", BM_SolveMadeLevel60);
+    solve->Unit(benchmark::kMillisecond);
+    if (smallRun) solve->Iterations(1);
+    benchmark::RegisterBenchmark("BM_MakeLevel60", BM_MakeLevel60)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_AutoplayLevel5", BM_AutoplayLevel5)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

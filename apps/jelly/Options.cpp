@@ -1,6 +1,8 @@
 #include "Options.h"
 
 #include <CLI/CLI.hpp>
+#include <sstream>
+#include <string>
 
 namespace jelly {
 
@@ -22,6 +24,26 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "Check headless that each level's jellies fill its pipes exactly and that the automatic "
                  "player wins it")
         ->excludes("--autoplay");
+    std::string counters;
+    app.add_option("--counters", counters,
+                   "With --check-levels, check the levels made for the level counters FIRST-LAST (past the "
+                   "last template, e.g. 21-220) instead of the level templates")
+        ->needs("--check-levels")
+        ->check([](const std::string& text) -> std::string {
+            int first = 0, last = 0;
+            char dash = 0, rest = 0;
+            std::istringstream in(text);
+            if (!(in >> first >> dash >> last) || dash != '-' || (in >> rest) || first < 1 || last < first)
+                return "expected FIRST-LAST, two level counters from 1 with FIRST <= LAST, got \"" + text +
+                       "\"";
+            return "";
+        })
+        ->each([&options](const std::string& text) {
+            int first = 0, last = 0;
+            char dash = 0;
+            std::istringstream(text) >> first >> dash >> last;
+            options.counters = std::pair{first, last};
+        });
     apps::AddScreenshotOption(app, options);
     apps::AddSizeOption(app, options);
     app.footer(

@@ -2,6 +2,7 @@
 /// The command line of the game: the options every program shares, and the automatic player's.
 
 #include <optional>
+#include <utility>
 
 #include "common/RunOptions.h"
 
@@ -14,6 +15,9 @@ struct Options : apps::RunOptions {
     bool careless = false;
     /// Check every level template and let the automatic player try each one.
     bool checkLevels = false;
+    /// With --check-levels: check the levels made for these counters (first, last) instead of the
+    /// templates.
+    std::optional<std::pair<int, int>> counters;
 };
 
 /// Parses the command line. Returns the exit code to stop with (0 after --help) when the program should

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/data/AssetStore.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/services/LocalServices.h"
@@ -21,7 +23,9 @@
 #include "platform/settings/MemorySettings.h"
 #include "platform/ui/ScreenText.h"
 #include "puzzle/Jelly.h"
+#include "puzzle/LevelGenerator.h"
 #include "puzzle/LevelSolver.h"
+#include "puzzle/LevelWorkshop.h"
 #include "puzzle/Pipe.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
@@ -43,6 +47,7 @@ void AddServices(platform::Engine& engine, platform::EventJournal& journal, bool
     engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(journal));
     engine.AddSystem(std::make_unique<platform::LocalSocialService>(journal));
     engine.AddSystem(std::make_unique<jelly::PlaySession>());
+    engine.AddSystem(std::make_unique<jelly::LevelWorkshop>());
 }
 
 /// A level attempt that has not ended after this much game time counts as stuck.
@@ -105,16 +110,10 @@ int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, 
 
 /// Whether the level template's jellies fill its pipes exactly: three jellies of each pipe's colour per
 /// pipe, and no jelly of a colour no pipe takes. Prints what it found.
-bool CheckColours(platform::AssetStore& assets, int number, const std::string& prefix) {
-    const std::string path = jelly::SceneManagement::LevelPath(number);
-    auto root = assets.LoadTemplate(path);
-    if (!root) {
-        std::cout << prefix << root.error() << std::endl;
-        return false;
-    }
+bool CheckColours(const platform::SceneObject& root, const std::string& prefix) {
     std::map<jelly::JellyColor, int> need, have;
-    auto pipes = (*root)->FindAllInDescendants<jelly::Pipe>(false);
-    auto jellies = (*root)->FindAllInDescendants<jelly::Jelly>(false);
+    auto pipes = root.FindAllInDescendants<jelly::Pipe>(false);
+    auto jellies = root.FindAllInDescendants<jelly::Jelly>(false);
     for (const jelly::Pipe* pipe : pipes) need[pipe->JellyColor] += 3;
     for (const jelly::Jelly* j : jellies) have[j->JellyColor] += 1;
     std::string problems;
@@ -152,18 +151,33 @@ int WaitingSlots(const platform::AssetStore& assets) {
     return found < 0 ? 5 : found;
 }
 
+/// The last template of the game scene's `SceneManagement` when the scene makes the levels after it;
+/// none when it repeats the templates (or the scene cannot be read).
+std::optional<int> GeneratesAfter(const platform::AssetStore& assets) {
+    auto scene = assets.ReadJson("Scenes/Game");
+    if (!scene) return std::nullopt;
+    for (const auto& object : scene->value("objects", nlohmann::json::array())) {
+        for (const auto& component : object.value("components", nlohmann::json::array())) {
+            if (component.value("type", "") == "SceneManagement" &&
+                component.value("GenerateAfterLastTemplate", false))
+                return component.value("MaxLevel", 5);
+        }
+    }
+    return std::nullopt;
+}
+
 /// Searches every order of drops of the level template for a win: prints the fewest drops and waiting-slot
 /// uses it needs and what the greedy player makes of it; false when no order wins (or none was found).
-bool CheckWinnable(platform::AssetStore& assets, int number, int waitingSlots, const std::string& prefix) {
-    auto root = assets.LoadTemplate(jelly::SceneManagement::LevelPath(number));
-    if (!root) return false;  // said by the colour check
-    const jelly::LevelModel model = jelly::LevelModel::FromTemplate(**root, waitingSlots);
-    const jelly::LevelPlan best = jelly::Solve(model);
+bool CheckWinnable(const platform::SceneObject& root, int waitingSlots, const std::string& prefix,
+                   bool firstWin = false) {
+    const jelly::LevelModel model = jelly::LevelModel::FromTemplate(root, waitingSlots);
+    const jelly::LevelPlan best = firstWin ? jelly::FindWin(model) : jelly::Solve(model);
     const jelly::LevelPlan greedy = jelly::PlayGreedy(model);
     std::cout << prefix << "search: ";
     if (best.Won()) {
         std::cout << "winnable in " << best.drops << " drops with " << best.waitingUses
-                  << (best.waitingUses == 1 ? " waiting-slot use" : " waiting-slot uses") << " at the fewest";
+                  << (best.waitingUses == 1 ? " waiting-slot use" : " waiting-slot uses")
+                  << (firstWin ? " (the first win found)" : " at the fewest");
     } else {
         std::cout << jelly::VerdictName(best.verdict);
     }
@@ -217,12 +231,57 @@ int main(int argc, char** argv) {
 
     if (options.checkLevels) {
         int failures = 0;
-        for (int number = 1;; ++number) {
+        // The level templates, or with --counters the levels made for those counters.
+        const bool made = options.counters.has_value();
+        const int first = made ? options.counters->first : 1;
+        const int last = made ? options.counters->second : std::numeric_limits<int>::max();
+        for (int number = first; number <= last; ++number) {
             platform::AssetStore store(assets);
-            if (!store.Resolve(jelly::SceneManagement::LevelPath(number))) break;
-            const std::string prefix = "check Level" + std::to_string(number) + ": ";
-            bool ok = CheckColours(store, number, prefix);
-            ok = CheckWinnable(store, number, WaitingSlots(store), prefix) && ok;
+            std::string prefix = "check Level" + std::to_string(number) + ": ";
+            const int waitingSlots = WaitingSlots(store);
+            std::unique_ptr<platform::Scene> madeLevel;
+            const platform::SceneObject* root = nullptr;
+            if (made) {
+                prefix = "check counter " + std::to_string(number) + ": ";
+                const std::optional<int> lastTemplate = GeneratesAfter(store);
+                if (!lastTemplate || number <= *lastTemplate) {
+                    std::cout << prefix << "the game scene plays a level template for this counter, not a "
+                              << "level made for it" << std::endl;
+                    ++failures;
+                    continue;
+                }
+                jelly::GeneratorOptions generatorOptions;
+                generatorOptions.waitingSlots = waitingSlots;
+                const jelly::GeneratedLevel level = jelly::GenerateLevel(number, generatorOptions);
+                if (!level.Made()) {
+                    std::cout << prefix << "no seed gave a level the search proves winnable" << std::endl;
+                    ++failures;
+                    continue;
+                }
+                std::cout << prefix << "made from seed " << level.attempt << " (" << level.statesSearched
+                          << " fields searched)" << std::endl;
+                auto built = platform::SceneLoader::FromJson(jelly::LevelDocument(level), prefix, &store);
+                if (!built || (*built)->GetRoots().empty()) {
+                    std::cout << prefix << built.error() << std::endl;
+                    ++failures;
+                    continue;
+                }
+                madeLevel = std::move(*built);
+                root = &madeLevel->GetRoots().front()->GetObject();
+            } else {
+                if (!store.Resolve(jelly::SceneManagement::LevelPath(number))) break;
+                auto loaded = store.LoadTemplate(jelly::SceneManagement::LevelPath(number));
+                if (!loaded) {
+                    std::cout << prefix << loaded.error() << std::endl;
+                    ++failures;
+                    continue;
+                }
+                root = *loaded;
+            }
+            bool ok = CheckColours(*root, prefix);
+            // The search proves a made level by its first win: a field of 60 jellies is beyond the full
+            // search's budget.
+            ok = CheckWinnable(*root, waitingSlots, prefix, made) && ok;
             auto settings = std::make_unique<platform::MemorySettings>();
             settings->SetInt("SceneSaved", number);
             platform::Engine engine(makeOptions(std::move(settings)));

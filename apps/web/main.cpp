@@ -42,6 +42,7 @@
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebClock.h"
 #include "platform/web/WebStorage.h"
+#include "puzzle/LevelWorkshop.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 #include "shell/PlaySession.h"
@@ -414,6 +415,7 @@ int main(int argc, char** argv) {
         engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(*page->journal));
         engine.AddSystem(std::make_unique<platform::LocalSocialService>(*page->journal));
         engine.AddSystem(std::make_unique<jelly::PlaySession>());
+        engine.AddSystem(std::make_unique<jelly::LevelWorkshop>());
     }
     // "headless": nothing is drawn (to time the game's own work against the desktop's headless runs).
     if (!options.headless) engine.AddSystem(std::move(*renderer));

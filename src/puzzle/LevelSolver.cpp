@@ -93,13 +93,14 @@ std::vector<size_t> FreeJellies(const LevelModel& model, const std::vector<uint6
     return free;
 }
 
-/// The search: for each field of remaining jellies, the fewest waiting-slot uses still needed to win.
-/// The queue's state follows from which jellies have been dropped (a jelly of the current colour always
-/// goes in, and a pipe coming forward draws in all it can), so the field alone names a state.
+/// The search: for each field of remaining jellies, the fewest waiting-slot uses still needed to win
+/// (or, when not counting them, 0 for a field from which some order wins: the first win found ends the
+/// search). The queue's state follows from which jellies have been dropped (a jelly of the current colour
+/// always goes in, and a pipe coming forward draws in all it can), so the field alone names a state.
 class Search {
 public:
-    Search(const LevelModel& model, size_t maxStates)
-        : model_(model), blockers_(Blockers(model)), maxStates_(maxStates) {}
+    Search(const LevelModel& model, size_t maxStates, bool countWaiting)
+        : model_(model), blockers_(Blockers(model)), maxStates_(maxStates), countWaiting_(countWaiting) {}
 
     static constexpr uint8_t kNoWin = 255;
 
@@ -116,9 +117,10 @@ public:
             QueueState next = s;
             bool usedSlot = false;
             if (!Drop(model_, next, model_.jellies[j].color, usedSlot)) continue;
-            if (best != kNoWin && int(usedSlot) >= best) continue;  // cannot do better than what is found
+            const int cost = Cost(usedSlot);
+            if (best != kNoWin && cost >= best) continue;  // cannot do better than what is found
             const uint8_t rest = Best(field & ~(uint64_t{1} << j), next);
-            if (rest != kNoWin) best = std::min<uint8_t>(best, uint8_t(rest + (usedSlot ? 1 : 0)));
+            if (rest != kNoWin) best = std::min<uint8_t>(best, uint8_t(rest + cost));
             if (best == 0) break;
         }
         memo_.emplace(field, best);
@@ -135,7 +137,7 @@ public:
                 bool usedSlot = false;
                 if (!Drop(model_, next, model_.jellies[j].color, usedSlot)) continue;
                 const uint8_t rest = Best(field & ~(uint64_t{1} << j), next);
-                if (rest != kNoWin && rest + (usedSlot ? 1 : 0) == want) {
+                if (rest != kNoWin && rest + Cost(usedSlot) == want) {
                     order.push_back(j);
                     field &= ~(uint64_t{1} << j);
                     s = next;
@@ -150,9 +152,12 @@ public:
     bool GaveUp() const { return gaveUp_; }
 
 private:
+    int Cost(bool usedSlot) const { return countWaiting_ && usedSlot ? 1 : 0; }
+
     const LevelModel& model_;
     std::vector<uint64_t> blockers_;
     size_t maxStates_;
+    bool countWaiting_;
     std::unordered_map<uint64_t, uint8_t> memo_;
     bool gaveUp_ = false;
 };
@@ -240,14 +245,18 @@ LevelModel LevelModel::FromScene(const SlotManager& slots, std::vector<Jelly*>& 
     return model;
 }
 
-LevelPlan Solve(const LevelModel& model, size_t maxStates) {
+namespace {
+
+LevelPlan RunSearch(const LevelModel& model, size_t maxStates, bool countWaiting) {
     if (model.jellies.size() > LevelModel::kMaxJellies) return TooLarge();
     LevelPlan plan;
     if (model.pipes.empty()) return plan;  // nothing to fill: not playable
-    Search search(model, maxStates);
+    Search search(model, maxStates, countWaiting);
     const uint8_t best = search.Best(FullField(model), QueueState{});
     plan.states = search.States();
-    if (search.GaveUp()) {
+    // A win found before the budget ran out stands when any win will do; the fewest uses are known only
+    // once every field that could do better has been searched.
+    if (search.GaveUp() && (countWaiting || best == Search::kNoWin)) {
         plan.verdict = LevelPlan::Verdict::Undecided;
         return plan;
     }
@@ -255,8 +264,24 @@ LevelPlan Solve(const LevelModel& model, size_t maxStates) {
     plan.verdict = LevelPlan::Verdict::Won;
     plan.order = search.Order(FullField(model), QueueState{});
     plan.drops = int(plan.order.size());
-    plan.waitingUses = best;
+    if (countWaiting) {
+        plan.waitingUses = best;
+    } else {
+        Playthrough play{model};
+        for (size_t j : plan.order) play.Take(j);
+        plan.waitingUses = play.plan.waitingUses;
+    }
     return plan;
+}
+
+}  // namespace
+
+LevelPlan Solve(const LevelModel& model, size_t maxStates) {
+    return RunSearch(model, maxStates, true);
+}
+
+LevelPlan FindWin(const LevelModel& model, size_t maxStates) {
+    return RunSearch(model, maxStates, false);
 }
 
 LevelPlan PlayGreedy(const LevelModel& model) {

@@ -88,6 +88,12 @@ struct LevelPlan {
 /// waiting-slot uses. Gives up with `Undecided` after `maxStates` distinct fields.
 LevelPlan Solve(const LevelModel& model, size_t maxStates = 4'000'000);
 
+/// The same search, ended by the first win it finds (trying the current pipe's colour first, then the
+/// jellies nearest the drop zone): proves a level winnable far sooner than `Solve` on a large field, with
+/// a plan that may use more waiting slots than the fewest. `Undecided` only when it gave up before any
+/// win.
+LevelPlan FindWin(const LevelModel& model, size_t maxStates = 4'000'000);
+
 /// The greedy player: a jelly of the current pipe's colour whose way is clear, nearest the drop zone; if
 /// there is none, one of the colour of the first pipe after it that has such a jelly. Plays until it
 /// wins, loses, or has nothing it wants to take (a loss).

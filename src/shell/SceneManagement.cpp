@@ -8,6 +8,7 @@
 #include "platform/data/AssetStore.h"
 #include "platform/log/Log.h"
 #include "platform/settings/StoredSettings.h"
+#include "shell/GeneratedLevels.h"
 
 namespace jelly {
 
@@ -18,6 +19,7 @@ constexpr const char* kGameScene = "Game";
 
 void SceneManagement::Describe(platform::ClassBuilder<SceneManagement>& c) {
     c.Field("MaxLevel", &SceneManagement::MaxLevel).AtLeast(1);
+    c.Field("GenerateAfterLastTemplate", &SceneManagement::GenerateAfterLastTemplate);
     c.Operation("LoadNextScene", &SceneManagement::LoadNextScene)
         .Operation("RestartScene", &SceneManagement::RestartScene);
 }
@@ -42,14 +44,42 @@ void SceneManagement::OnSetUp() {
                                    std::to_string(stored) + ", below 1; it is read as 1",
                                GetObject());
     }
+    const int counter = loadLastIndex();
+    GeneratedLevels* maker = GenerateAfterLastTemplate ? engine.GetSystem<GeneratedLevels>() : nullptr;
+    if (GenerateAfterLastTemplate && maker == nullptr && counter > MaxLevel) {
+        platform::Log::Error(
+            "levels past the last template are to be generated, but the program has added "
+            "no level generator to the engine; the templates repeat instead",
+            GetObject());
+    }
+    // While this level is played, the next one is made, if it is one to make.
+    if (maker != nullptr && counter >= MaxLevel && counter < std::numeric_limits<int>::max()) {
+        maker->MakeAhead(engine, counter + 1);
+    }
+    if (maker != nullptr && counter > MaxLevel && CreateGeneratedLevel(counter)) return;
     // The counter itself on the first pass (1 when nothing is stored yet), then the repeating cycle.
-    const int number = TemplateNumber(loadLastIndex(), MaxLevel);
+    const int number = TemplateNumber(counter, MaxLevel);
     auto root = engine.GetAssets().LoadTemplate(LevelPath(number));
     if (!root) {
         platform::Log::Error("no level is created: " + root.error(), GetObject());
         return;
     }
     level = engine.Instantiate(**root);
+}
+
+bool SceneManagement::CreateGeneratedLevel(int counter) {
+    platform::Engine& engine = GetEngine();
+    auto made = engine.RequireSystem<GeneratedLevels>().MakeLevel(engine, counter);
+    if (!made || (*made)->GetRoots().empty()) {
+        platform::Log::Error("no level is made for counter " + std::to_string(counter) + ": " +
+                                 (made ? std::string("it is empty") : made.error()) +
+                                 "; the template of the repeating cycle is played instead",
+                             GetObject());
+        return false;
+    }
+    level = engine.Instantiate((*made)->GetRoots().front()->GetObject());
+    levelGenerated = true;
+    return true;
 }
 
 std::string SceneManagement::LevelPath(int number) {

@@ -85,6 +85,23 @@ won="$(grep -cE '^check Level[0-9]+: level [0-9]+: won in' <<<"$out")"
     grep -q "^check: every level is sound" <<<"$out"
 verdict check-levels $? "exit $rc, $proved proved, $won won; $out"
 
+# The levels made past the last template, on the game's own assets: the first one is made from a seed of
+# its counter, proved by the search and won by the automatic player (the unit tests prove counters 21 to
+# 220 and play one of 60 jellies). A counter the game scene plays a template for is refused.
+out="$("$jelly" --check-levels --counters 21-21 --assets "$assets" 2>&1)"
+rc=$?
+[[ "$rc" -eq 0 ]] &&
+    grep -qE '^check counter 21: made from seed [0-9]+' <<<"$out" &&
+    grep -q '^check counter 21: 16 pipes, 48 jellies: the colours fill the pipes exactly' <<<"$out" &&
+    grep -qE '^check counter 21: search: winnable in 48 drops' <<<"$out" &&
+    grep -qE '^check counter 21: level 21: won in' <<<"$out" &&
+    grep -q "^check: every level is sound" <<<"$out"
+verdict check-made-levels $? "exit $rc; $out"
+expect check-made-levels-not-a-template 1 "check counter 3: the game scene plays a level template" -- \
+    "$jelly" --check-levels --counters 3-3 --assets "$assets"
+expect counters-needs-check-levels 2 "requires --check-levels" -- "$jelly" --counters 21-30
+expect counters-in-order 2 "expected FIRST-LAST" -- "$jelly" --check-levels --counters 30-21
+
 # A level whose jellies do not fill its pipes: a pink jelly, and no pink pipe.
 cp -r "$work/four" "$work/wip"
 python3 - "$work/wip/LevelData/Level2.json" <<'PY'

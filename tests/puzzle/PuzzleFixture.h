@@ -39,6 +39,7 @@
 #include "platform/ui/UiInput.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
+#include "puzzle/LevelWorkshop.h"
 #include "puzzle/Pipe.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/SlotManager.h"
@@ -139,6 +140,7 @@ protected:
         engine.AddSystem(std::make_unique<platform::CapturingProgressionAnalytics>(calls));
         engine.AddSystem(std::make_unique<platform::CapturingPublisherAnalytics>(calls));
         engine.AddSystem(std::make_unique<platform::CapturingSocialService>(calls));
+        workshop = &engine.AddSystem(std::make_unique<LevelWorkshop>());
     }
 
     /// Opens the game scene with level `number`, runs its first frame and, unless told not to, presses
@@ -222,6 +224,7 @@ protected:
     platform::Tweens* tweens = nullptr;
     platform::SilentAudioOutput* audio = nullptr;
     platform::Haptics* haptics = nullptr;
+    LevelWorkshop* workshop = nullptr;
 };
 
 }  // namespace jelly::test

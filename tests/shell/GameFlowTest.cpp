@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 
 #include "ShellFixture.h"
 #include "platform/data/SceneLoader.h"
@@ -150,12 +151,18 @@ TEST(TemplateChoiceTest, EveryCounterNamesATemplateThatExists) {
     }
 }
 
+// The game's scene makes a level of its own for each counter past the last template (the cycle of
+// templates, for a scene that keeps it, is in StartupAndLevelsTest).
 TEST_F(GameFlowTest, TheStoredCounterPicksTheLevelTemplate) {
-    for (auto [counter, level] :
-         {std::pair{20, "Level20"}, {21, "Level2"}, {40, "Level2"}, {41, "Level2"}, {39, "Level20"}}) {
+    for (auto [counter, level, generated] : {std::tuple{20, "Level20", false},
+                                             {21, "Level21", true},
+                                             {40, "Level40", true},
+                                             {41, "Level41", true},
+                                             {39, "Level39", true}}) {
         settings().SetInt("SceneSaved", counter);
         StartGame();
         EXPECT_EQ(SceneManagement::Instance()->GetLevel()->GetName(), level) << counter;
+        EXPECT_EQ(SceneManagement::Instance()->IsLevelGenerated(), generated) << counter;
         EXPECT_EQ(TextOf("LevelText"), "Level " + std::to_string(counter));
     }
 }
@@ -182,8 +189,8 @@ TEST_F(GameFlowTest, ACounterAtTheEdgesStillHasALevelAndAWayOn) {
         bool warned;
     };
     const Case cases[] = {
-        {INT_MAX, INT_MAX, "Level8", INT_MAX, "Level8", false},
-        {INT_MAX - 1, INT_MAX - 1, "Level7", INT_MAX, "Level8", false},
+        {INT_MAX, INT_MAX, "Level2147483647", INT_MAX, "Level2147483647", false},
+        {INT_MAX - 1, INT_MAX - 1, "Level2147483646", INT_MAX, "Level2147483647", false},
         {0, 1, "Level1", 2, "Level2", true},
         {-7, 1, "Level1", 2, "Level2", true},
         {INT_MIN, 1, "Level1", 2, "Level2", true},

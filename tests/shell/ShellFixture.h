@@ -18,6 +18,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/UiInput.h"
+#include "puzzle/LevelWorkshop.h"
 #include "puzzle/PuzzleComponents.h"
 #include "tutorial/TutorialComponents.h"
 
@@ -54,6 +55,8 @@ protected:
         engine.AddSystem(std::make_unique<platform::CapturingProgressionAnalytics>(calls));
         engine.AddSystem(std::make_unique<platform::CapturingPublisherAnalytics>(calls));
         engine.AddSystem(std::make_unique<platform::CapturingSocialService>(calls));
+        // As the program does: the game's scene makes the levels past the last template.
+        workshop = &engine.AddSystem(std::make_unique<LevelWorkshop>());
     }
 
     platform::StoredSettings& settings() { return engine.GetSettings(); }
@@ -76,6 +79,7 @@ protected:
     platform::Engine engine;
     platform::SilentAudioOutput* audio = nullptr;
     platform::Haptics* haptics = nullptr;
+    LevelWorkshop* workshop = nullptr;
 };
 
 }  // namespace jelly::test

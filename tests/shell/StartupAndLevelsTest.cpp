@@ -1,5 +1,6 @@
 // The outside services' start-up, bad level data, and a whole level round through the real services.
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,12 +56,19 @@ protected:
         std::filesystem::copy(JELLY_ASSETS_DIR, Folder(), std::filesystem::copy_options::recursive);
     }
     ~LevelDataTest() override { std::filesystem::remove_all(Folder()); }
-    /// The game scene with SceneManagement's MaxLevel set to `maxLevel`.
-    void WriteGameScene(const nlohmann::json& maxLevel) {
+    /// The game scene with SceneManagement's MaxLevel set to `maxLevel`, and the templates repeating after
+    /// the last one unless `generate`.
+    void WriteGameScene(const nlohmann::json& maxLevel, bool generate = false) {
         auto document = assets().ReadJson("Scenes/Game");
         ASSERT_TRUE(document);
         for (auto& component : (*document)["objects"][0]["components"]) {
-            if (component["type"] == "SceneManagement") component["MaxLevel"] = maxLevel;
+            if (component["type"] != "SceneManagement") continue;
+            component["MaxLevel"] = maxLevel;
+            if (generate) {
+                component["GenerateAfterLastTemplate"] = true;
+            } else {
+                component.erase("GenerateAfterLastTemplate");
+            }
         }
         std::ofstream(Folder() / "Scenes" / "Game.json") << document->dump(2);
     }
@@ -109,6 +117,27 @@ TEST_F(LevelDataTest, AnyNumberOfTemplatesPlaysForEver) {
         StartGame();
         EXPECT_NE(SceneManagement::Instance()->GetLevel(), nullptr) << count << " templates";
     }
+}
+
+// A scene that does not ask for levels to be made repeats the templates from template 2, at every
+// counter up to the largest, though the program offers generated levels.
+TEST_F(LevelDataTest, ASceneWithoutGenerationRepeatsTheTemplates) {
+    WriteGameScene(20);
+    for (auto [counter, level] : {std::pair{20, "Level20"},
+                                  {21, "Level2"},
+                                  {40, "Level2"},
+                                  {41, "Level2"},
+                                  {39, "Level20"},
+                                  {INT_MAX - 1, "Level7"},
+                                  {INT_MAX, "Level8"}}) {
+        settings().SetInt("SceneSaved", counter);
+        StartGame();
+        EXPECT_EQ(SceneManagement::Instance()->GetLevel()->GetName(), level) << counter;
+        EXPECT_FALSE(SceneManagement::Instance()->IsLevelGenerated()) << counter;
+        EXPECT_EQ(TextOf("LevelText"), "Level " + std::to_string(counter));
+    }
+    EXPECT_EQ(workshop->FoundReady() + workshop->MadeOnTheSpot(), 0);
+    EXPECT_FALSE(workshop->WorkerRunning());
 }
 
 TEST_F(LevelDataTest, AMissingTemplateLeavesTheSceneWithoutALevel) {

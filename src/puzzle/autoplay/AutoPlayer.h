@@ -7,13 +7,14 @@
 ///     auto& player = input.SetSource(std::make_unique<AutoPlayer>(engine));
 ///     player.SetLevelsToPlay(5);
 ///
-/// The sensible player plays each level by the plan that the level search (`Solve`) finds when "Play" is
-/// pressed: the jellies in the planned order, each dragged up out of its column first and then to the
-/// drop zone, waiting while a full pipe leaves. Where there is no plan (a level too large to search, or
-/// one that cannot be won) it takes a jelly of the current pipe's colour, nearest to the drop zone first,
-/// leads it round the others on the shortest way out (jellies are solid to each other), leaves alone a
-/// jelly that is boxed in or has another above it, and uses the waiting row only when the field has no jelly
-/// of that colour. The careless player drops whatever is not of the current colour first, and fills the row.
+/// The sensible player plays each level by the plan that the level search (`Solve`, or `FindWin` on a
+/// field too large for it) finds when "Play" is pressed: the jellies in the planned order, each dragged up
+/// out of its column first and then to the drop zone, waiting while a full pipe leaves. Where there is no
+/// plan (a level too large to search, or one that cannot be won) it takes a jelly of the current pipe's
+/// colour, nearest to the drop zone first, leads it round the others on the shortest way out (jellies are
+/// solid to each other), leaves alone a jelly that is boxed in or has another above it, and uses the
+/// waiting row only when the field has no jelly of that colour. The careless player drops whatever is not
+/// of the current colour first, and fills the row.
 ///
 /// It presses where a person would: at a random spot (from a fixed seed) of the jelly's drawn body, not
 /// at a ball's centre. Where the drop zone takes jellies on release, it lets go once the jelly's middle is
@@ -66,8 +67,9 @@ public:
     void SetOutcomeListener(std::function<void(const Outcome&)> listener) {
         onOutcome_ = std::move(listener);
     }
-    /// What the sensible player plays by: `Solve` unless told otherwise (a test may hand it the greedy
-    /// player's order, `PlayGreedy`). A plan that is not a win is played up to where it ends.
+    /// What the sensible player plays by: `Solve` (or `FindWin` when `Solve` gives up) unless told otherwise
+    /// (a test may hand it the greedy player's order, `PlayGreedy`). A plan that is not a win is played up to
+    /// where it ends.
     using Planner = std::function<LevelPlan(const LevelModel&)>;
     void SetPlanner(Planner planner) { planner_ = std::move(planner); }
     /// The plan of the level under way, as the planner gave it.
@@ -120,7 +122,11 @@ private:
     std::mt19937 random_{17};
     // The plan of the level under way, and where a planned jelly's drag turns from going up its column
     // towards the drop zone (the height above the field).
-    Planner planner_ = [](const LevelModel& model) { return Solve(model); };
+    Planner planner_ = [](const LevelModel& model) {
+        // The fewest waiting-slot uses; on a field too large to search through, any win the search finds.
+        LevelPlan plan = Solve(model);
+        return plan.verdict == LevelPlan::Verdict::Undecided ? FindWin(model) : plan;
+    };
     LevelPlan planned_;
     std::vector<platform::Ref<Jelly>> plan_;
     size_t planStep_ = 0;
