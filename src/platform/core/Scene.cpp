@@ -6,6 +6,7 @@
 #include "platform/core/CallbackGuard.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Redraw.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/log/Log.h"
 
@@ -63,6 +64,7 @@ Scene::~Scene() {
 }
 
 SceneObject& Scene::Insert(std::unique_ptr<SceneObject> object) {
+    Redraw::Mark();
     object->scene_ = this;
     object->indexInScene_ = uint32_t(objects_.size());
     objects_.push_back(std::move(object));
@@ -201,6 +203,7 @@ void Scene::OnComponentAttached(Component& c) {
 
 void Scene::SetLive(Component& c, bool live) {
     if (c.live_ == live) return;
+    Redraw::Mark();
     c.live_ = live;
     UpdateCallable(c);
     if (live) {
@@ -262,6 +265,7 @@ void Scene::OnActiveSelfChanged(SceneObject& object) {
     };
     Transform* parent = object.GetTransform().GetParent();
     Walk::Down(object, parent == nullptr || parent->GetObject().activeInHierarchy_, changed);
+    if (!changed.empty()) Redraw::Mark();
     if (!IsLive()) return;
     for (auto [h, active] : changed) {
         SceneObject* o = Live(h);
@@ -477,6 +481,7 @@ void Scene::DestroyObjectsNow(const std::vector<Handle>& roots) {
 }
 
 void Scene::FreeObjects(const std::vector<Handle>& doomed) {
+    if (!doomed.empty()) Redraw::Mark();
     auto dying = [](const Transform* t) { return t->owner_->dying_; };
     bool topLevelChanged = false;
     std::vector<Transform*> survivingParents;

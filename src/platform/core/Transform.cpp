@@ -4,6 +4,7 @@
 #include <cassert>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Redraw.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
@@ -21,16 +22,24 @@ Transform* TransformOfObject(EngineObject* object) {
 }  // namespace detail
 
 void Transform::SetLocalPosition(Vec3 position) {
+    if (position == localPosition_) return;
+    Redraw::Mark();
     localPosition_ = position;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalRotation(Quat rotation) {
-    localRotation_ = glm::normalize(rotation);
+    if (rotation == localRotation_) return;
+    const Quat normalized = glm::normalize(rotation);
+    if (normalized == localRotation_) return;
+    Redraw::Mark();
+    localRotation_ = normalized;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
+    if (scale == localScale_) return;
+    Redraw::Mark();
     localScale_ = scale;
     MarkWorldDirty();
 }
@@ -123,6 +132,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
         (parent->IsChildOf(*this) || parent->GetObject().GetScene() != owner_->GetScene())) {
         return false;
     }
+    Redraw::Mark();
     Vec3 position = GetPosition();
     Quat rotation = GetRotation();
     Vec3 scale = GetLossyScale();
@@ -165,6 +175,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(std::find(list.begin(), list.end(), this));
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, this);
+    Redraw::Mark();  // the interface draws siblings in order
 }
 
 }  // namespace platform

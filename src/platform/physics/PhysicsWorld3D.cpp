@@ -9,6 +9,7 @@
 
 #include "platform/core/ColliderEvents.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Redraw.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -854,6 +855,7 @@ void PhysicsWorld3D::PullBodies() {
         if (rb->applied_.kinematic) continue;
         btRigidBody* body = rb->body_.get();
         if (!body->isActive()) continue;
+        Redraw::Mark();
         Transform& t = rb->GetTransform();
         const btTransform& w = body->getWorldTransform();
         t.SetPosition(FromBt(w.getOrigin()));

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/core/ColliderEvents.h"
+#include "platform/core/Redraw.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics2d/BoxCollider2D.h"
@@ -349,6 +350,7 @@ void PhysicsWorld2D::SyncTransforms() const {
 
 void PhysicsWorld2D::PullPlacements() {
     for (const auto& p : placements_) {
+        if (p->body->IsAwake() && p->body->GetType() != b2_staticBody) Redraw::Mark();
         Vec2 position = FromB2(p->body->GetPosition());
         float angle = p->body->GetAngle();
         if (position == p->bodyPosition && angle == p->bodyAngle) continue;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Redraw.h"
 
 namespace platform {
 
@@ -19,7 +20,9 @@ public:
 
     /// Adds a line for the frame being built, when collecting.
     static void Draw(Vec3 from, Vec3 to, Color color) {
-        if (collecting_) lines_.push_back({from, to, color});
+        if (!collecting_) return;
+        lines_.push_back({from, to, color});
+        Redraw::Mark();
     }
     /// Starts or stops collecting; stopping drops what was collected.
     static void SetCollecting(bool on);

@@ -5,6 +5,7 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
+#include "platform/core/Redraw.h"
 #include "platform/data/AssetRef.h"
 #include "platform/render/Material.h"
 #include "platform/render/Meshes.h"
@@ -22,7 +23,10 @@ public:
     void SetMaterial(AssetRef<platform::Material> material) { SharedMaterial = std::move(material); }
 
     /// The mesh to draw, in world space, wound as the built-in meshes are; edit it in place.
-    MeshData& EditMesh() { return mesh_; }
+    MeshData& EditMesh() {
+        Redraw::Mark();  // taken to be changed
+        return mesh_;
+    }
     const MeshData& GetMesh() const { return mesh_; }
 
 private:

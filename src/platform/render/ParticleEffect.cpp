@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/Redraw.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
@@ -40,6 +41,7 @@ void ParticleEffect::Advance(float seconds, Vec3 emitterPosition) {
         seeded_ = true;
     }
     if (!(seconds > 0)) return;
+    if (!particles_.empty() || Emitting) Redraw::Mark();
 
     const Vec3 fall(0, -Gravity * seconds, 0);
     for (Particle& p : particles_) {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Redraw.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -36,6 +37,7 @@
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlShaders.h"
 #include "platform/render/gl/GlState.h"
+#include "platform/render/gl/PictureDigest.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiLayout.h"
 
@@ -1018,6 +1020,24 @@ Color GlRenderer::BackgroundAt(float height) const {
 }
 
 void GlRenderer::Render(Engine& engine) {
+    if (!skipsStillFrames_) {
+        DrawFrame(engine);
+        return;
+    }
+    const uint64_t digest = PictureDigest(engine.GetScene());
+    if (drewOnce_ && !Redraw::IsMarked() && digest == lastDigest_ && Screen::Width() == lastWidth_ &&
+        Screen::Height() == lastHeight_) {
+        drewThisFrame_ = false;
+        return;
+    }
+    DrawFrame(engine);
+    lastDigest_ = digest;
+}
+
+void GlRenderer::DrawFrame(Engine& engine) {
+    Redraw::Clear();
+    drewThisFrame_ = true;
+    drewOnce_ = true;
     stats_ = {};
     const int width = Screen::Width(), height = Screen::Height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
