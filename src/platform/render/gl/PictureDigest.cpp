@@ -1,6 +1,6 @@
 #include "platform/render/gl/PictureDigest.h"
 
-#include <bit>
+#include <cstring>
 #include <string>
 #include <typeinfo>
 
@@ -36,7 +36,11 @@ public:
         state_ ^= state_ >> 29;
     }
     void Add(const void* pointer) { Add(uint64_t(reinterpret_cast<uintptr_t>(pointer))); }
-    void Add(float value) { Add(uint64_t(std::bit_cast<uint32_t>(value))); }
+    void Add(float value) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Add(uint64_t(bits));
+    }
     void Add(bool value) { Add(uint64_t(value ? 1 : 2)); }
     void Add(int value) { Add(uint64_t(uint32_t(value))); }
     void Add(Vec2 v) {
