@@ -6,7 +6,6 @@
 #include "platform/core/CallbackGuard.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Redraw.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/log/Log.h"
 
@@ -63,8 +62,12 @@ Scene::~Scene() {
     objects_.clear();
 }
 
+void Scene::MarkRedraw() const {
+    if (engine_ != nullptr) engine_->GetRedraw().Mark();
+}
+
 SceneObject& Scene::Insert(std::unique_ptr<SceneObject> object) {
-    Redraw::Mark();
+    MarkRedraw();
     object->scene_ = this;
     object->indexInScene_ = uint32_t(objects_.size());
     objects_.push_back(std::move(object));
@@ -203,7 +206,7 @@ void Scene::OnComponentAttached(Component& c) {
 
 void Scene::SetLive(Component& c, bool live) {
     if (c.live_ == live) return;
-    Redraw::Mark();
+    MarkRedraw();
     c.live_ = live;
     UpdateCallable(c);
     if (live) {
@@ -265,7 +268,7 @@ void Scene::OnActiveSelfChanged(SceneObject& object) {
     };
     Transform* parent = object.GetTransform().GetParent();
     Walk::Down(object, parent == nullptr || parent->GetObject().activeInHierarchy_, changed);
-    if (!changed.empty()) Redraw::Mark();
+    if (!changed.empty()) MarkRedraw();
     if (!IsLive()) return;
     for (auto [h, active] : changed) {
         SceneObject* o = Live(h);
@@ -481,7 +484,7 @@ void Scene::DestroyObjectsNow(const std::vector<Handle>& roots) {
 }
 
 void Scene::FreeObjects(const std::vector<Handle>& doomed) {
-    if (!doomed.empty()) Redraw::Mark();
+    if (!doomed.empty()) MarkRedraw();
     auto dying = [](const Transform* t) { return t->owner_->dying_; };
     bool topLevelChanged = false;
     std::vector<Transform*> survivingParents;

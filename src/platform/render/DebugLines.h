@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/core/Redraw.h"
 
 namespace platform {
 
@@ -20,13 +19,13 @@ public:
 
     /// Adds a line for the frame being built, when collecting.
     static void Draw(Vec3 from, Vec3 to, Color color) {
-        if (!collecting_) return;
-        lines_.push_back({from, to, color});
-        Redraw::Mark();
+        if (collecting_) lines_.push_back({from, to, color});
     }
     /// Starts or stops collecting; stopping drops what was collected.
     static void SetCollecting(bool on);
     static bool IsCollecting() { return collecting_; }
+    /// Whether lines were collected since the last `Take` (a renderer that skips still frames draws them).
+    static bool HasLines() { return !lines_.empty(); }
     /// Hands over the lines collected since the last call and starts a new list.
     static std::vector<Line> Take();
 

@@ -5,7 +5,6 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
-#include "platform/core/Redraw.h"
 #include "platform/data/AssetRef.h"
 #include "platform/render/Material.h"
 #include "platform/render/Meshes.h"
@@ -22,11 +21,9 @@ public:
     const AssetRef<platform::Material>& GetMaterial() const { return SharedMaterial; }
     void SetMaterial(AssetRef<platform::Material> material) { SharedMaterial = std::move(material); }
 
-    /// The mesh to draw, in world space, wound as the built-in meshes are; edit it in place.
-    MeshData& EditMesh() {
-        Redraw::Mark();  // taken to be changed
-        return mesh_;
-    }
+    /// The mesh to draw, in world space, wound as the built-in meshes are; edit it in place. Taken to be
+    /// changed: it marks the engine's redraw note.
+    MeshData& EditMesh();
     const MeshData& GetMesh() const { return mesh_; }
 
 private:

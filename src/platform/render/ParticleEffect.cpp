@@ -6,7 +6,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
-#include "platform/core/Redraw.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
@@ -22,8 +21,13 @@ void ParticleEffect::OnEveryFrame() {
 }
 
 void ParticleEffect::Clear() {
+    if (!particles_.empty()) MarkRedraw();
     particles_.clear();
     owed_ = 0;
+}
+
+void ParticleEffect::MarkRedraw() const {
+    if (const Scene* scene = GetObject().GetScene()) scene->MarkRedraw();
 }
 
 Vec3 ParticleEffect::RandomDirection() {
@@ -41,7 +45,7 @@ void ParticleEffect::Advance(float seconds, Vec3 emitterPosition) {
         seeded_ = true;
     }
     if (!(seconds > 0)) return;
-    if (!particles_.empty() || Emitting) Redraw::Mark();
+    if (!particles_.empty() || Emitting) MarkRedraw();
 
     const Vec3 fall(0, -Gravity * seconds, 0);
     for (Particle& p : particles_) {

@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "platform/core/Redraw.h"
 #include "platform/render/GlContext.h"
 
 namespace platform {
@@ -118,7 +117,6 @@ bool RenderTarget::Clear(Color color) {
 }
 
 bool RenderTarget::DrawPicture(const uint8_t* rgba, int width, int height) {
-    Redraw::Mark();
     if (!HasCurrentGlContext() || framebuffer_ == 0 || rgba == nullptr || width < 1 || height < 1) {
         return false;
     }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Redraw.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
@@ -153,7 +152,7 @@ void Tweens::BeginFrame(Engine&) {
 
 void Tweens::AfterRoutines(Engine& engine) {
     const int64_t step = engine.GetTime().DeltaMicros();
-    if (!entries_.empty()) Redraw::Mark();  // whatever a running tween moves or sets shows
+    if (!entries_.empty()) engine.GetRedraw().Mark();  // whatever a running tween moves or sets shows
     advancing_ = true;
     // Tweens added by callbacks during this pass land past `count` and wait for the next frame.
     const size_t count = entries_.size();

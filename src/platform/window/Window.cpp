@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Redraw.h"
 #include "platform/input/DeviceInput.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -227,7 +226,7 @@ void Window::ReadEvents(Engine& engine) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         // Whatever the window hears may change what shows (a press, a new size, the window uncovered).
-        Redraw::Mark();
+        engine.GetRedraw().Mark();
         Handle(event, engine, input);
     }
 }

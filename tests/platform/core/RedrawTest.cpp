@@ -1,5 +1,6 @@
 // The note that the picture on show may be out of date: what marks it, what leaves a still scene
-// unmarked frame after frame, and the pace the clock holds the loop to when the display sets one.
+// unmarked frame after frame, that each engine has its own, and the pace the clock holds the loop to when
+// the display sets one.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,13 @@
 
 #include "EngineFixture.h"
 #include "platform/EngineComponents.h"
-#include "platform/core/Redraw.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/DynamicMeshRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/tween/Tweens.h"
 
 namespace platform::test {
@@ -48,9 +49,9 @@ protected:
     }
     /// Runs a frame after the renderer would have cleared the note, and tells whether the frame marked it.
     bool FrameMarks() {
-        Redraw::Clear();
+        engine.GetRedraw().Clear();
         engine.RunFrame();
-        return Redraw::IsMarked();
+        return engine.GetRedraw().IsMarked();
     }
 
     Tweens* tweens = nullptr;
@@ -116,10 +117,10 @@ TEST_F(RedrawTest, ChangesToWhatShowsMarkItAndWhatChangesNothingDoesNot) {
     for (const Case& c : cases) {
         // The tween above runs for 0.5 s; the still cases wait for it to end.
         if (!c.marks) engine.RunFrames(40);
-        Redraw::Clear();
+        engine.GetRedraw().Clear();
         c.change();
         engine.RunFrame();
-        EXPECT_EQ(Redraw::IsMarked(), c.marks) << c.what;
+        EXPECT_EQ(engine.GetRedraw().IsMarked(), c.marks) << c.what;
     }
     EXPECT_GT(idler->frames, 40) << "the every-frame work ran all along";
 }
@@ -140,6 +141,85 @@ TEST_F(RedrawTest, AStillSceneStaysUnmarkedWhileAFallingBodyMarksUntilItSleeps) 
     EXPECT_GT(marked, 20) << "the ball marked every frame while it fell and settled";
     EXPECT_FALSE(FrameMarks()) << "asleep on the floor, the ball leaves the picture as it is";
     EXPECT_FALSE(FrameMarks());
+}
+
+TEST_F(RedrawTest, ParticlesMarkWhileOutAndOnceMoreWhenClearedAway) {
+    ParticleEffect* effect = engine.CreateObject("Sparks").AddComponent<ParticleEffect>();
+    effect->Emitting = false;
+    effect->Lifetime = 10;
+    engine.RunFrame();
+    EXPECT_FALSE(FrameMarks()) << "none out";
+    effect->Emit(8);
+    EXPECT_TRUE(FrameMarks()) << "a burst flies";
+    EXPECT_TRUE(FrameMarks());
+    engine.GetRedraw().Clear();
+    effect->Clear();
+    engine.RunFrame();
+    EXPECT_TRUE(engine.GetRedraw().IsMarked()) << "the particles on show are gone";
+    EXPECT_FALSE(FrameMarks());
+}
+
+// Two engines in one process (tests, an editor beside the game) each have their own note: what changes
+// in one engine's scene marks that engine only, whichever engine was made last, and an object being
+// built in a dormant scene marks neither.
+TEST_F(RedrawTest, EachEngineHasItsOwnNote) {
+    Tweens* tweensA = tweens;
+    Engine& a = engine;
+    Engine b{FixedStepOptions()};  // made last, so the current engine
+    Tweens* tweensB = &b.AddSystem(std::make_unique<Tweens>());
+    SceneObject& inB = b.CreateObject("InB");
+    inB.AddComponent<MeshRenderer>();
+    b.RunFrames(2);
+    a.RunFrames(2);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Engine* marked;  // null: neither
+    };
+    const std::vector<Case> cases = {
+        {"a move in A",
+         [&] {
+             box->GetTransform().SetLocalPosition({4, 5, 6});
+         },
+         &a},
+        {"a move in B",
+         [&] {
+             inB.GetTransform().SetLocalPosition({4, 5, 6});
+         },
+         &b},
+        {"a new object in A", [&] { a.CreateObject("NewInA"); }, &a},
+        {"an object in B switched off", [&] { inB.SetActive(false); }, &b},
+        {"a reshaped mesh in A", [&] { skin->EditMesh().indices.clear(); }, &a},
+        {"a tween in A",
+         [&] {
+             tweensA->MoveLocal(other->GetTransform(), {0, 2, 0}, 0.1f);
+         },
+         &a},
+        {"a tween in B",
+         [&] {
+             tweensB->MoveLocal(inB.GetTransform(), {0, 2, 0}, 0.1f);
+         },
+         &b},
+        {"a move in a dormant scene",
+         [&] {
+             Scene staging(nullptr, "staging");
+             staging.CreateObject("Built").GetTransform().SetLocalPosition({1, 1, 1});
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        // Both engines run on until the tweens above are over.
+        a.RunFrames(10);
+        b.RunFrames(10);
+        a.GetRedraw().Clear();
+        b.GetRedraw().Clear();
+        c.change();
+        a.RunFrame();
+        b.RunFrame();
+        EXPECT_EQ(a.GetRedraw().IsMarked(), c.marked == &a) << c.what << ": engine A";
+        EXPECT_EQ(b.GetRedraw().IsMarked(), c.marked == &b) << c.what << ": engine B";
+    }
 }
 
 /// Writes down the rate each frame's wait was asked to hold.

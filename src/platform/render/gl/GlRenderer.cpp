@@ -14,7 +14,6 @@
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Redraw.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -1024,20 +1023,29 @@ void GlRenderer::Render(Engine& engine) {
         DrawFrame(engine);
         return;
     }
+    // Debugging lines belong to no engine: those collected for this frame mark it. The frame after them is
+    // drawn too, as after any marked frame, so lines that are not drawn again go.
+    Redraw& redraw = engine.GetRedraw();
+    if (DebugLines::HasLines()) redraw.Mark();
+    if (redraw.IsMarked()) {
+        DrawFrame(engine);  // the fingerprint could decide nothing, so it is left unknown
+        return;
+    }
     const uint64_t digest = PictureDigest(engine.GetScene());
-    if (drewOnce_ && !Redraw::IsMarked() && digest == lastDigest_ && Screen::Width() == lastWidth_ &&
+    if (digestKnown_ && digest == lastDigest_ && Screen::Width() == lastWidth_ &&
         Screen::Height() == lastHeight_) {
         drewThisFrame_ = false;
         return;
     }
     DrawFrame(engine);
     lastDigest_ = digest;
+    digestKnown_ = true;
 }
 
 void GlRenderer::DrawFrame(Engine& engine) {
-    Redraw::Clear();
+    engine.GetRedraw().Clear();
     drewThisFrame_ = true;
-    drewOnce_ = true;
+    digestKnown_ = false;
     stats_ = {};
     const int width = Screen::Width(), height = Screen::Height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

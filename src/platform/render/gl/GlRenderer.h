@@ -66,8 +66,10 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     /// The engine's drawing hook: draws the frame (`DrawFrame`), unless still frames are skipped and
-    /// nothing shows differently from the frame drawn last (`Redraw` is not marked, the screen's size and
-    /// the drawables' settings are the same), in which case it leaves the last picture as it is.
+    /// nothing shows differently from the frame drawn last (the engine's `Redraw` note is clear, the
+    /// screen's size and the drawables' settings are the same), in which case it leaves the last picture
+    /// as it is. The settings' fingerprint is taken only while the note is clear; after a frame drawn
+    /// for a mark it is unknown, so the first clear frame is drawn too and leaves its fingerprint.
     void Render(Engine& engine) override;
     /// Draws the frame into the window's back buffer, at the size of `Screen`.
     void DrawFrame(Engine& engine);
@@ -106,7 +108,7 @@ private:
     int lastHeight_ = 0;
     bool skipsStillFrames_ = false;
     bool drewThisFrame_ = false;
-    bool drewOnce_ = false;
+    bool digestKnown_ = false;  // whether `lastDigest_` is that of the frame drawn last
     uint64_t lastDigest_ = 0;
 };
 
