@@ -172,6 +172,8 @@ Display OpenDisplay(const std::string& program, bool headless, const platform::W
 
 platform::GlRenderer* AddDisplay(platform::Engine& engine, Display display) {
     platform::GlRenderer* drawing = display.renderer.get();
+    // The window shows a picture only when one was drawn, so a still screen is not drawn again.
+    if (display.renderer && display.window) display.renderer->SetSkipsStillFrames(true);
     if (display.renderer) engine.AddSystem(std::move(display.renderer));
     if (display.window) engine.AddSystem(std::move(display.window));
     return drawing;
@@ -180,7 +182,8 @@ platform::GlRenderer* AddDisplay(platform::Engine& engine, Display display) {
 int WriteScreenshot(const std::string& program, platform::Engine& engine, platform::GlRenderer* renderer,
                     const std::string& file) {
     if (file.empty() || renderer == nullptr) return 0;
-    renderer->Render(engine);  // the last frame's picture again: the shown one may be gone after the swap
+    // The last frame's picture again: the shown one may be gone after the swap.
+    renderer->DrawFrame(engine);
     auto written = renderer->WriteScreenshot(file);
     if (!written) {
         std::cerr << program << ": " << written.error() << "\n";

@@ -2,12 +2,18 @@
 /// An item bought with coins for a tight spot: one more waiting slot for the rest of the level. The
 /// currency store checks and takes the price (`DataManager::CheckAndSpendMoney`); once bought, the extra
 /// slot joins the end of the waiting row and the offer goes away until the next level. While one waiting
-/// slot or none is left, the offer throbs.
+/// slot or none is left, the offer throbs. While the player has fewer coins than the price the offer
+/// shows so: it is dimmed and its price turns `ShortPriceColor`; a press then pays nothing and says why
+/// for `MessageTime` seconds ("Not enough coins: 30 needed").
+
+#include <string>
+#include <vector>
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/ScreenImage.h"
 #include "platform/ui/ScreenText.h"
 #include "puzzle/Slot.h"
 #include "shell/Pulse.h"
@@ -29,6 +35,10 @@ public:
 
     int GetPrice() const { return Price; }
     bool IsBought() const { return bought; }
+    /// Whether the offer shows itself too dear (the player has fewer coins than the price).
+    bool LooksUnaffordable() const { return dimmed; }
+    /// The line shown when a press finds too few coins.
+    std::string NotEnoughLine() const;
 
 private:
     // Settings
@@ -40,9 +50,30 @@ private:
     platform::Ref<platform::ScreenText> PriceText;
     /// Throbs in a tight spot.
     platform::Ref<Pulse> Highlight;
+    /// Multiplies the colours of the offer's pictures and texts while the player cannot pay.
+    platform::Color UnaffordableTint{0.5f, 0.5f, 0.5f, 0.85f};
+    /// The price's colour while the player cannot pay.
+    platform::Color ShortPriceColor{1.0f, 0.55f, 0.5f, 1};
+    /// Shown for `MessageTime` seconds after a press without enough coins; its text is `NotEnoughText`.
+    platform::Ref<platform::SceneObject> NotEnoughMessage;
+    platform::Ref<platform::ScreenText> NotEnoughText;
+    float MessageTime = 2;
+
+    /// Dims the offer, or gives it back its own colours.
+    void ShowAffordable(bool affordable);
 
     // State
     bool bought = false;
+    bool dimmed = false;
+    /// Game time until which the not-enough message shows; none before a press.
+    double messageUntil = -1;
+    /// The offer's pictures and texts with their own colours, taken at the first frame.
+    struct Look {
+        platform::Ref<platform::ScreenImage> image;
+        platform::Ref<platform::ScreenText> text;
+        platform::Color color;
+    };
+    std::vector<Look> looks;
 };
 
 }  // namespace jelly

@@ -63,7 +63,13 @@ float Pulse::Phase() const {
 
 void Pulse::SetColor(platform::Color color) {
     baseColor = color;
-    Apply();
+    if (IsLive()) {
+        Apply();
+    } else if (material) {
+        material->mainColor = baseColor;
+    } else if (auto* image = GetObject().Find<platform::ScreenImage>()) {
+        image->Tint = baseColor;
+    }
 }
 
 void Pulse::Apply() {

@@ -39,7 +39,8 @@ public:
 
     /// 0 to 1 over a period: 0 at the start of a throb, 1 half-way.
     float Phase() const;
-    /// Tints the mesh or picture with `color` (its opacity still throbs).
+    /// Tints the mesh or picture with `color` (its opacity still throbs while the pulse is on; while it
+    /// is off the colour is shown as it is, and the scale is left alone).
     void SetColor(platform::Color color);
 
 private:

@@ -7,6 +7,10 @@
 #include "platform/render/Screen.h"
 #include "platform/render/WorldText.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenImage.h"
+#include "platform/ui/ScreenText.h"
+#include "platform/ui/UiLayout.h"
 #include "puzzle/DropGuide.h"
 #include "puzzle/ExtraSlotShop.h"
 #include "puzzle/QueuePreview.h"
@@ -194,6 +198,56 @@ TEST_F(GuidanceTest, TheExtraSlotIsBoughtWithCoinsAndSavesATightSpot) {
     // The slot takes the next jelly that finds no room in the pipe.
     ASSERT_TRUE(Slots().SetToEmptySlot(*other));
     EXPECT_EQ(Slots().Slots.back()->MyObject.Get(), other);
+}
+
+// Too few coins: the offer shows it is too dear (its pictures and texts dimmed, the price in the short
+// colour, still on show), and a press on it through the pointer says why for two seconds and pays
+// nothing. With enough coins it looks as it was made again.
+TEST_F(GuidanceTest, TheExtraSlotShowsWhenItIsTooDearAndAPressSaysWhy) {
+    engine.GetSettings().SetInt("coin", 20);
+    StartLevel(5);
+    const platform::Vec2 screen(float(platform::Screen::Width()), float(platform::Screen::Height()));
+    auto& offer = Named("ExtraSlot");
+    auto& image = *offer.Find<platform::ScreenImage>();
+    auto& price = *Named("Price").Find<platform::ScreenText>();
+    auto& label = *offer.GetTransform().GetChild(0)->GetObject().Find<platform::ScreenText>();
+    ASSERT_EQ(label.GetText(), "+1 slot");
+    EXPECT_EQ(price.GetText(), "30");
+    EXPECT_TRUE(Named("PriceCoin").IsActiveInHierarchy()) << "the price keeps its coin";
+    // The scene gives the offer's picture and texts their plain white.
+    const platform::Color ownTint{1, 1, 1, 1}, ownLabel{1, 1, 1, 1};
+    const auto darker = [](platform::Color a, platform::Color b) {
+        return a.r + a.g + a.b < b.r + b.g + b.b - 0.3f;
+    };
+    EXPECT_TRUE(darker(image.Tint, ownTint)) << "the offer is dimmed";
+    EXPECT_TRUE(darker(label.TextColor, ownLabel)) << "and so is its name";
+    EXPECT_FALSE(price.TextColor == ownLabel) << "the price shows it is short";
+
+    const platform::ScreenRect at = platform::ScreenRectOf(*offer.Find<platform::RectTransform>(), screen);
+    EXPECT_FALSE(On("NotEnoughCoins"));
+    scripted->Press((at.min + at.max) * 0.5f);
+    engine.RunFrame();
+    Release();
+    EXPECT_EQ(DataManager::Require().Coin(), 20) << "nothing is paid";
+    EXPECT_FALSE(Named("WaitingSlot5").IsActiveSelf());
+    ASSERT_TRUE(On("NotEnoughCoins")) << "the press says why it bought nothing";
+    EXPECT_EQ(Named("NotEnoughCoins").FindInDescendants<platform::ScreenText>()->GetText(),
+              "Not enough coins: 30 needed");
+    const platform::ScreenRect message =
+        platform::ScreenRectOf(*Named("NotEnoughCoins").Find<platform::RectTransform>(), screen);
+    EXPECT_GE(message.min.x, 0);
+    EXPECT_LE(message.max.x, screen.x);
+    EXPECT_GE(message.min.y, at.max.y) << "above the offer, not over it";
+    RunFor(1.5);
+    EXPECT_TRUE(On("NotEnoughCoins"));
+    RunFor(0.6);
+    EXPECT_FALSE(On("NotEnoughCoins")) << "shown briefly";
+
+    DataManager::Require().AddCoin(10);
+    engine.RunFrame();
+    EXPECT_TRUE(image.Tint == ownTint) << "affordable, the offer has its own colours again";
+    EXPECT_TRUE(label.TextColor == ownLabel);
+    EXPECT_TRUE(price.TextColor == ownLabel);
 }
 
 // Where the queue runs off the screen, the marks show the colours of the hidden pipes in queue order,

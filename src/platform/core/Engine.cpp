@@ -139,7 +139,7 @@ void Engine::RunFrame() {
     inFrame_ = true;
 
     // 1. The clock waits and time advances; outside events are read, then input.
-    double seconds = std::clamp(clock_->NextFrame(time_.frameRateCap_), 0.0, double(time_.maximumDeltaTime_));
+    double seconds = std::clamp(clock_->NextFrame(time_.PacedRate()), 0.0, double(time_.maximumDeltaTime_));
     int64_t micros = GameTime::ToMicros(seconds);
     time_.deltaTime_ = float(seconds);
     time_.deltaMicros_ = micros;

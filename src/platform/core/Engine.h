@@ -17,6 +17,7 @@
 #include "platform/core/FrameClock.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Random.h"
+#include "platform/core/Redraw.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
 #include "platform/settings/StoredSettings.h"
@@ -60,6 +61,9 @@ public:
     Random& GetRandom() { return random_; }
     RoutineScheduler& GetRoutines() { return routines_; }
     DelayedCalls& GetDelayedCalls() { return delayed_; }
+    /// The note that this engine's picture on show may be out of date (see `Redraw`).
+    Redraw& GetRedraw() { return redraw_; }
+    const Redraw& GetRedraw() const { return redraw_; }
 
     // --- Scenes
     /// Replaces the current scene by the scene `name` (assets/Scenes/<name>.json) now. A scene that
@@ -135,6 +139,7 @@ private:
     static std::vector<Engine*> live_;  // in the order they were made
 
     GameTime time_;
+    Redraw redraw_;  // before the scene, which marks it until its last object is freed
     std::unique_ptr<FrameClock> clock_;
     std::unique_ptr<AssetSource> assets_;
     std::unique_ptr<StoredSettings> settings_;

@@ -34,6 +34,19 @@ public:
     /// Frames per second the loop is held to; 0 or less means as fast as possible.
     int FrameRateCap() const { return frameRateCap_; }
     void SetFrameRateCap(int framesPerSecond) { frameRateCap_ = framesPerSecond; }
+    /// Frames per second the picture is shown at when nothing else holds the loop to that pace: set by
+    /// the window where the display does not wait for its refresh (no vsync), and for a frame that
+    /// showed nothing new; 0 (the default) when the showing itself keeps the pace. The loop never runs
+    /// faster than the lower of this and the cap, so a cap above the display's rate is a ceiling that
+    /// is never reached; `FrameRateCap` stays what the game asked for.
+    int PresentationRate() const { return presentationRate_; }
+    void SetPresentationRate(int framesPerSecond) { presentationRate_ = framesPerSecond; }
+    /// The rate the clock holds the loop to: the lower of the cap and the presentation rate, leaving out
+    /// either when it is 0 or less (both: as fast as possible).
+    int PacedRate() const {
+        if (frameRateCap_ <= 0) return presentationRate_ > 0 ? presentationRate_ : 0;
+        return presentationRate_ > 0 && presentationRate_ < frameRateCap_ ? presentationRate_ : frameRateCap_;
+    }
     /// Whether the game is being played (as opposed to loaded by a tool).
     bool IsPlaying() const { return playing_; }
 
@@ -51,6 +64,7 @@ private:
     float fixedDeltaTime_ = 0.02f;
     float maximumDeltaTime_ = 1.0f / 3.0f;
     int frameRateCap_ = 0;
+    int presentationRate_ = 0;
     bool playing_ = true;
     bool inPhysicsStep_ = false;
 };

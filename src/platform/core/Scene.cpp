@@ -62,7 +62,12 @@ Scene::~Scene() {
     objects_.clear();
 }
 
+void Scene::MarkRedraw() const {
+    if (engine_ != nullptr) engine_->GetRedraw().Mark();
+}
+
 SceneObject& Scene::Insert(std::unique_ptr<SceneObject> object) {
+    MarkRedraw();
     object->scene_ = this;
     object->indexInScene_ = uint32_t(objects_.size());
     objects_.push_back(std::move(object));
@@ -201,6 +206,7 @@ void Scene::OnComponentAttached(Component& c) {
 
 void Scene::SetLive(Component& c, bool live) {
     if (c.live_ == live) return;
+    MarkRedraw();
     c.live_ = live;
     UpdateCallable(c);
     if (live) {
@@ -262,6 +268,7 @@ void Scene::OnActiveSelfChanged(SceneObject& object) {
     };
     Transform* parent = object.GetTransform().GetParent();
     Walk::Down(object, parent == nullptr || parent->GetObject().activeInHierarchy_, changed);
+    if (!changed.empty()) MarkRedraw();
     if (!IsLive()) return;
     for (auto [h, active] : changed) {
         SceneObject* o = Live(h);
@@ -477,6 +484,7 @@ void Scene::DestroyObjectsNow(const std::vector<Handle>& roots) {
 }
 
 void Scene::FreeObjects(const std::vector<Handle>& doomed) {
+    if (!doomed.empty()) MarkRedraw();
     auto dying = [](const Transform* t) { return t->owner_->dying_; };
     bool topLevelChanged = false;
     std::vector<Transform*> survivingParents;

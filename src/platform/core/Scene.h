@@ -31,6 +31,9 @@ public:
     /// The engine running this scene, or null for a dormant scene.
     Engine* GetEngine() const { return engine_; }
     bool IsLive() const { return engine_ != nullptr; }
+    /// Marks the engine's note that the picture on show may be out of date; nothing for a dormant scene,
+    /// none of which is on show.
+    void MarkRedraw() const;
     /// Whether the whole scene is being destroyed now (a scene load replacing it, or the engine
     /// ending): the switched-off and destroyed callbacks that run then are the scene closing, not
     /// anything that happened in play.

@@ -20,17 +20,33 @@ Transform* TransformOfObject(EngineObject* object) {
 }
 }  // namespace detail
 
+namespace {
+/// Marks the redraw note of the engine whose scene holds `transform`; an object being built in a dormant
+/// scene, or in none yet, is not on show.
+void MarkRedrawFor(const Transform& transform) {
+    if (const Scene* scene = transform.GetObject().GetScene()) scene->MarkRedraw();
+}
+}  // namespace
+
 void Transform::SetLocalPosition(Vec3 position) {
+    if (position == localPosition_) return;
+    MarkRedrawFor(*this);
     localPosition_ = position;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalRotation(Quat rotation) {
-    localRotation_ = glm::normalize(rotation);
+    if (rotation == localRotation_) return;
+    const Quat normalized = glm::normalize(rotation);
+    if (normalized == localRotation_) return;
+    MarkRedrawFor(*this);
+    localRotation_ = normalized;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
+    if (scale == localScale_) return;
+    MarkRedrawFor(*this);
     localScale_ = scale;
     MarkWorldDirty();
 }
@@ -123,6 +139,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
         (parent->IsChildOf(*this) || parent->GetObject().GetScene() != owner_->GetScene())) {
         return false;
     }
+    MarkRedrawFor(*this);
     Vec3 position = GetPosition();
     Quat rotation = GetRotation();
     Vec3 scale = GetLossyScale();
@@ -165,6 +182,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(std::find(list.begin(), list.end(), this));
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, this);
+    MarkRedrawFor(*this);  // the interface draws siblings in order
 }
 
 }  // namespace platform

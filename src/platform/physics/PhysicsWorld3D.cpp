@@ -841,11 +841,11 @@ void PhysicsWorld3D::PhysicsStep(Engine& engine, float dt) {
         world_->stepSimulation(h, 0, h);
     }
 
-    PullBodies();
+    PullBodies(engine);
     CollectPairs(engine);
 }
 
-void PhysicsWorld3D::PullBodies() {
+void PhysicsWorld3D::PullBodies(Engine& engine) {
     // Dynamic bodies first: a kinematic body placed afterwards carries the objects below it, dynamic
     // bodies included (they are put where the hierarchy takes them at the next step), whatever the order
     // the bodies joined the world in.
@@ -854,6 +854,7 @@ void PhysicsWorld3D::PullBodies() {
         if (rb->applied_.kinematic) continue;
         btRigidBody* body = rb->body_.get();
         if (!body->isActive()) continue;
+        engine.GetRedraw().Mark();
         Transform& t = rb->GetTransform();
         const btTransform& w = body->getWorldTransform();
         t.SetPosition(FromBt(w.getOrigin()));

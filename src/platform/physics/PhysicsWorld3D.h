@@ -107,7 +107,7 @@ private:
 
     void RefreshJoints();
     void ApplySprings(float h);
-    void PullBodies();
+    void PullBodies(Engine& engine);
     void CollectPairs(Engine& engine);
     void Deliver(const std::vector<PairEvent>& events);
     void ForgetPairsOf(const Collider& collider);

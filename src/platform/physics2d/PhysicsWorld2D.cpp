@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/core/ColliderEvents.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics2d/BoxCollider2D.h"
@@ -347,8 +348,9 @@ void PhysicsWorld2D::SyncTransforms() const {
     }
 }
 
-void PhysicsWorld2D::PullPlacements() {
+void PhysicsWorld2D::PullPlacements(Engine& engine) {
     for (const auto& p : placements_) {
+        if (p->body->IsAwake() && p->body->GetType() != b2_staticBody) engine.GetRedraw().Mark();
         Vec2 position = FromB2(p->body->GetPosition());
         float angle = p->body->GetAngle();
         if (position == p->bodyPosition && angle == p->bodyAngle) continue;
@@ -364,7 +366,7 @@ void PhysicsWorld2D::PullPlacements() {
     }
 }
 
-void PhysicsWorld2D::PhysicsStep(Engine&, float dt) {
+void PhysicsWorld2D::PhysicsStep(Engine& engine, float dt) {
     if (dt <= 0) return;
     SyncTransforms();
 
@@ -391,7 +393,7 @@ void PhysicsWorld2D::PhysicsStep(Engine&, float dt) {
     world_->Step(dt, kVelocityIterations, kPositionIterations);
 
     for (const Restore& r : restore) r.body->SetLinearVelocity(r.velocity);
-    PullPlacements();
+    PullPlacements(engine);
 
     // Callbacks may change the world (switch colliders off, move objects, ask queries): it is unlocked
     // now, and the list is taken so that nothing they do disturbs it.

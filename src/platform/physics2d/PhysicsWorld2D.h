@@ -126,7 +126,7 @@ private:
 
     static Placement& PlacementOf(const b2Body* body);
     RigidBody2D* NearestCarrier(const BoxCollider2D& collider) const;
-    void PullPlacements();
+    void PullPlacements(Engine& engine);
     void Deliver(const Began& began);
 
     std::unique_ptr<b2World> world_;

@@ -24,6 +24,8 @@ public:
     /// Starts or stops collecting; stopping drops what was collected.
     static void SetCollecting(bool on);
     static bool IsCollecting() { return collecting_; }
+    /// Whether lines were collected since the last `Take` (a renderer that skips still frames draws them).
+    static bool HasLines() { return !lines_.empty(); }
     /// Hands over the lines collected since the last call and starts a new list.
     static std::vector<Line> Take();
 

@@ -21,8 +21,9 @@ public:
     const AssetRef<platform::Material>& GetMaterial() const { return SharedMaterial; }
     void SetMaterial(AssetRef<platform::Material> material) { SharedMaterial = std::move(material); }
 
-    /// The mesh to draw, in world space, wound as the built-in meshes are; edit it in place.
-    MeshData& EditMesh() { return mesh_; }
+    /// The mesh to draw, in world space, wound as the built-in meshes are; edit it in place. Taken to be
+    /// changed: it marks the engine's redraw note.
+    MeshData& EditMesh();
     const MeshData& GetMesh() const { return mesh_; }
 
 private:

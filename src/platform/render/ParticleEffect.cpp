@@ -21,8 +21,13 @@ void ParticleEffect::OnEveryFrame() {
 }
 
 void ParticleEffect::Clear() {
+    if (!particles_.empty()) MarkRedraw();
     particles_.clear();
     owed_ = 0;
+}
+
+void ParticleEffect::MarkRedraw() const {
+    if (const Scene* scene = GetObject().GetScene()) scene->MarkRedraw();
 }
 
 Vec3 ParticleEffect::RandomDirection() {
@@ -40,6 +45,7 @@ void ParticleEffect::Advance(float seconds, Vec3 emitterPosition) {
         seeded_ = true;
     }
     if (!(seconds > 0)) return;
+    if (!particles_.empty() || Emitting) MarkRedraw();
 
     const Vec3 fall(0, -Gravity * seconds, 0);
     for (Particle& p : particles_) {

@@ -69,6 +69,8 @@ public:
     Color ColorOf(const Particle& p) const;
 
 private:
+    /// Marks the engine's redraw note: the particles on show change.
+    void MarkRedraw() const;
     Vec3 RandomDirection();
 
     std::vector<Particle> particles_;

@@ -37,7 +37,8 @@ public:
     bool Clear(Color color);
     /// Covers the whole target with a picture of `width` x `height` pixels, four bytes a pixel, rows from
     /// the top (as decoders and image files have them), stretched smoothly to the target's size. The
-    /// picture goes through a texture of the target's own, kept for the next picture of that size.
+    /// picture goes through a texture of the target's own, kept for the next picture of that size. A
+    /// target belongs to no engine: whoever draws into one that is on show marks its engine's redraw note.
     bool DrawPicture(const uint8_t* rgba, int width, int height);
 
 private:

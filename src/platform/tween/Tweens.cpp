@@ -152,6 +152,7 @@ void Tweens::BeginFrame(Engine&) {
 
 void Tweens::AfterRoutines(Engine& engine) {
     const int64_t step = engine.GetTime().DeltaMicros();
+    if (!entries_.empty()) engine.GetRedraw().Mark();  // whatever a running tween moves or sets shows
     advancing_ = true;
     // Tweens added by callbacks during this pass land past `count` and wait for the next frame.
     const size_t count = entries_.size();

@@ -109,7 +109,10 @@ void VideoPlayer::Fail(const std::string& problem) {
     }
     state_ = State::Stopped;
     Rewind();
-    if (output_ != nullptr) output_->Clear({0, 0, 0, 0});
+    if (output_ != nullptr) {
+        GetEngine().GetRedraw().Mark();
+        output_->Clear({0, 0, 0, 0});
+    }
     drawnInto_ = nullptr;
 }
 
@@ -153,6 +156,8 @@ void VideoPlayer::OnEveryFrame() {
         shownFrame_ = frame->index;
         shownPass_ = frame->pass;
         if (output_ != nullptr && (fresh || drawnInto_ != output_.get())) {
+            // A screen raw image may show the target.
+            GetEngine().GetRedraw().Mark();
             if (output_->DrawPicture(frame->rgba.data(), clip->width, clip->height)) ++uploads_;
             drawnInto_ = output_.get();
         }

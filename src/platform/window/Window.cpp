@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/input/DeviceInput.h"
@@ -13,6 +14,7 @@
 #include "platform/log/Log.h"
 #include "platform/log/SdlLog.h"
 #include "platform/render/Screen.h"
+#include "platform/render/gl/GlRenderer.h"
 
 namespace platform {
 
@@ -164,13 +166,16 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
         SDL_SetError("%d stencil bits", stencil);
         return fail("no 8-bit stencil buffer", window, context);
     }
-    // Adaptive vsync where offered, else plain vsync, else none.
-    if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
-        Log::Info("no vsync: " + SdlError());
+    // Adaptive vsync where offered, else plain vsync, else none: then the engine's clock keeps the pace.
+    const bool vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync) {
+        Log::Info("no vsync (" + SdlError() + "): frames are paced to " + std::to_string(kUnsyncedRate) +
+                  " a second");
     }
 
-    std::unique_ptr<Window> result(new Window(subsystems, window, context));
+    std::unique_ptr<Window> result(new Window(subsystems, window, context, vsync));
     result->UpdateScreenSize();
+    result->UpdateRefreshRate();
     return result;
 }
 
@@ -203,14 +208,27 @@ Vec2 Window::ToPixels(float x, float y) const {
     return Vec2(x * sx, drawable.y - y * sy);
 }
 
-void Window::Render(Engine&) {
-    SDL_GL_SwapWindow(window_);
+void Window::UpdateRefreshRate() {
+    SDL_DisplayMode mode{};
+    const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+    refreshRate_ = known ? mode.refresh_rate : kUnsyncedRate;
+}
+
+void Window::Render(Engine& engine) {
+    const GlRenderer* renderer = engine.GetSystem<GlRenderer>();
+    const bool drawn = renderer == nullptr || renderer->DrewThisFrame();
+    if (drawn) SDL_GL_SwapWindow(window_);
+    engine.GetTime().SetPresentationRate(!vsync_ ? kUnsyncedRate : drawn ? 0 : refreshRate_);
 }
 
 void Window::ReadEvents(Engine& engine) {
     DeviceInput* input = DeviceSource(engine);
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(event, engine, input);
+    while (SDL_PollEvent(&event) != 0) {
+        // Whatever the window hears may change what shows (a press, a new size, the window uncovered).
+        engine.GetRedraw().Mark();
+        Handle(event, engine, input);
+    }
 }
 
 void Window::Handle(const SDL_Event& event, Engine& engine, DeviceInput* input) {
@@ -224,6 +242,7 @@ void Window::Handle(const SDL_Event& event, Engine& engine, DeviceInput* input) 
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                 UpdateScreenSize();
+                UpdateRefreshRate();
             }
             return;
         case SDL_CONTROLLERDEVICEADDED:

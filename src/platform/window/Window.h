@@ -54,12 +54,22 @@ public:
     /// Handles every waiting event; the engine calls it before any system's `BeginFrame`, so the input
     /// service sees this frame what arrived up to now.
     void ReadEvents(Engine& engine) override;
-    /// Shows what was drawn.
+    /// Shows what was drawn, when the renderer drew this frame (a still frame left undrawn keeps the
+    /// picture on show), and sets the pace of the next frame's wait: none while shown frames wait for the
+    /// display's refresh (vsync), otherwise `kUnsyncedRate`, or the display's rate after a frame that
+    /// showed nothing.
     void Render(Engine& engine) override;
+    /// Whether showing a picture waits for the display's refresh (adaptive or plain vsync).
+    bool HasVsync() const { return vsync_; }
+    /// Frames a second the display shows (60 where it does not say).
+    int RefreshRate() const { return refreshRate_; }
+    /// The pace of a window whose driver offers no vsync.
+    static constexpr int kUnsyncedRate = 60;
 
 private:
-    Window(unsigned subsystems, SDL_Window* window, void* context)
-        : subsystems_(subsystems), window_(window), context_(context) {}
+    Window(unsigned subsystems, SDL_Window* window, void* context, bool vsync)
+        : subsystems_(subsystems), window_(window), context_(context), vsync_(vsync) {}
+    void UpdateRefreshRate();
     void Handle(const SDL_Event& event, Engine& engine, DeviceInput* input);
     /// A point in window coordinates as pixels of the drawing surface from the bottom-left corner.
     Vec2 ToPixels(float x, float y) const;
@@ -69,6 +79,8 @@ private:
     unsigned subsystems_ = 0;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    bool vsync_ = false;
+    int refreshRate_ = kUnsyncedRate;
     // The finger that acts as the pointer, while one is down.
     bool fingerDown_ = false;
     int64_t finger_ = 0;

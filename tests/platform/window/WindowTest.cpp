@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/input/DeviceInput.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/window/Window.h"
 
 namespace platform {
@@ -263,6 +265,39 @@ TEST_F(WindowTest, SteeringKeysFeedTheAxes) {
             EXPECT_EQ(device.ReadAxis("Vertical"), down ? row.vertical : 0) << SDL_GetScancodeName(row.key);
         }
     }
+}
+
+// The game asks for 300 frames a second; the window holds the loop to what the display shows instead.
+// Where showing a frame waits for the display's refresh the swap keeps the pace, and the clock takes
+// over only for a frame left undrawn; where it does not (a virtual display), every frame is paced to 60.
+TEST_F(WindowTest, TheFrameRateCapIsACeilingThatThePaceOfTheDisplayKeepsBelow) {
+    Engine paced{test::FixedStepOptions()};
+    auto opened = Window::Open({.title = "Jelly pace test", .hidden = true});
+    ASSERT_TRUE(opened) << opened.error();
+    auto made = GlRenderer::Create();
+    ASSERT_TRUE(made) << made.error();
+    GlRenderer& renderer = paced.AddSystem(std::move(*made));
+    renderer.SetSkipsStillFrames(true);
+    Window& shown = paced.AddSystem(std::move(*opened));
+    paced.GetTime().SetFrameRateCap(300);
+
+    paced.RunFrame();
+    ASSERT_TRUE(renderer.DrewThisFrame());
+    const int afterDrawn = paced.GetTime().PacedRate();
+    // The first still frame after a marked one is drawn as well (it takes the settings' fingerprint).
+    for (int frame = 0; frame < 3 && renderer.DrewThisFrame(); ++frame) paced.RunFrame();
+    ASSERT_FALSE(renderer.DrewThisFrame()) << "a still frame";
+    const int afterStill = paced.GetTime().PacedRate();
+    EXPECT_EQ(paced.GetTime().FrameRateCap(), 300) << "the game's cap stays as it asked";
+    if (shown.HasVsync()) {
+        EXPECT_EQ(afterDrawn, 300) << "the swap waits for the display";
+        EXPECT_EQ(afterStill, std::min(300, shown.RefreshRate()))
+            << "nothing shown: the clock keeps the pace";
+    } else {
+        EXPECT_EQ(afterDrawn, Window::kUnsyncedRate);
+        EXPECT_EQ(afterStill, Window::kUnsyncedRate);
+    }
+    EXPECT_GT(shown.RefreshRate(), 0);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlShaders.h"
 #include "platform/render/gl/GlState.h"
+#include "platform/render/gl/PictureDigest.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiLayout.h"
 
@@ -1063,6 +1064,33 @@ Color GlRenderer::BackgroundAt(float height) const {
 }
 
 void GlRenderer::Render(Engine& engine) {
+    if (!skipsStillFrames_) {
+        DrawFrame(engine);
+        return;
+    }
+    // Debugging lines belong to no engine: those collected for this frame mark it. The frame after them is
+    // drawn too, as after any marked frame, so lines that are not drawn again go.
+    Redraw& redraw = engine.GetRedraw();
+    if (DebugLines::HasLines()) redraw.Mark();
+    if (redraw.IsMarked()) {
+        DrawFrame(engine);  // the fingerprint could decide nothing, so it is left unknown
+        return;
+    }
+    const uint64_t digest = PictureDigest(engine.GetScene());
+    if (digestKnown_ && digest == lastDigest_ && Screen::Width() == lastWidth_ &&
+        Screen::Height() == lastHeight_) {
+        drewThisFrame_ = false;
+        return;
+    }
+    DrawFrame(engine);
+    lastDigest_ = digest;
+    digestKnown_ = true;
+}
+
+void GlRenderer::DrawFrame(Engine& engine) {
+    engine.GetRedraw().Clear();
+    drewThisFrame_ = true;
+    digestKnown_ = false;
     stats_ = {};
     const int width = Screen::Width(), height = Screen::Height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

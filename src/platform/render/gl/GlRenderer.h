@@ -66,8 +66,20 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    /// Draws the frame into the window's back buffer, at the size of `Screen`.
+    /// The engine's drawing hook: draws the frame (`DrawFrame`), unless still frames are skipped and
+    /// nothing shows differently from the frame drawn last (the engine's `Redraw` note is clear, the
+    /// screen's size and the drawables' settings are the same), in which case it leaves the last picture
+    /// as it is. The settings' fingerprint is taken only while the note is clear; after a frame drawn
+    /// for a mark it is unknown, so the first clear frame is drawn too and leaves its fingerprint.
     void Render(Engine& engine) override;
+    /// Draws the frame into the window's back buffer, at the size of `Screen`.
+    void DrawFrame(Engine& engine);
+    /// Whether `Render` may leave a still frame undrawn; off unless asked for (a window that shows the
+    /// picture only when one was drawn asks for it).
+    void SetSkipsStillFrames(bool skips) { skipsStillFrames_ = skips; }
+    bool SkipsStillFrames() const { return skipsStillFrames_; }
+    /// Whether this frame's `Render` drew (and so whether there is a new picture to show).
+    bool DrewThisFrame() const { return drewThisFrame_; }
     /// Draws the scene as `camera` sees it into `target` (without the screen interface), at the target's
     /// size and shape. Adds to the current frame's stats.
     void RenderCameraTo(Camera& camera, RenderTarget& target);
@@ -95,6 +107,10 @@ private:
     FrameStats stats_;
     int lastWidth_ = 0;
     int lastHeight_ = 0;
+    bool skipsStillFrames_ = false;
+    bool drewThisFrame_ = false;
+    bool digestKnown_ = false;  // whether `lastDigest_` is that of the frame drawn last
+    uint64_t lastDigest_ = 0;
 };
 
 }  // namespace platform
