@@ -8,6 +8,8 @@
 #include <iostream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "common/ScriptedPresses.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioOutput.h"
@@ -19,6 +21,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
+#include "platform/render/DrawnTexts.h"
 #include "platform/render/Screen.h"
 #include "platform/services/Haptics.h"
 #include "platform/settings/MemorySettings.h"
@@ -189,6 +192,33 @@ int WriteScreenshot(const std::string& program, platform::Engine& engine, platfo
     return 0;
 }
 
+int WriteScreenshot(const std::string& program, platform::Engine& engine, platform::GlRenderer* renderer,
+                    const RunOptions& options) {
+    if (const int status = WriteScreenshot(program, engine, renderer, options.screenshot); status != 0)
+        return status;
+    if (options.labels.empty() || options.screenshot.empty() || renderer == nullptr) return 0;
+    const platform::Vec2 screen = platform::Screen::Size();
+    nlohmann::json labels = nlohmann::json::array();
+    for (const platform::DrawnText& drawn : platform::DrawnTextsOf(engine.GetScene(), screen)) {
+        nlohmann::json glyphs = nlohmann::json::array();
+        // The picture's rows run from the top.
+        for (const platform::ScreenRect& g : drawn.glyphs)
+            glyphs.push_back({g.min.x, screen.y - g.max.y, g.max.x, screen.y - g.min.y});
+        labels.push_back({{"name", drawn.name},
+                          {"text", drawn.text},
+                          {"world", drawn.inWorld},
+                          {"color", {drawn.color.r, drawn.color.g, drawn.color.b, drawn.color.a}},
+                          {"glyphs", glyphs}});
+    }
+    std::ofstream out(options.labels);
+    out << labels.dump(1) << "\n";
+    if (!out) {
+        std::cerr << program << ": cannot write the labels to " << options.labels << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int RunScene(const std::string& program, platform::Engine& engine, const RunOptions& options,
              const std::string& scene, platform::GlRenderer* renderer, const platform::FileSettings* stored) {
     auto& presses = engine.AddSystem(std::make_unique<ScriptedPresses>(engine, options.presses));
@@ -212,7 +242,7 @@ int RunScene(const std::string& program, platform::Engine& engine, const RunOpti
 
     if (!options.dump.empty() && !WriteDump(engine.GetScene(), options.dump))
         return Finish(program, 1, stored);
-    return Finish(program, WriteScreenshot(program, engine, renderer, options.screenshot), stored);
+    return Finish(program, WriteScreenshot(program, engine, renderer, options), stored);
 }
 
 }  // namespace apps
