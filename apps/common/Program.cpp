@@ -6,9 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "common/ScriptedPresses.h"
 #include "platform/audio/AudioOutput.h"

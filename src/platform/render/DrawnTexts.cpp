@@ -51,8 +51,8 @@ std::vector<DrawnText> DrawnTextsOf(const Scene& scene, Vec2 screenSize) {
     BuildUiDrawList(scene, screenSize, list);
     for (const UiCommand& command : list.commands) {
         if (command.kind != UiCommand::Kind::Text || command.text == nullptr) continue;
-        DrawnText drawn{command.text->GetObject().GetName(), command.text->Text, false, command.text->TextColor,
-                        {}};
+        DrawnText drawn{
+            command.text->GetObject().GetName(), command.text->Text, false, command.text->TextColor, {}};
         for (const UiQuad& quad : command.quads) drawn.glyphs.push_back({quad.min, quad.max});
         out.push_back(std::move(drawn));
     }
