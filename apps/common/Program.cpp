@@ -20,11 +20,11 @@
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
-#include "platform/render/DrawnTexts.h"
 #include "platform/render/Screen.h"
 #include "platform/services/Haptics.h"
 #include "platform/settings/MemorySettings.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/DrawnTexts.h"
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/UiInput.h"
 

@@ -1,4 +1,4 @@
-#include "platform/render/DrawnTexts.h"
+#include "platform/ui/DrawnTexts.h"
 
 #include <algorithm>
 
