@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "common/ScriptedPresses.h"
@@ -23,6 +24,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/settings/MemorySettings.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/DrawnTexts.h"
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/UiInput.h"
 
@@ -192,6 +194,33 @@ int WriteScreenshot(const std::string& program, platform::Engine& engine, platfo
     return 0;
 }
 
+int WriteScreenshot(const std::string& program, platform::Engine& engine, platform::GlRenderer* renderer,
+                    const RunOptions& options) {
+    if (const int status = WriteScreenshot(program, engine, renderer, options.screenshot); status != 0)
+        return status;
+    if (options.labels.empty() || options.screenshot.empty() || renderer == nullptr) return 0;
+    const platform::Vec2 screen = platform::Screen::Size();
+    nlohmann::json labels = nlohmann::json::array();
+    for (const platform::DrawnText& drawn : platform::DrawnTextsOf(engine.GetScene(), screen)) {
+        nlohmann::json glyphs = nlohmann::json::array();
+        // The picture's rows run from the top.
+        for (const platform::ScreenRect& g : drawn.glyphs)
+            glyphs.push_back({g.min.x, screen.y - g.max.y, g.max.x, screen.y - g.min.y});
+        labels.push_back({{"name", drawn.name},
+                          {"text", drawn.text},
+                          {"world", drawn.inWorld},
+                          {"color", {drawn.color.r, drawn.color.g, drawn.color.b, drawn.color.a}},
+                          {"glyphs", glyphs}});
+    }
+    std::ofstream out(options.labels);
+    out << labels.dump(1) << "\n";
+    if (!out) {
+        std::cerr << program << ": cannot write the labels to " << options.labels << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int RunScene(const std::string& program, platform::Engine& engine, const RunOptions& options,
              const std::string& scene, platform::GlRenderer* renderer, const platform::FileSettings* stored) {
     auto& presses = engine.AddSystem(std::make_unique<ScriptedPresses>(engine, options.presses));
@@ -215,7 +244,7 @@ int RunScene(const std::string& program, platform::Engine& engine, const RunOpti
 
     if (!options.dump.empty() && !WriteDump(engine.GetScene(), options.dump))
         return Finish(program, 1, stored);
-    return Finish(program, WriteScreenshot(program, engine, renderer, options.screenshot), stored);
+    return Finish(program, WriteScreenshot(program, engine, renderer, options), stored);
 }
 
 }  // namespace apps

@@ -65,6 +65,10 @@ platform::GlRenderer* AddDisplay(platform::Engine& engine, Display display);
 /// the exit status: 1 when the picture cannot be written.
 int WriteScreenshot(const std::string& program, platform::Engine& engine, platform::GlRenderer* renderer,
                     const std::string& file);
+/// The screenshot of `options` and, with it, its labels file (--labels): where each text of the scene is
+/// drawn in the picture. Returns the exit status: 1 when either cannot be written.
+int WriteScreenshot(const std::string& program, platform::Engine& engine, platform::GlRenderer* renderer,
+                    const RunOptions& options);
 
 /// Runs `scene` as the options say and ends the run: the buttons of --press are pressed by name (with the
 /// pointer, at their middle, once they show: see ScriptedPresses), a

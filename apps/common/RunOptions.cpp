@@ -37,6 +37,10 @@ void AddScreenshotOption(CLI::App& app, RunOptions& options) {
     app.add_option("--screenshot", options.screenshot,
                    "After the last frame, write a PNG picture of it to FILE (needs the window)")
         ->type_name("FILE");
+    app.add_option("--labels", options.labels,
+                   "With --screenshot, write where each text is drawn in the picture to FILE: for each, its "
+                   "object's name, text, colour and glyph boxes (JSON, pixels from the top-left corner)")
+        ->type_name("FILE");
 }
 
 void AddSizeOption(CLI::App& app, RunOptions& options) {

@@ -32,6 +32,8 @@ struct RunOptions {
     std::vector<std::string> presses;
     /// Write a PNG of the last frame drawn to this file (in the window).
     std::string screenshot;
+    /// With the screenshot: write where each text is drawn in it to this file (JSON).
+    std::string labels;
     /// The window's size in pixels (headless: the screen size the program lays itself out for).
     int width = 720;
     int height = 1280;
@@ -46,7 +48,7 @@ struct RunOptionTexts {
 
 /// Adds --headless, --frames, --fixed-dt, --scene, --data-dir, --assets, --seed, --dump and --press.
 void AddRunOptions(CLI::App& app, RunOptions& options, const RunOptionTexts& texts);
-/// Adds --screenshot (given last in the help, after a program's own options).
+/// Adds --screenshot and --labels (given last in the help, after a program's own options).
 void AddScreenshotOption(CLI::App& app, RunOptions& options);
 /// Adds --size WxH (each 64 to 16384 pixels), which sets `width` and `height`.
 void AddSizeOption(CLI::App& app, RunOptions& options);

@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
         // Every level once, in order.
         const int levels = std::max(1, jelly::SceneManagement::CountLevels(platform::AssetStore(assets)));
         int status = RunAutoplay(engine, scene, levels, options.careless, options.frames, "autoplay: ", true);
-        int shot = apps::WriteScreenshot(kProgram, engine, drawing, options.screenshot);
+        int shot = apps::WriteScreenshot(kProgram, engine, drawing, options);
         return apps::Finish(kProgram, status != 0 ? status : shot, stored);
     }
 

@@ -80,7 +80,9 @@ void UIManager::Describe(platform::ClassBuilder<UIManager>& c) {
         .Field("CoinText", &UIManager::CoinText)
         .Field("GemText", &UIManager::GemText)
         .Field("Tap", &UIManager::Tap)
-        .Field("CoinImage", &UIManager::CoinImage);
+        .Field("CoinImage", &UIManager::CoinImage)
+        .Field("CoinSign", &UIManager::CoinSign)
+        .Field("GemSign", &UIManager::GemSign);
     c.Operation("Play", &UIManager::Play)
         .Operation("MenuActivate", &UIManager::MenuActivate)
         .Operation("GameActivate", &UIManager::GameActivate)
@@ -102,11 +104,11 @@ void UIManager::LoseActivate(bool activate) {
 }
 
 void UIManager::UpdateCoinText(float value) {
-    if (platform::ScreenText* text = CoinText.Get()) text->SetText("$" + FormatCash(double(value)));
+    if (platform::ScreenText* text = CoinText.Get()) text->SetText(CoinSign + FormatCash(double(value)));
 }
 
 void UIManager::UpdateGemText(float value) {
-    if (platform::ScreenText* text = GemText.Get()) text->SetText("$" + FormatCash(double(value)));
+    if (platform::ScreenText* text = GemText.Get()) text->SetText(GemSign + FormatCash(double(value)));
 }
 
 void UIManager::Play() {

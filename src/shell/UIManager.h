@@ -19,7 +19,8 @@ public:
     void GameActivate(bool activate);
     void WinActivate(bool activate);
     void LoseActivate(bool activate);
-    /// "$" and the short form of the balance.
+    /// The currency's sign (`CoinSign`, `GemSign`: "$" unless the scene gives another) and the short
+    /// form of the balance.
     void UpdateCoinText(float value);
     void UpdateGemText(float value);
     /// Starts play (bound to the menu's control).
@@ -40,6 +41,10 @@ private:
     platform::Ref<platform::ScreenText> GemText;
     platform::Ref<platform::Transform> Tap;
     platform::Ref<platform::Transform> CoinImage;
+    /// What stands before each balance; a scene that shows each currency's picture beside its text may
+    /// leave the sign out ("").
+    std::string CoinSign = "$";
+    std::string GemSign = "$";
 };
 
 }  // namespace jelly

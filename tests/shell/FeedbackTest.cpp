@@ -90,7 +90,7 @@ TEST_F(FeedbackTest, AWinPaysCoinsCountedIntoTheCounter) {
     game().Win();
     EXPECT_EQ(settings().GetInt("coin", 0), 15);
     EXPECT_EQ(earned, 1);
-    EXPECT_EQ(TextOf("CoinText"), "$5");
+    EXPECT_EQ(TextOf("CoinText"), "5");
     EXPECT_EQ(Sounds().back(), "Win.wav");
     for (const char* burst : {"WinBurst0", "WinBurst1", "WinBurst2"}) {
         auto* effect = Named(burst).Find<platform::ParticleEffect>();
@@ -100,10 +100,10 @@ TEST_F(FeedbackTest, AWinPaysCoinsCountedIntoTheCounter) {
     // Half-way through the count (0.5 s wait, 0.8 s count) the text is between the two balances.
     engine.RunFrames(45);
     const std::string middle = TextOf("CoinText");
-    EXPECT_NE(middle, "$5");
-    EXPECT_NE(middle, "$15");
+    EXPECT_NE(middle, "5");
+    EXPECT_NE(middle, "15");
     engine.RunFrames(30);
-    EXPECT_EQ(TextOf("CoinText"), "$15");
+    EXPECT_EQ(TextOf("CoinText"), "15");
     EXPECT_EQ(Sounds().back(), "Coin.wav");
 
     game().Win();

@@ -39,8 +39,8 @@ protected:
 TEST_F(GameFlowTest, FreshInstallShowsLevelOneAndWaitsForPlay) {
     StartGame();
     EXPECT_EQ(TextOf("LevelText"), "Level 1");
-    EXPECT_EQ(TextOf("CoinText"), "$0");
-    EXPECT_EQ(TextOf("GemText"), "$0");
+    EXPECT_EQ(TextOf("CoinText"), "0");
+    EXPECT_EQ(TextOf("GemText"), "0");
     EXPECT_EQ(game().GameStatus, GameStatus::Null);
     EXPECT_EQ(engine.GetTime().FrameRateCap(), 300);
     EXPECT_THAT(PanelsOn(), ElementsAre("MenuPanel"));

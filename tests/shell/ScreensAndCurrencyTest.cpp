@@ -1,8 +1,11 @@
 // The short form of amounts, the coin and gem store, and the screens it writes to.
 
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "ShellFixture.h"
+#include "platform/data/SceneLoader.h"
 #include "shell/DataManager.h"
 #include "shell/UIManager.h"
 
@@ -74,12 +77,52 @@ protected:
 
 TEST_F(CurrencyTest, TextsPassThroughAThirtyTwoBitFloat) {
     StartGame();
+    // The game scene shows each currency's picture beside its balance, and no sign before it.
     UIManager::Instance()->UpdateCoinText(1234);
-    EXPECT_EQ(TextOf("CoinText"), "$1.23K");
+    EXPECT_EQ(TextOf("CoinText"), "1.23K");
     UIManager::Instance()->UpdateCoinText(1e12f);  // 999999995904 as a float
-    EXPECT_EQ(TextOf("CoinText"), "$1000B");
+    EXPECT_EQ(TextOf("CoinText"), "1000B");
     UIManager::Instance()->UpdateGemText(1500);
-    EXPECT_EQ(TextOf("GemText"), "$1.5K");
+    EXPECT_EQ(TextOf("GemText"), "1.5K");
+}
+
+// A screen manager whose scene gives no signs puts "$" before both balances; a scene may give each
+// currency a sign of its own, or none.
+TEST_F(CurrencyTest, EachBalanceHasTheSignItsSceneGives) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> coinSign, gemSign;  // none: the field left out of the scene
+        const char* coin;
+        const char* gem;
+    };
+    const Case cases[] = {
+        {"no signs given", std::nullopt, std::nullopt, "$1.23K", "$1.5K"},
+        {"signs of their own", "c ", "g ", "c 1.23K", "g 1.5K"},
+        {"none", "", "", "1.23K", "1.5K"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document = assets().ReadJson("Scenes/Game");
+        ASSERT_TRUE(document);
+        nlohmann::json* found = nullptr;
+        for (nlohmann::json& component : (*document)["objects"][0]["components"])
+            if (component["type"] == "UIManager") found = &component;
+        ASSERT_NE(found, nullptr);
+        nlohmann::json& ui = *found;
+        ui.erase("CoinSign");
+        ui.erase("GemSign");
+        if (c.coinSign) ui["CoinSign"] = *c.coinSign;
+        if (c.gemSign) ui["GemSign"] = *c.gemSign;
+        auto staging = platform::SceneLoader::FromJson(*document, "Game (signs)", &assets(), "Game");
+        ASSERT_TRUE(staging) << staging.error();
+        engine.GetScene().DestroyAll();  // the case before's
+        engine.GetScene().Adopt(**staging);
+        engine.RunFrame();
+        UIManager::Instance()->UpdateCoinText(1234);
+        UIManager::Instance()->UpdateGemText(1500);
+        EXPECT_EQ(TextOf("CoinText"), c.coin);
+        EXPECT_EQ(TextOf("GemText"), c.gem);
+    }
 }
 
 TEST_F(CurrencyTest, EarningAndSpending) {
@@ -90,9 +133,9 @@ TEST_F(CurrencyTest, EarningAndSpending) {
     data().AddCoin(50);
     EXPECT_EQ(settings().GetInt("coin", -1), 50);
     // The game scene's coin counter counts earnings up from the balance shown before.
-    EXPECT_EQ(TextOf("CoinText"), "$0");
+    EXPECT_EQ(TextOf("CoinText"), "0");
     engine.RunFrames(100);
-    EXPECT_EQ(TextOf("CoinText"), "$50");
+    EXPECT_EQ(TextOf("CoinText"), "50");
     data().SetCoin(20);
     EXPECT_FALSE(data().CheckAndSpendMoney(30));
     EXPECT_EQ(data().Coin(), 20);
@@ -101,7 +144,7 @@ TEST_F(CurrencyTest, EarningAndSpending) {
     EXPECT_TRUE(data().CheckAndSpendMoney(-5));  // a negative price pays out
     EXPECT_EQ(data().Coin(), 5);
     data().AddGem(1500);
-    EXPECT_EQ(TextOf("GemText"), "$1.5K");
+    EXPECT_EQ(TextOf("GemText"), "1.5K");
     EXPECT_TRUE(data().CheckAndSpendMoney(500, MoneyType::Gem));
     EXPECT_EQ(data().Gem(), 1000);
     EXPECT_THAT(events, ElementsAre("earned coin", "spent coin", "earned coin", "earned gem", "spent gem"));

@@ -151,7 +151,7 @@ TEST_F(LevelDataTest, AMissingTemplateLeavesTheSceneWithoutALevel) {
     EXPECT_EQ(TextOf("LevelText"), "Level 3");  // the scene runs on
 }
 
-/// A balance hand-edited into text: the game shows $0 and stores 0, and the player's original number
+/// A balance hand-edited into text: the game shows 0 and stores 0, and the player's original number
 /// is kept beside the settings with a warning naming it.
 TEST(HandEditedSettingsTest, ABalanceStoredAsTextIsReportedAndTheOriginalKept) {
     auto data = std::filesystem::temp_directory_path() / "jelly-hand-edited";
@@ -173,8 +173,8 @@ TEST(HandEditedSettingsTest, ABalanceStoredAsTextIsReportedAndTheOriginalKept) {
         auto text = [&](std::string_view name) {
             return engine.GetScene().FindByName(name)->Find<platform::ScreenText>()->GetText();
         };
-        EXPECT_EQ(text("CoinText"), "$0");
-        EXPECT_EQ(text("GemText"), "$5");
+        EXPECT_EQ(text("CoinText"), "0");
+        EXPECT_EQ(text("GemText"), "5");
         EXPECT_EQ(log.Count(platform::LogLevel::Warning), 1u);
         EXPECT_TRUE(log.Contains(R"(/values/coin, a string ("1234") where an integer is read)"));
     }

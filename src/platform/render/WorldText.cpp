@@ -1,12 +1,38 @@
 #include "platform/render/WorldText.h"
 
+#include <algorithm>
+
 #include "platform/core/FieldCodec.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 
 namespace platform {
 
 void WorldText::Describe(ClassBuilder<WorldText>& c) {
     c.Field("Text", &WorldText::Text).Field("Size", &WorldText::Size).AtLeast(0);
     c.Field("Color", &WorldText::TextColor);
+    c.Field("MinScreenShare", &WorldText::MinScreenShare)
+        .AtLeast(0)
+        .Field("MinScreenPixels", &WorldText::MinScreenPixels)
+        .AtLeast(0);
+}
+
+float WorldText::DrawnSize(const Camera& camera) const {
+    const float shorter = float(std::min(Screen::Width(), Screen::Height()));
+    const float least = std::max(MinScreenShare * shorter, MinScreenPixels);
+    if (!(least > 0) || !(Size > 0)) return Size;
+    // The line's height on the screen where the text stands: its middle and a line above it, both
+    // facing the camera.
+    const Vec3 middle = GetTransform().GetPosition();
+    const Vec3 up = camera.GetTransform().Up();
+    const Vec3 low = camera.WorldToScreenPoint(middle);
+    const Vec3 high = camera.WorldToScreenPoint(middle + up * Size);
+    // Behind the camera or in its own plane the text is not drawn anyway.
+    if (!(low.z > 0) || !(high.z > 0)) return Size;
+    const float pixels = glm::length(Vec2(high) - Vec2(low));
+    if (!(pixels > 0) || pixels >= least) return Size;
+    return Size * least / pixels;
 }
 
 }  // namespace platform

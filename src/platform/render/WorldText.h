@@ -1,5 +1,10 @@
 #pragma once
 /// A line of text standing in the world at its object's placement, facing the camera's way.
+///
+/// Its height is given in world units, so how big it shows follows the camera. A text that must stay
+/// readable however the camera frames the world sets a least height on the screen: as a share of the
+/// screen's shorter side (`MinScreenShare`) and in pixels (`MinScreenPixels`); it is then drawn larger,
+/// about its middle, wherever it would show smaller. Both are off (0) unless set.
 
 #include <string>
 
@@ -9,17 +14,27 @@
 
 namespace platform {
 
+class Camera;
+
 class WorldText : public Component {
 public:
     std::string Text;
     /// Height of a line in world units.
     float Size = 0.5f;
     Color TextColor{1, 1, 1, 1};
+    /// The least height of a line on the screen, as a share of the screen's shorter side (0: none).
+    float MinScreenShare = 0;
+    /// The least height of a line on the screen in pixels (0: none).
+    float MinScreenPixels = 0;
 
     static void Describe(ClassBuilder<WorldText>& c);
 
     const std::string& GetText() const { return Text; }
     void SetText(std::string text) { Text = std::move(text); }
+
+    /// The height of a line in world units as `camera` draws the text on the screen (`Screen`): `Size`,
+    /// or more where that would show below the least height on the screen.
+    float DrawnSize(const Camera& camera) const;
 };
 
 }  // namespace platform

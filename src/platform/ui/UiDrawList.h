@@ -12,6 +12,7 @@ namespace platform {
 
 struct Sprite;
 class Font;
+class ScreenText;
 
 struct UiQuad {
     /// Corners in screen pixels.
@@ -45,6 +46,9 @@ struct UiCommand {
     /// A renderer's own texture (a screen raw image's `Texture`), opaque to the interface.
     const void* texture = nullptr;
     bool inverted = false;
+    /// For text: the screen text it draws, its glyphs in the order of its characters (spaces and
+    /// line breaks have none).
+    const ScreenText* text = nullptr;
     std::vector<UiQuad> quads;
 };
 

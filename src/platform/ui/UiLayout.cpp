@@ -242,6 +242,7 @@ private:
         UiCommand command;
         command.kind = UiCommand::Kind::Text;
         command.font = font;
+        command.text = &text;
         for (const std::string_view line : set.lines) {
             const float width = font->Measure(line, size);
             float x = rect.min.x;

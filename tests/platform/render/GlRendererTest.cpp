@@ -33,9 +33,11 @@
 #include "platform/render/WorldText.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DrawnTexts.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenImage.h"
+#include "platform/ui/ScreenText.h"
 
 namespace platform {
 namespace {
@@ -246,6 +248,72 @@ TEST_F(GlRendererTest, WorldTextIsDrawnAtItsObjectFacingTheCamera) {
     EXPECT_GT(dark, 40) << "glyph pixels around the text's centre";
     EXPECT_TRUE(IsBackground(int(centre.x), int(centre.y) - 40)) << "nothing far below it";
     EXPECT_TRUE(IsBackground(int(centre.x) + 70, int(centre.y))) << "nothing far to the right";
+}
+
+// The listing of drawn texts (what the window tests find texts in a screenshot by) agrees with the
+// picture: every dark pixel near a text lies in its glyphs' boxes. A world text with a least height on
+// the screen is drawn at that height however small its own size shows.
+TEST_F(GlRendererTest, TextsAreDrawnWhereTheListingSaysAndWorldTextKeepsItsLeastHeight) {
+    if (Font::Default() == nullptr) GTEST_SKIP() << "skipped: the interface's font is not installed";
+    SceneObject& label = engine.CreateObject("Label");
+    label.GetTransform().SetPosition({0, 3, 0});
+    auto* world = label.AddComponent<WorldText>();
+    world->Text = "HH";
+    world->Size = 0.2f;  // some 4 pixels a line from 13 units away
+    world->TextColor = {0, 0, 0, 1};
+    world->MinScreenPixels = 32;
+    SceneObject& canvasObject = engine.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>()->ReferenceResolution = {float(kWidth), float(kHeight)};
+    SceneObject& panel = engine.CreateObject("Text", &canvasObject.GetTransform());
+    auto* rect = panel.AddComponent<RectTransform>();
+    rect->AnchorMin = rect->AnchorMax = {0.5f, 0.5f};
+    rect->SizeDelta = {120, 40};
+    rect->AnchoredPosition = {0, -80};
+    auto* screen = panel.AddComponent<ScreenText>();
+    screen->Text = "E E";
+    screen->FontSize = 30;
+    screen->TextColor = {0, 0, 0, 1};
+    Draw();
+
+    const std::vector<DrawnText> drawn = DrawnTextsOf(engine.GetScene(), Screen::Size());
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text, "E E");
+    EXPECT_FALSE(drawn[0].inWorld);
+    EXPECT_EQ(drawn[0].glyphs.size(), 2u) << "the space draws nothing";
+    EXPECT_EQ(drawn[1].name, "Label");
+    EXPECT_TRUE(drawn[1].inWorld);
+    EXPECT_EQ(drawn[1].glyphs.size(), 2u);
+    const auto dark = [&](int x, int y) {
+        const Pixel p = At(x, y);
+        return p.r + p.g + p.b < 200;
+    };
+    for (const DrawnText& text : drawn) {
+        SCOPED_TRACE(text.text);
+        const auto inGlyph = [&](int x, int y) {
+            for (const ScreenRect& g : text.glyphs)
+                if (x >= g.min.x - 1 && x <= g.max.x + 1 && y >= g.min.y - 1 && y <= g.max.y + 1) return true;
+            return false;
+        };
+        ScreenRect all = text.glyphs.front();
+        for (const ScreenRect& g : text.glyphs) all = {glm::min(all.min, g.min), glm::max(all.max, g.max)};
+        int inside = 0, outside = 0, lowest = kHeight, highest = -1;
+        for (int y = std::max(0, int(all.min.y) - 12); y <= std::min(kHeight - 1, int(all.max.y) + 12); ++y) {
+            for (int x = std::max(0, int(all.min.x) - 12); x <= std::min(kWidth - 1, int(all.max.x) + 12);
+                 ++x) {
+                if (!dark(x, y)) continue;
+                (inGlyph(x, y) ? inside : outside) += 1;
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y);
+            }
+        }
+        EXPECT_GT(inside, 40);
+        EXPECT_EQ(outside, 0);
+        if (text.inWorld) {
+            // A capital is some five eighths of a line: 32 pixels a line, about 20 a capital.
+            EXPECT_GE(highest - lowest + 1, 18);
+            EXPECT_LE(highest - lowest + 1, 23);
+        }
+    }
 }
 
 TEST_F(GlRendererTest, ASpriteStandsInTheWorldTintedWithItsTransparentPixelsLeftOut) {

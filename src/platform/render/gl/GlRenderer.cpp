@@ -812,7 +812,7 @@ void GlRenderer::Impl::WorldTextPass(const Layer& layer, const Camera& camera, c
     const Vec3 right = camera.GetTransform().Right();
     const Vec3 up = camera.GetTransform().Up();
     for (const WorldText* text : layer.texts) {
-        const float size = text->Size;
+        const float size = text->DrawnSize(camera);
         const float width = font->Measure(text->Text, size);
         const float middle = 0.5f * (font->Ascent(size) + font->Descent(size));
         const Vec3 origin = text->GetTransform().GetPosition();
