@@ -76,8 +76,10 @@ void ExtraSlotShop::ShowAffordable(bool affordable) {
                 image->Tint = dim(look.color);
             }
         } else if (platform::ScreenText* text = look.text.Get()) {
+            // The texts keep their own colours on the dimmed picture, so the offer and what it costs
+            // stay readable; the price alone turns the short colour.
             const bool price = text == PriceText.Get();
-            text->TextColor = affordable ? look.color : price ? ShortPriceColor : dim(look.color);
+            text->TextColor = !affordable && price ? ShortPriceColor : look.color;
         }
     }
 }

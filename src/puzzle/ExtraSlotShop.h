@@ -50,10 +50,10 @@ private:
     platform::Ref<platform::ScreenText> PriceText;
     /// Throbs in a tight spot.
     platform::Ref<Pulse> Highlight;
-    /// Multiplies the colours of the offer's pictures and texts while the player cannot pay.
+    /// Multiplies the colours of the offer's pictures while the player cannot pay (its texts keep theirs).
     platform::Color UnaffordableTint{0.5f, 0.5f, 0.5f, 0.85f};
     /// The price's colour while the player cannot pay.
-    platform::Color ShortPriceColor{1.0f, 0.55f, 0.5f, 1};
+    platform::Color ShortPriceColor{1.0f, 0.78f, 0.74f, 1};
     /// Shown for `MessageTime` seconds after a press without enough coins; its text is `NotEnoughText`.
     platform::Ref<platform::SceneObject> NotEnoughMessage;
     platform::Ref<platform::ScreenText> NotEnoughText;

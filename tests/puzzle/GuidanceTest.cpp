@@ -200,11 +200,11 @@ TEST_F(GuidanceTest, TheExtraSlotIsBoughtWithCoinsAndSavesATightSpot) {
     EXPECT_EQ(Slots().Slots.back()->MyObject.Get(), other);
 }
 
-// Too few coins: the offer shows it is too dear (its pictures and texts dimmed, the price in the short
-// colour, still on show), and a press on it through the pointer says why for two seconds and pays
-// nothing. With enough coins it looks as it was made again.
+// Too few coins: the offer shows it is too dear (its pictures dimmed, its name still in its own colour so
+// it stays readable, the price in the short colour, still on show), and a press on it through the pointer
+// says why for two seconds and pays nothing. With enough coins it looks as it was made again.
 TEST_F(GuidanceTest, TheExtraSlotShowsWhenItIsTooDearAndAPressSaysWhy) {
-    engine.GetSettings().SetInt("coin", 20);
+    engine.GetSettings().SetInt("coin", 30);
     StartLevel(5);
     const platform::Vec2 screen(float(platform::Screen::Width()), float(platform::Screen::Height()));
     auto& offer = Named("ExtraSlot");
@@ -214,14 +214,16 @@ TEST_F(GuidanceTest, TheExtraSlotShowsWhenItIsTooDearAndAPressSaysWhy) {
     ASSERT_EQ(label.GetText(), "+1 slot");
     EXPECT_EQ(price.GetText(), "30");
     EXPECT_TRUE(Named("PriceCoin").IsActiveInHierarchy()) << "the price keeps its coin";
-    // The scene gives the offer's picture and texts their plain white.
-    const platform::Color ownTint{1, 1, 1, 1}, ownLabel{1, 1, 1, 1};
+    // Affordable, the offer shows the colours the scene gives it.
+    const platform::Color ownTint = image.Tint, ownLabel = label.TextColor, ownPrice = price.TextColor;
+    DataManager::Require().SetCoin(20);
+    engine.RunFrame();
     const auto darker = [](platform::Color a, platform::Color b) {
         return a.r + a.g + a.b < b.r + b.g + b.b - 0.3f;
     };
     EXPECT_TRUE(darker(image.Tint, ownTint)) << "the offer is dimmed";
-    EXPECT_TRUE(darker(label.TextColor, ownLabel)) << "and so is its name";
-    EXPECT_FALSE(price.TextColor == ownLabel) << "the price shows it is short";
+    EXPECT_TRUE(label.TextColor == ownLabel) << "and its name stays readable on it";
+    EXPECT_FALSE(price.TextColor == ownPrice) << "the price shows it is short";
 
     const platform::ScreenRect at = platform::ScreenRectOf(*offer.Find<platform::RectTransform>(), screen);
     EXPECT_FALSE(On("NotEnoughCoins"));
@@ -247,7 +249,7 @@ TEST_F(GuidanceTest, TheExtraSlotShowsWhenItIsTooDearAndAPressSaysWhy) {
     engine.RunFrame();
     EXPECT_TRUE(image.Tint == ownTint) << "affordable, the offer has its own colours again";
     EXPECT_TRUE(label.TextColor == ownLabel);
-    EXPECT_TRUE(price.TextColor == ownLabel);
+    EXPECT_TRUE(price.TextColor == ownPrice);
 }
 
 // Where the queue runs off the screen, the marks show the colours of the hidden pipes in queue order,
