@@ -16,6 +16,7 @@
 #include "platform/render/DebugLines.h"
 #include "platform/tween/Tweens.h"
 #include "puzzle/LevelSolver.h"
+#include "puzzle/SlotManager.h"
 #include "puzzle/VisualManager.h"
 
 namespace jelly {
@@ -76,7 +77,10 @@ void JellyPoint::OnContactBegin(const platform::ContactInfo& contact) {
 // --- Jelly: set-up and colour -------------------------------------------------------------------------
 
 void Jelly::Describe(platform::ClassBuilder<Jelly>& c) {
-    c.Field("Center", &Jelly::Center).Field("JellyColor", &Jelly::JellyColor);
+    c.Field("Center", &Jelly::Center)
+        .Field("JellyColor", &Jelly::JellyColor)
+        .Field("FrozenForDrops", &Jelly::FrozenForDrops)
+        .Field("HiddenColour", &Jelly::HiddenColour);
     c.Operation("SetJelly", &Jelly::SetJelly)
         .Operation("UpdateColorByEditor", &Jelly::UpdateColorByEditor)
         .Operation("Disable", &Jelly::Disable)
@@ -121,6 +125,7 @@ void Jelly::OnSetUp() {
     mFixedJoint = joint;
 
     SetJelly();
+    MakeMark();
 }
 
 void Jelly::SetJelly() {
@@ -163,6 +168,59 @@ platform::Routine Jelly::ChangeColor() {
             renderer->SetMaterial(myColourMaterial);
         co_await platform::WaitSeconds(pause);
     }
+}
+
+int Jelly::DropsToThaw() const {
+    if (FrozenForDrops <= 0 || _disabled) return 0;
+    const SlotManager* slots = SlotManager::Instance();
+    return std::max(0, FrozenForDrops - (slots != nullptr ? slots->DropsMade() : 0));
+}
+
+bool Jelly::ColourShown() const {
+    if (!HiddenColour || colourSeen_ || _disabled || !Covered()) colourSeen_ = true;
+    return colourSeen_;
+}
+
+platform::AssetRef<platform::Material> Jelly::DrawnMaterial() const {
+    if (!ColourShown()) return ColourMaterial(JellyColor::Gray);
+    if (Frozen() && iceMaterial_) return iceMaterial_;
+    return myColourMaterial;
+}
+
+void Jelly::MakeMark() {
+    if (FrozenForDrops <= 0 && !HiddenColour) return;
+    if (FrozenForDrops > 0 && myColourMaterial) {
+        // The colour under a sheet of ice: paled towards a cold blue, and glossier.
+        auto ice = std::make_shared<platform::Material>(*myColourMaterial.Get());
+        ice->path += " (iced)";
+        const platform::Color cold{0.78f, 0.9f, 1.0f, 1.0f};
+        ice->mainColor = {glm::mix(ice->mainColor.r, cold.r, 0.6f), glm::mix(ice->mainColor.g, cold.g, 0.6f),
+                          glm::mix(ice->mainColor.b, cold.b, 0.6f), 1.0f};
+        ice->smoothness = 0.95f;
+        iceMaterial_ = platform::AssetRef<platform::Material>(myColourMaterial.GetPath(), std::move(ice));
+    }
+    platform::SceneObject& label = GetEngine().CreateObject("Mark", &Center->GetTransform());
+    // In front of the body, which rises towards the camera.
+    label.GetTransform().SetLocalPosition({0, 0, -0.5f});
+    platform::WorldText* text = label.AddComponent<platform::WorldText>();
+    text->Size = 0.4f;
+    mark_ = text;
+    UpdateMark();
+}
+
+void Jelly::UpdateMark() {
+    platform::WorldText* text = mark_.Get();
+    if (text == nullptr) return;
+    const int drops = DropsToThaw();
+    const bool hidden = !ColourShown();
+    if (drops == 0 && !hidden) {
+        text->GetObject().SetActive(false);
+        return;
+    }
+    // The frozen count comes first: a hidden jelly that is also frozen is taken only once it thaws.
+    text->SetText(drops > 0 ? std::to_string(drops) : std::string("?"));
+    text->TextColor = drops > 0 ? platform::Color{0.2f, 0.35f, 0.6f, 1} : platform::Color{1, 1, 1, 1};
+    text->GetObject().SetActive(true);
 }
 
 void Jelly::UpdateColorByEditor() {
@@ -306,8 +364,9 @@ void Jelly::Move(Vec3 point) {
     platform::Transform& transform = center.GetTransform();
     const Vec3 p = transform.GetPosition();
     Vec3 step = (point - p) * t;
-    if (Covered()) {
-        // Something stands above it: it stirs in its place and goes no further, whichever way it is led.
+    if (Held()) {
+        // Something stands above it, or it is frozen: it stirs in its place and goes no further,
+        // whichever way it is led.
         const Vec3 off = p + step - lastPos;
         if (glm::length(off) > kCoveredReach) step = lastPos + off * (kCoveredReach / glm::length(off)) - p;
     }
@@ -370,6 +429,7 @@ Vec3 Jelly::GiveWay(Vec3 step) {
 }
 
 void Jelly::OnEveryFrame() {
+    UpdateMark();
     if (!awayFromPlace_ || GetEngine().GetTime().FrameCount() <= pushedFrame_ + 1) return;
     if (!AtRest()) {
         awayFromPlace_ = false;  // taken, or out of play: its own way home is the hand's business
