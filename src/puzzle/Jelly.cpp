@@ -182,25 +182,28 @@ bool Jelly::ColourShown() const {
 }
 
 platform::AssetRef<platform::Material> Jelly::DrawnMaterial() const {
-    if (!ColourShown()) return ColourMaterial(JellyColor::Gray);
-    if (Frozen() && iceMaterial_) return iceMaterial_;
-    return myColourMaterial;
+    return ColourShown() ? myColourMaterial : ColourMaterial(JellyColor::Gray);
 }
 
 void Jelly::MakeMark() {
     if (FrozenForDrops <= 0 && !HiddenColour) return;
-    if (FrozenForDrops > 0 && myColourMaterial) {
-        // The colour under a sheet of ice: paled towards a cold blue, and glossier.
-        auto ice = std::make_shared<platform::Material>(*myColourMaterial.Get());
-        ice->path += " (iced)";
-        const platform::Color cold{0.78f, 0.9f, 1.0f, 1.0f};
-        ice->mainColor = {glm::mix(ice->mainColor.r, cold.r, 0.6f), glm::mix(ice->mainColor.g, cold.g, 0.6f),
-                          glm::mix(ice->mainColor.b, cold.b, 0.6f), 1.0f};
+    platform::Transform& centre = Center->GetTransform();
+    if (FrozenForDrops > 0) {
+        // A block of ice over the body: pale, glossy and see-through, so the colour shows through it.
+        auto ice = std::make_shared<platform::Material>();
+        ice->path = "(ice)";
+        ice->mainColor = {0.82f, 0.93f, 1.0f, 0.5f};
         ice->smoothness = 0.95f;
-        iceMaterial_ = platform::AssetRef<platform::Material>(myColourMaterial.GetPath(), std::move(ice));
+        platform::SceneObject& block = GetEngine().CreateObject("Ice", &centre);
+        block.GetTransform().SetLocalPosition({0, 0, -0.15f});
+        block.GetTransform().SetLocalScale({0.9f, 0.9f, 0.5f});
+        platform::MeshRenderer* renderer = block.AddComponent<platform::MeshRenderer>();
+        renderer->Mesh = platform::MeshShape::Box;
+        renderer->SetMaterial(platform::AssetRef<platform::Material>("", std::move(ice)));
+        iceBlock_ = renderer;
     }
-    platform::SceneObject& label = GetEngine().CreateObject("Mark", &Center->GetTransform());
-    // In front of the body, which rises towards the camera.
+    platform::SceneObject& label = GetEngine().CreateObject("Mark", &centre);
+    // In front of the body, which rises towards the camera, and of the ice.
     label.GetTransform().SetLocalPosition({0, 0, -0.5f});
     platform::WorldText* text = label.AddComponent<platform::WorldText>();
     text->Size = 0.4f;
@@ -213,13 +216,14 @@ void Jelly::UpdateMark() {
     if (text == nullptr) return;
     const int drops = DropsToThaw();
     const bool hidden = !ColourShown();
+    if (platform::MeshRenderer* block = iceBlock_.Get()) block->GetObject().SetActive(drops > 0);
     if (drops == 0 && !hidden) {
         text->GetObject().SetActive(false);
         return;
     }
     // The frozen count comes first: a hidden jelly that is also frozen is taken only once it thaws.
     text->SetText(drops > 0 ? std::to_string(drops) : std::string("?"));
-    text->TextColor = drops > 0 ? platform::Color{0.2f, 0.35f, 0.6f, 1} : platform::Color{1, 1, 1, 1};
+    text->TextColor = drops > 0 ? platform::Color{0.15f, 0.3f, 0.55f, 1} : platform::Color{1, 1, 1, 1};
     text->GetObject().SetActive(true);
 }
 

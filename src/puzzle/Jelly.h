@@ -76,7 +76,7 @@ public:
     platform::AssetRef<platform::Material> myColourMaterial;
     /// A frozen jelly: it cannot be taken (it stays in its place, as a covered one does, and the drop
     /// zone does not take it) until this many drops have been made in the level. 0: not frozen. Drawn
-    /// iced over, with the drops still to come on it.
+    /// in a block of ice, with the drops still to come on it.
     int FrozenForDrops = 0;
     /// Its colour is not shown (grey, with a "?") until nothing stands above it; from then on it is.
     bool HiddenColour = false;
@@ -115,8 +115,7 @@ public:
     bool ColourShown() const;
     /// Its colour as the player sees it: `JellyColor`, or `Gray` while it is hidden.
     jelly::JellyColor SeenColour() const { return ColourShown() ? JellyColor : JellyColor::Gray; }
-    /// The material the body is drawn with: the colour's, grey while the colour is hidden, iced over
-    /// while frozen.
+    /// The material the body is drawn with: the colour's, or grey while the colour is hidden.
     platform::AssetRef<platform::Material> DrawnMaterial() const;
     /// Takes the jelly into the player's hand, dropping a pending `Unselect`.
     void Select();
@@ -163,8 +162,8 @@ public:
 
 private:
     platform::Routine ChangeColor();
-    /// The label over a frozen or hidden jelly (the drops to thaw, or "?"), made at set-up; updated
-    /// every frame, gone once the jelly is neither.
+    /// The label over a frozen or hidden jelly (the drops to thaw, or "?") and a frozen one's ice, made
+    /// at set-up; updated every frame, switched off once the jelly is neither.
     void MakeMark();
     void UpdateMark();
     /// Removes the jelly's object 0.25 s from now.
@@ -211,7 +210,7 @@ private:
     /// A hidden jelly once seen stays seen.
     mutable bool colourSeen_ = false;
     platform::Ref<platform::WorldText> mark_;
-    platform::AssetRef<platform::Material> iceMaterial_;
+    platform::Ref<platform::MeshRenderer> iceBlock_;
 };
 
 }  // namespace jelly

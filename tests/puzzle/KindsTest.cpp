@@ -43,6 +43,12 @@ protected:
         for (auto* text : j.GetObject().FindAllInDescendants<platform::WorldText>(true)) return text;
         return nullptr;
     }
+    /// Whether a block of ice is drawn on the jelly.
+    bool IceShown(const Jelly& j) {
+        for (auto* mesh : j.GetObject().FindAllInDescendants<platform::MeshRenderer>(false))
+            if (mesh->Mesh == platform::MeshShape::Box && mesh->IsEnabled()) return true;
+        return false;
+    }
     const platform::Material* Drawn(const Jelly& j) {
         return j.GetObject().Find<platform::DynamicMeshRenderer>()->GetMaterial().Get();
     }
@@ -76,7 +82,8 @@ TEST_F(KindsTest, AFrozenJellyIsTakenOnlyAfterItsDrops) {
         ASSERT_NE(Mark(frozen), nullptr);
         EXPECT_TRUE(Mark(frozen)->GetObject().IsActiveInHierarchy());
         EXPECT_EQ(Mark(frozen)->GetText(), std::to_string(2 - made));
-        EXPECT_NE(Drawn(frozen), ColourMaterial(JellyColor::Red)) << "drawn iced over";
+        EXPECT_TRUE(IceShown(frozen));
+        EXPECT_EQ(Drawn(frozen), ColourMaterial(JellyColor::Red)) << "its colour shows through the ice";
         // Pressed and dragged to the zone, it stirs in its place and is not taken.
         Press(frozen);
         ASSERT_TRUE(frozen.Selected());
@@ -95,7 +102,7 @@ TEST_F(KindsTest, AFrozenJellyIsTakenOnlyAfterItsDrops) {
     }
     // Two drops made: thawed, drawn in its colour, and taken.
     EXPECT_FALSE(frozen.Frozen());
-    EXPECT_EQ(Drawn(frozen), ColourMaterial(JellyColor::Red));
+    EXPECT_FALSE(IceShown(frozen));
     EXPECT_FALSE(Mark(frozen)->GetObject().IsActiveInHierarchy());
     EXPECT_TRUE(DropIt(frozen));
 }
@@ -123,6 +130,7 @@ TEST_F(KindsTest, AHiddenJellyShowsItsColourOnceUncovered) {
     // An uncovered jelly that hides nothing shows its colour and no mark.
     EXPECT_EQ(Drawn(*jellies[2]), ColourMaterial(JellyColor::Red));
     EXPECT_EQ(Mark(*jellies[2]), nullptr);
+    EXPECT_FALSE(IceShown(hidden));
 
     ASSERT_TRUE(DropIt(*jellies[0]));  // the blue above, into a waiting slot
     EXPECT_TRUE(hidden.ColourShown());
