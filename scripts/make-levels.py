@@ -404,7 +404,8 @@ def kind_hint(kind):
              "components": [{"type": "TutorialModule_Text3D", "text": text, "drawOverScene": True,
                              "textContent": {"ref": f"{kind}LabelText"}}],
              "children": [{"id": f"{kind}LabelText", "name": "Text",
-                           "components": [{"type": "WorldText", "Text": "", "Size": 0.32}]}]},
+                           "components": [{"type": "WorldText", "Text": "", "Size": 0.32,
+                                          "Color": [0.22, 0.2, 0.36, 1]}]}]},
         ],
     }
 
