@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Writes the puzzle's content into assets/: the colour materials, the jelly and pipe templates and the
 twenty level templates; the first level carries the hint that teaches the game (a pointing hand of
-the tutorial system).
+the tutorial system). Some levels have frozen jellies (taken only after a few drops) and jellies whose
+colour is hidden while another stands above them (`KINDS`); the first level with each kind carries a
+first-time hint for it.
 
     python3 scripts/make-levels.py
+    python3 scripts/make-levels.py --kinds-only   # only the kinds and their hints, into the templates as they are
 
 The files are plain scene data and may be edited by hand afterwards; running the script again writes
 them anew from the tables below. Only the standard library is used.
@@ -34,6 +37,13 @@ POINT_LAYER = 8
 # The first level's hint: the hand picture's size and the key its stored flag is kept under.
 HAND_PIXELS_PER_UNIT = 90
 HINT_SAVE_KEY = "FirstLevelHint"
+# The jellies of new kinds by level: how many are frozen and for how many drops (the jellies at the top
+# of their columns, nearest the middle), and how many hide their colour (the second row's, nearest the
+# middle). The first level with a kind carries its hint.
+KINDS = {6: {"frozen": (1, 3)}, 8: {"frozen": (2, 3)}, 11: {"hidden": 2}, 13: {"frozen": (1, 4), "hidden": 2},
+         16: {"frozen": (2, 4), "hidden": 3}}
+KIND_HINTS = {"frozen": ("FrozenJellyHint", "Ice melts after the drops on it"),
+              "hidden": ("HiddenJellyHint", "? shows its colour once uncovered")}
 
 
 def write(path, document):
@@ -362,6 +372,82 @@ def first_level_hint(hint_jelly):
     }
 
 
+def kind_hint(kind):
+    """The first-time hint for a kind of jelly: a label of the tutorial system over the field, shown from
+    the level's start until the first jelly enters the drop zone; its stored flag keeps it away for good.
+    Laid out as the first level's hint, with its own save key."""
+    key, text = KIND_HINTS[kind]
+    zone, size = drop_zone()
+    return {
+        "id": f"{kind}Hint", "name": key,
+        "components": [{"type": "TutorialManager", "DebugMode": False,
+                        "DoNotShowAgainOnceTheTutorialsAreComplete": True, "SaveKey": key}],
+        "children": [
+            {"name": f"Meet{kind.capitalize()}Jellies",
+             "components": [{"type": "Tutorial", "TutorialName": f"Meet {kind} jellies"}],
+             "children": [{
+                 "name": "FirstDrop",
+                 "components": [{
+                     "type": "TutorialStage", "TutorialStageName": "First drop", "startDelay": 0.5,
+                     "StageStartTrigger": "AutomaticRun", "StageEndTrigger": "Collision",
+                     "EndCollisionTarget": {"CollisionTag": "JellyPoint", "IsTrigger": True,
+                                            "YourCollider": {"ref": f"{kind}Zone", "component": "BoxCollider"}},
+                     "MyModules": [{"ref": f"{kind}Label", "component": "TutorialModule_Text3D"}],
+                 }],
+             }]},
+            {"id": f"{kind}Zone", "name": "DropZoneWatch", "transform": {"position": zone},
+             "components": [{"type": "BoxCollider", "IsTrigger": True, "Size": size},
+                            {"type": "RigidBody", "IsKinematic": True, "UseGravity": False}]},
+            # Between the field's top row and the drop zone, in front of the jellies.
+            {"id": f"{kind}Label", "name": "Label", "active": False,
+             "transform": {"position": [0, 2.15, -0.8]},
+             "components": [{"type": "TutorialModule_Text3D", "text": text, "drawOverScene": True,
+                             "textContent": {"ref": f"{kind}LabelText"}}],
+             "children": [{"id": f"{kind}LabelText", "name": "Text",
+                           "components": [{"type": "WorldText", "Text": "", "Size": 0.32,
+                                          "Color": [0.22, 0.2, 0.36, 1]}]}]},
+        ],
+    }
+
+
+def first_level_of(kind):
+    return min(number for number, kinds in KINDS.items() if kind in kinds)
+
+
+def mark_kinds(number, children):
+    """Marks the jellies of `KINDS[number]` in the level's children and adds the first-time hints."""
+    kinds = KINDS.get(number, {})
+    jellies = [c for c in children if c.get("template") == "Templates/Jelly"]
+    for c in jellies:
+        c["components"][0].pop("FrozenForDrops", None)
+        c["components"][0].pop("HiddenColour", None)
+    children[:] = [c for c in children if c.get("name") not in {key for key, _ in KIND_HINTS.values()}]
+    rows = sorted({round(c["transform"]["position"][1], 3) for c in jellies}, reverse=True)
+    def row(index):
+        return sorted((c for c in jellies if round(c["transform"]["position"][1], 3) == rows[index]),
+                      key=lambda c: abs(c["transform"]["position"][0]))
+    if "frozen" in kinds:
+        count, drops = kinds["frozen"]
+        for c in row(0)[:count]:
+            c["components"][0]["FrozenForDrops"] = drops
+    if "hidden" in kinds:
+        for c in row(1)[:kinds["hidden"]]:
+            c["components"][0]["HiddenColour"] = True
+    for kind in kinds:
+        if first_level_of(kind) == number:
+            children.append(kind_hint(kind))
+
+
+def kinds_only():
+    """Writes the kinds and their hints into the level templates as they stand."""
+    for number in range(1, len(LEVELS) + 1):
+        path = os.path.join(ROOT, "LevelData", f"Level{number}.json")
+        with open(path) as f:
+            document = json.load(f)
+        mark_kinds(number, document["objects"][0]["children"])
+        write(f"LevelData/Level{number}.json", document)
+
+
 def level(number, pipes, places):
     children = [{"id": "center", "name": "CenterPoint", "transform": {"position": [0, -1.5, 0]}}]
     for k, colour in enumerate(pipes):
@@ -383,6 +469,7 @@ def level(number, pipes, places):
         children.append(jelly)
     if hinted is not None:
         children.append(first_level_hint("hintJelly"))
+    mark_kinds(number, children)
     write(f"LevelData/Level{number}.json", {"format": 1, "objects": [{
         "id": "level", "name": f"Level{number}",
         "components": [{"type": "Level", "CenterPoint": {"ref": "center"}}],
@@ -399,4 +486,5 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    import sys
+    kinds_only() if sys.argv[1:] == ["--kinds-only"] else main()

@@ -38,7 +38,7 @@ void DropGuide::OnEveryFrame() {
     const SlotManager* slots = SlotManager::Instance();
     Jelly* held = input != nullptr ? input->GetSelectedJelly() : nullptr;
     if (game == nullptr || game->GameStatus != GameStatus::Playing || held == nullptr || held->Disabled() ||
-        held->Covered() || slots == nullptr) {
+        held->Held() || slots == nullptr) {
         Light(Target::None, nullptr, nullptr);
         return;
     }

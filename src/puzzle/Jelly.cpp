@@ -16,6 +16,7 @@
 #include "platform/render/DebugLines.h"
 #include "platform/tween/Tweens.h"
 #include "puzzle/LevelSolver.h"
+#include "puzzle/SlotManager.h"
 #include "puzzle/VisualManager.h"
 
 namespace jelly {
@@ -76,7 +77,10 @@ void JellyPoint::OnContactBegin(const platform::ContactInfo& contact) {
 // --- Jelly: set-up and colour -------------------------------------------------------------------------
 
 void Jelly::Describe(platform::ClassBuilder<Jelly>& c) {
-    c.Field("Center", &Jelly::Center).Field("JellyColor", &Jelly::JellyColor);
+    c.Field("Center", &Jelly::Center)
+        .Field("JellyColor", &Jelly::JellyColor)
+        .Field("FrozenForDrops", &Jelly::FrozenForDrops)
+        .Field("HiddenColour", &Jelly::HiddenColour);
     c.Operation("SetJelly", &Jelly::SetJelly)
         .Operation("UpdateColorByEditor", &Jelly::UpdateColorByEditor)
         .Operation("Disable", &Jelly::Disable)
@@ -121,6 +125,7 @@ void Jelly::OnSetUp() {
     mFixedJoint = joint;
 
     SetJelly();
+    MakeMark();
 }
 
 void Jelly::SetJelly() {
@@ -163,6 +168,63 @@ platform::Routine Jelly::ChangeColor() {
             renderer->SetMaterial(myColourMaterial);
         co_await platform::WaitSeconds(pause);
     }
+}
+
+int Jelly::DropsToThaw() const {
+    if (FrozenForDrops <= 0 || _disabled) return 0;
+    const SlotManager* slots = SlotManager::Instance();
+    return std::max(0, FrozenForDrops - (slots != nullptr ? slots->DropsMade() : 0));
+}
+
+bool Jelly::ColourShown() const {
+    if (!HiddenColour || colourSeen_ || _disabled || !Covered()) colourSeen_ = true;
+    return colourSeen_;
+}
+
+platform::AssetRef<platform::Material> Jelly::DrawnMaterial() const {
+    return ColourShown() ? myColourMaterial : ColourMaterial(JellyColor::Gray);
+}
+
+void Jelly::MakeMark() {
+    if (FrozenForDrops <= 0 && !HiddenColour) return;
+    platform::Transform& centre = Center->GetTransform();
+    if (FrozenForDrops > 0) {
+        // A block of ice over the body: pale, glossy and see-through, so the colour shows through it.
+        auto ice = std::make_shared<platform::Material>();
+        ice->path = "(ice)";
+        ice->mainColor = {0.82f, 0.93f, 1.0f, 0.5f};
+        ice->smoothness = 0.95f;
+        platform::SceneObject& block = GetEngine().CreateObject("Ice", &centre);
+        block.GetTransform().SetLocalPosition({0, 0, -0.15f});
+        block.GetTransform().SetLocalScale({0.9f, 0.9f, 0.5f});
+        platform::MeshRenderer* renderer = block.AddComponent<platform::MeshRenderer>();
+        renderer->Mesh = platform::MeshShape::Box;
+        renderer->SetMaterial(platform::AssetRef<platform::Material>("", std::move(ice)));
+        iceBlock_ = renderer;
+    }
+    platform::SceneObject& label = GetEngine().CreateObject("Mark", &centre);
+    // In front of the body, which rises towards the camera, and of the ice.
+    label.GetTransform().SetLocalPosition({0, 0, -0.5f});
+    platform::WorldText* text = label.AddComponent<platform::WorldText>();
+    text->Size = 0.4f;
+    mark_ = text;
+    UpdateMark();
+}
+
+void Jelly::UpdateMark() {
+    platform::WorldText* text = mark_.Get();
+    if (text == nullptr) return;
+    const int drops = DropsToThaw();
+    const bool hidden = !ColourShown();
+    if (platform::MeshRenderer* block = iceBlock_.Get()) block->GetObject().SetActive(drops > 0);
+    if (drops == 0 && !hidden) {
+        text->GetObject().SetActive(false);
+        return;
+    }
+    // The frozen count comes first: a hidden jelly that is also frozen is taken only once it thaws.
+    text->SetText(drops > 0 ? std::to_string(drops) : std::string("?"));
+    text->TextColor = drops > 0 ? platform::Color{0.15f, 0.3f, 0.55f, 1} : platform::Color{1, 1, 1, 1};
+    text->GetObject().SetActive(true);
 }
 
 void Jelly::UpdateColorByEditor() {
@@ -306,8 +368,9 @@ void Jelly::Move(Vec3 point) {
     platform::Transform& transform = center.GetTransform();
     const Vec3 p = transform.GetPosition();
     Vec3 step = (point - p) * t;
-    if (Covered()) {
-        // Something stands above it: it stirs in its place and goes no further, whichever way it is led.
+    if (Held()) {
+        // Something stands above it, or it is frozen: it stirs in its place and goes no further,
+        // whichever way it is led.
         const Vec3 off = p + step - lastPos;
         if (glm::length(off) > kCoveredReach) step = lastPos + off * (kCoveredReach / glm::length(off)) - p;
     }
@@ -370,6 +433,7 @@ Vec3 Jelly::GiveWay(Vec3 step) {
 }
 
 void Jelly::OnEveryFrame() {
+    UpdateMark();
     if (!awayFromPlace_ || GetEngine().GetTime().FrameCount() <= pushedFrame_ + 1) return;
     if (!AtRest()) {
         awayFromPlace_ = false;  // taken, or out of play: its own way home is the hand's business

@@ -19,6 +19,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
+#include "platform/render/WorldText.h"
 #include "puzzle/JellyColor.h"
 
 namespace platform {
@@ -73,6 +74,12 @@ public:
     jelly::JellyColor JellyColor = jelly::JellyColor::Default;
     /// The colour material from `VisualManager`, set by `SetJelly`.
     platform::AssetRef<platform::Material> myColourMaterial;
+    /// A frozen jelly: it cannot be taken (it stays in its place, as a covered one does, and the drop
+    /// zone does not take it) until this many drops have been made in the level. 0: not frozen. Drawn
+    /// in a block of ice, with the drops still to come on it.
+    int FrozenForDrops = 0;
+    /// Its colour is not shown (grey, with a "?") until nothing stands above it; from then on it is.
+    bool HiddenColour = false;
 
     static void Describe(platform::ClassBuilder<Jelly>& c);
 
@@ -99,6 +106,17 @@ public:
     /// `kCoveredReach` of its place and the drop zone does not take it, until the one above is gone.
     bool Covered() const;
     static constexpr float kCoveredReach = 0.2f;
+    /// The drops still to be made before a frozen jelly thaws (0 for one that is not frozen, or thawed).
+    int DropsToThaw() const;
+    bool Frozen() const { return DropsToThaw() > 0; }
+    /// Covered or frozen: it stays in its place and the drop zone does not take it.
+    bool Held() const { return Covered() || Frozen(); }
+    /// Whether the player sees its colour: always, but for a hidden one still covered.
+    bool ColourShown() const;
+    /// Its colour as the player sees it: `JellyColor`, or `Gray` while it is hidden.
+    jelly::JellyColor SeenColour() const { return ColourShown() ? JellyColor : JellyColor::Gray; }
+    /// The material the body is drawn with: the colour's, or grey while the colour is hidden.
+    platform::AssetRef<platform::Material> DrawnMaterial() const;
     /// Takes the jelly into the player's hand, dropping a pending `Unselect`.
     void Select();
     /// Pulls the centre one frame's step towards the world point `point`, unless all three feelers touch
@@ -139,11 +157,15 @@ public:
     /// covers per second once nothing pushes it.
     static constexpr float kGiveDistance = 0.2f;
     static constexpr float kGiveBackRate = 8.0f;
-    /// Back towards its place after being pushed aside.
+    /// Back towards its place after being pushed aside; keeps the mark of a frozen or hidden jelly true.
     void OnEveryFrame() override;
 
 private:
     platform::Routine ChangeColor();
+    /// The label over a frozen or hidden jelly (the drops to thaw, or "?") and a frozen one's ice, made
+    /// at set-up; updated every frame, switched off once the jelly is neither.
+    void MakeMark();
+    void UpdateMark();
     /// Removes the jelly's object 0.25 s from now.
     void Destroy();
     /// Whether the feeler from the centre along `direction` touches a point of another jelly.
@@ -185,6 +207,10 @@ private:
     int64_t pushedFrame_ = -2;
     /// Pushed from its place and not back yet.
     bool awayFromPlace_ = false;
+    /// A hidden jelly once seen stays seen.
+    mutable bool colourSeen_ = false;
+    platform::Ref<platform::WorldText> mark_;
+    platform::Ref<platform::MeshRenderer> iceBlock_;
 };
 
 }  // namespace jelly

@@ -127,7 +127,7 @@ void JellySkin::Rebuild(float dt) {
     platform::RigidBody* center = jelly != nullptr ? jelly->GetCenter() : nullptr;
     if (center == nullptr || jelly->Points.empty()) return;
     if (platform::DynamicMeshRenderer* renderer = renderer_.Get())
-        renderer->SetMaterial(jelly->myColourMaterial);
+        renderer->SetMaterial(jelly->DrawnMaterial());
 
     const size_t n = size_t(std::max(Segments, 8));
     const Vec3 c3 = center->GetTransform().GetPosition();

@@ -35,6 +35,13 @@ constexpr int kFirstWaitPercent = 30;
 constexpr int kMostWaitPercent = 50;
 constexpr int kRows = 6;
 constexpr int kPipePlaces = 3;
+// Frozen jellies from this counter on, hidden ones from the next, one more every `kKindStep` counters.
+constexpr int kFirstFrozen = 6;
+constexpr int kFirstHidden = 11;
+constexpr int kKindStep = 5;
+constexpr int kMostOfAKind = 3;
+/// The most drops a jelly is frozen for (the count on it stays short).
+constexpr int kMostFrozenDrops = 9;
 
 // The layout of the templates: the field's columns and rows, and the queue of pipes.
 constexpr float kColumnSpacing = 1.0f;
@@ -83,6 +90,8 @@ struct Draw {
     struct Place {
         float x, y;
         int colour;
+        int frozenForDrops = 0;
+        bool hidden = false;
     };
     std::vector<Place> places;
 };
@@ -118,22 +127,51 @@ std::optional<Draw> DrawLevel(const LevelGrowth& g, int waitingSlots, uint64_t s
         play.push_back(colour);
     }
 
-    // Dealt top down: the first jellies of the play go highest, where they are free first.
-    std::vector<std::vector<int>> stacks(size_t(g.columns));
+    // Dealt top down: the first jellies of the play go highest, where they are free first. Each keeps
+    // its place in the play.
+    std::vector<std::vector<size_t>> stacks(size_t(g.columns));
     std::vector<size_t> open;
-    for (int colour : play) {
+    for (size_t k = 0; k < play.size(); ++k) {
         open.clear();
         for (size_t s = 0; s < stacks.size(); ++s) {
             if (int(stacks[s].size()) < g.rows) open.push_back(s);
         }
         if (open.empty()) return std::nullopt;  // the field is too small (not for the sizes of GrowthFor)
-        stacks[open[size_t(random.Range(0, int(open.size())))]].push_back(colour);
+        stacks[open[size_t(random.Range(0, int(open.size())))]].push_back(k);
     }
+    std::vector<size_t> order;  // the play index of each place
     for (size_t c = 0; c < stacks.size(); ++c) {
         const float x = (float(c) - float(g.columns - 1) / 2) * kColumnSpacing;
         for (size_t r = 0; r < stacks[c].size(); ++r) {
-            d.places.push_back({x, kFieldTop - float(r) * kRowSpacing, stacks[c][r]});
+            d.places.push_back({x, kFieldTop - float(r) * kRowSpacing, play[stacks[c][r]]});
+            order.push_back(stacks[c][r]);
         }
+    }
+
+    // The kinds, drawn after the layout so that a level without them comes out as before. A jelly is
+    // frozen for no more drops than come before it in the intended play, which stays possible; a hidden
+    // one stands below the top of its column, so it starts hidden.
+    auto pick = [&](int count, auto&& fits) {
+        std::vector<size_t> candidates;
+        for (size_t i = 0; i < d.places.size(); ++i) {
+            if (fits(i)) candidates.push_back(i);
+        }
+        std::vector<size_t> chosen;
+        for (int n = 0; n < count && !candidates.empty(); ++n) {
+            const size_t at = size_t(random.Range(0, int(candidates.size())));
+            chosen.push_back(candidates[at]);
+            candidates.erase(candidates.begin() + std::ptrdiff_t(at));
+        }
+        return chosen;
+    };
+    for (size_t i : pick(g.frozen, [&](size_t i) { return order[i] >= 2; })) {
+        const int most = std::min(int(order[i]), kMostFrozenDrops);
+        d.places[i].frozenForDrops = random.Range(2, most + 1);
+    }
+    for (size_t i : pick(g.hidden, [&](size_t i) {
+             return d.places[i].y < kFieldTop - kRowSpacing / 2 && d.places[i].frozenForDrops == 0;
+         })) {
+        d.places[i].hidden = true;
     }
     return d;
 }
@@ -165,14 +203,20 @@ LevelGrowth GrowthFor(int counter) {
         g.columns = row.columns;
         g.rows = row.rows;
         g.waitPercent = kFirstWaitPercent;
-        return g;
     }
-    const int past = counter - int(kTemplateRows.size());  // 1 for the first counter past the templates
-    g.pipes = std::min(kMostPipes, 16 + past / 8);
-    g.colours = int(kPalette.size());
-    g.rows = kRows;
-    g.columns = (g.Jellies() + g.rows - 1) / g.rows;
-    g.waitPercent = std::min(kMostWaitPercent, kFirstWaitPercent + 5 * (past / 10));
+    if (counter > int(kTemplateRows.size())) {
+        const int past = counter - int(kTemplateRows.size());  // 1 for the first counter past the templates
+        g.pipes = std::min(kMostPipes, 16 + past / 8);
+        g.colours = int(kPalette.size());
+        g.rows = kRows;
+        g.columns = (g.Jellies() + g.rows - 1) / g.rows;
+        g.waitPercent = std::min(kMostWaitPercent, kFirstWaitPercent + 5 * (past / 10));
+    }
+    auto kinds = [&](int first) {
+        return counter < first ? 0 : std::min(kMostOfAKind, 1 + (counter - first) / kKindStep);
+    };
+    g.frozen = kinds(kFirstFrozen);
+    g.hidden = kinds(kFirstHidden);
     return g;
 }
 
@@ -206,7 +250,8 @@ GeneratedLevel GenerateLevel(int counter, const GeneratorOptions& options) {
         GeneratedLevel candidate = made;
         for (int colour : draw->pipes) candidate.pipes.push_back(kPalette[size_t(names[size_t(colour)])]);
         for (const Draw::Place& p : draw->places) {
-            candidate.jellies.push_back({{p.x, p.y}, kPalette[size_t(names[size_t(p.colour)])]});
+            candidate.jellies.push_back(
+                {{p.x, p.y}, kPalette[size_t(names[size_t(p.colour)])], p.frozenForDrops, p.hidden});
         }
         LevelPlan plan = FindWin(ModelOf(candidate, options.waitingSlots), options.maxStates);
         made.statesSearched += plan.states;
@@ -236,11 +281,13 @@ nlohmann::json LevelDocument(const GeneratedLevel& level) {
     }
     for (size_t j = 0; j < level.jellies.size(); ++j) {
         const LevelModel::Piece& piece = level.jellies[j];
-        children.push_back(
-            {{"template", "Templates/Jelly"},
-             {"name", "Jelly" + std::to_string(j + 1)},
-             {"transform", {{"position", Position(piece.place.x, piece.place.y)}}},
-             {"components", json::array({{{"type", "Jelly"}, {"JellyColor", ColourName(piece.color)}}})}});
+        json component = {{"type", "Jelly"}, {"JellyColor", ColourName(piece.color)}};
+        if (piece.frozenForDrops > 0) component["FrozenForDrops"] = piece.frozenForDrops;
+        if (piece.hiddenColour) component["HiddenColour"] = true;
+        children.push_back({{"template", "Templates/Jelly"},
+                            {"name", "Jelly" + std::to_string(j + 1)},
+                            {"transform", {{"position", Position(piece.place.x, piece.place.y)}}},
+                            {"components", json::array({component})}});
     }
     const std::string name = "Level" + std::to_string(level.counter);
     return {{"format", 1},

@@ -3,7 +3,9 @@
 /// out as the templates are (jellies in columns, the queue of pipes going off to the left) and grows
 /// with the counter up to a ceiling (`GrowthFor`). It is drawn from a seed of the counter: first an
 /// intended play (mostly the front pipe's colour, now and then a later pipe's, which waits), then that
-/// play dealt into the columns top down, so the play is possible. The level search (`FindWin`) must then
+/// play dealt into the columns top down, so the play is possible. A few jellies are then frozen, each for
+/// no more drops than come before it in the intended play, and a few below the top of their column hide
+/// their colour. The level search (`FindWin`) must then
 /// prove the level winnable within a bound of states; a level it cannot prove is drawn again from the
 /// counter's next seed. The draws use the engine's own seeded generator,
 /// so a counter gives the same level on every machine.
@@ -29,13 +31,18 @@ struct LevelGrowth {
     /// In percent: how often the intended play takes a later pipe's colour, which waits (more of them
     /// bury more jellies of the front pipes under later colours).
     int waitPercent = 0;
+    /// How many jellies are frozen (for a few drops) and how many hide their colour under others.
+    int frozen = 0;
+    int hidden = 0;
 
     int Jellies() const { return pipes * 3; }
 };
 
 /// The size of the level for `counter` (from 1). It follows the templates' rise up to counter 20 (16
 /// pipes of 9 colours, 8 columns of 6), then adds a pipe every 8 counters and 5 points of `waitPercent`
-/// every 10 until it levels off at 20 pipes (60 jellies in 10 columns of 6) and 50 percent.
+/// every 10 until it levels off at 20 pipes (60 jellies in 10 columns of 6) and 50 percent. Frozen
+/// jellies come in at counter 6 and hidden ones at 11, one at first and one more every 5 counters up to
+/// three of each.
 LevelGrowth GrowthFor(int counter);
 
 struct GeneratorOptions {

@@ -75,14 +75,24 @@ float DistanceToZone(const LevelModel& model, size_t j) {
     return glm::distance(model.jellies[j].place, model.dropZone);
 }
 
-/// The field's jellies whose way is clear, in the order worth trying first: the current pipe's colour,
+/// The drops made so far: one for each jelly gone from the field.
+int DropsMade(const LevelModel& model, uint64_t field) {
+    return int(model.jellies.size()) - std::popcount(field);
+}
+
+/// Whether jelly `j` of the field can be taken: its way is clear and it is not frozen.
+bool IsFree(const LevelModel& model, const std::vector<uint64_t>& blockers, uint64_t field, size_t j) {
+    return (blockers[j] & field) == 0 && model.jellies[j].frozenForDrops <= DropsMade(model, field);
+}
+
+/// The field's jellies that can be taken, in the order worth trying first: the current pipe's colour,
 /// then nearest the drop zone.
 std::vector<size_t> FreeJellies(const LevelModel& model, const std::vector<uint64_t>& blockers,
                                 uint64_t field, const QueueState& s) {
     std::vector<size_t> free;
     for (uint64_t rest = field; rest != 0; rest &= rest - 1) {
         const size_t j = size_t(std::countr_zero(rest));
-        if ((blockers[j] & field) == 0) free.push_back(j);
+        if (IsFree(model, blockers, field, j)) free.push_back(j);
     }
     const JellyColor current = s.current < model.pipes.size() ? model.pipes[s.current] : JellyColor::Default;
     std::stable_sort(free.begin(), free.end(), [&](size_t a, size_t b) {
@@ -96,7 +106,8 @@ std::vector<size_t> FreeJellies(const LevelModel& model, const std::vector<uint6
 /// The search: for each field of remaining jellies, the fewest waiting-slot uses still needed to win
 /// (or, when not counting them, 0 for a field from which some order wins: the first win found ends the
 /// search). The queue's state follows from which jellies have been dropped (a jelly of the current colour
-/// always goes in, and a pipe coming forward draws in all it can), so the field alone names a state.
+/// always goes in, and a pipe coming forward draws in all it can), and so does the count of drops that
+/// thaws frozen jellies (one for each jelly gone), so the field alone names a state.
 class Search {
 public:
     Search(const LevelModel& model, size_t maxStates, bool countWaiting)
@@ -175,7 +186,13 @@ struct Playthrough {
     LevelPlan plan;
 
     bool Free(size_t j) const {
-        return j < model.jellies.size() && (field & (uint64_t{1} << j)) != 0 && (blockers[j] & field) == 0;
+        return j < model.jellies.size() && (field & (uint64_t{1} << j)) != 0 &&
+               IsFree(model, blockers, field, j);
+    }
+    // The colour of jelly `j` as a player sees it: none while it is hidden under another.
+    std::optional<JellyColor> Seen(size_t j) const {
+        if (model.jellies[j].hiddenColour && (blockers[j] & field) != 0) return std::nullopt;
+        return model.jellies[j].color;
     }
     // Drops jelly `j`; false when the drop loses the level.
     bool Take(size_t j) {
@@ -220,7 +237,7 @@ LevelModel LevelModel::FromTemplate(const platform::SceneObject& root, int waiti
     for (const Pipe* pipe : pipes) model.pipes.push_back(pipe->JellyColor);
     for (const Jelly* j : root.FindAllInDescendants<Jelly>(false)) {
         const platform::Vec3 p = j->GetTransform().GetPosition() - origin;
-        model.jellies.push_back({{p.x, p.y}, j->JellyColor});
+        model.jellies.push_back({{p.x, p.y}, j->JellyColor, std::max(0, j->FrozenForDrops), j->HiddenColour});
     }
     return model;
 }
@@ -240,7 +257,11 @@ LevelModel LevelModel::FromScene(const SlotManager& slots, std::vector<Jelly*>& 
     for (Jelly* j : scene->FindAllActive<Jelly>()) {
         if (!j->IsLive() || j->Disabled()) continue;
         jellies.push_back(j);
-        model.jellies.push_back({{j->GetLastPos().x, j->GetLastPos().y}, j->JellyColor});
+        // From here on: the drops still to thaw it, and hidden only while its colour is not shown yet.
+        model.jellies.push_back({{j->GetLastPos().x, j->GetLastPos().y},
+                                 j->JellyColor,
+                                 j->DropsToThaw(),
+                                 j->HiddenColour && !j->ColourShown()});
     }
     return model;
 }
@@ -291,9 +312,9 @@ LevelPlan PlayGreedy(const LevelModel& model) {
         const std::vector<size_t> free = FreeJellies(model, play.blockers, play.field, play.s);
         std::optional<size_t> pick;
         for (size_t pipe = play.s.current; pipe < model.pipes.size() && !pick; ++pipe) {
-            // `free` is sorted nearest first (after the current colour).
+            // `free` is sorted nearest first (after the current colour); a colour it cannot see is none.
             for (size_t j : free) {
-                if (model.jellies[j].color == model.pipes[pipe]) {
+                if (play.Seen(j) == model.pipes[pipe]) {
                     pick = j;
                     break;
                 }

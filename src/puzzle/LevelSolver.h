@@ -4,7 +4,8 @@
 /// the number of waiting slots.
 ///
 /// The moves: a jelly whose way up is clear (no other jelly of the field stands higher up and less than
-/// `kBlockWidth` sideways from it: dragged, it would run into that one and stop) can be dropped. A jelly
+/// `kBlockWidth` sideways from it: dragged, it would run into that one and stop) can be dropped, unless
+/// it is frozen for more drops than have been made. A jelly
 /// of the current pipe's colour goes into the pipe; any other into a free waiting slot, and with every
 /// waiting slot taken the level is lost. A full pipe leaves, the next one comes forward and draws in the
 /// waiting jellies of its colour (and leaves in turn when they fill it); the level is won when the last
@@ -34,6 +35,11 @@ struct LevelModel {
     struct Piece {
         platform::Vec2 place{0, 0};
         JellyColor color = JellyColor::Default;
+        /// Frozen: not free until this many drops have been made (from the model's start).
+        int frozenForDrops = 0;
+        /// Its colour is not shown while another stands in its way. The search knows it all the same
+        /// (the level is fixed); the greedy player goes by what it sees.
+        bool hiddenColour = false;
     };
 
     /// The pipes' colours, front first.

@@ -81,7 +81,7 @@ void SlotManager::OnTriggerEnter(const platform::TriggerInfo& trigger) {
     Jelly* j = other->FindInAncestors<Jelly>();
     if (j == nullptr || !j->Selected() || j->Disabled() || currentPipeIndex >= int(Pipes.size())) return;
     // A jelly with another above it in its column is not free to go, however it got here.
-    if (j->Covered()) return;
+    if (j->Held()) return;
     if (TakeOnRelease) {
         const InputManager* input = InputManager::Instance();
         if (input != nullptr && input->GetSelectedJelly() == j) return;  // still in the hand
@@ -90,14 +90,19 @@ void SlotManager::OnTriggerEnter(const platform::TriggerInfo& trigger) {
 }
 
 void SlotManager::LetGo(Jelly& j) {
-    if (!TakeOnRelease || !j.Selected() || j.Disabled() || j.Covered()) return;
+    if (!TakeOnRelease || !j.Selected() || j.Disabled() || j.Held()) return;
     if (currentPipeIndex >= int(Pipes.size()) || !IsOverZone(j)) return;
     TakeFromZone(j);
 }
 
 void SlotManager::TakeFromZone(Jelly& j) {
-    if (OfferToCurrentPipe(j)) return;
-    if (!SetToEmptySlot(j)) {
+    if (OfferToCurrentPipe(j)) {
+        ++dropsMade_;
+        return;
+    }
+    if (SetToEmptySlot(j)) {
+        ++dropsMade_;
+    } else {
         OnNoRoom.Invoke();
         StartRoutine(CheckFail(j));
     }

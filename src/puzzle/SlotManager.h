@@ -52,6 +52,8 @@ public:
     const std::vector<platform::Ref<Pipe>>& GetPipes() const { return Pipes; }
     int GetCurrentPipeIndex() const { return currentPipeIndex; }
     Pipe* GetCurrentPipe() const;
+    /// The jellies the drop zone has taken in this level (into a pipe or a waiting slot).
+    int DropsMade() const { return dropsMade_; }
 
     // Queue places (world units), times (seconds) and the current pipe's tilt (degrees).
     static constexpr platform::Vec3 kFrontPlace{0, 5.5f, 0};
@@ -81,6 +83,7 @@ private:
 
     // State
     int currentPipeIndex = 0;
+    int dropsMade_ = 0;
     std::vector<platform::Ref<Pipe>> Pipes;
 };
 

@@ -2,6 +2,7 @@
 // same level, that the search proves each one on the level data the game loads, and how the game scene
 // takes them (made ahead on a worker, copied from the same asset templates, played and won).
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
@@ -55,6 +56,48 @@ TEST(LevelGrowthTest, RisesFromTheLastTemplateAndLevelsOff) {
     }
 }
 
+// Frozen jellies from counter 6, hidden ones from 11, one more of each every 5 counters up to three; the
+// made levels have them, each frozen one for drops that the rest of the field can make before it, each
+// hidden one under another at the start.
+TEST(LevelGrowthTest, FrozenAndHiddenJelliesComeInAndAreProved) {
+    struct Row {
+        int counter, frozen, hidden;
+    };
+    for (const Row& row : {Row{1, 0, 0}, Row{5, 0, 0}, Row{6, 1, 0}, Row{10, 1, 0}, Row{11, 2, 1},
+                           Row{16, 3, 2}, Row{21, 3, 3}, Row{60, 3, 3}, Row{INT_MAX, 3, 3}}) {
+        SCOPED_TRACE(row.counter);
+        EXPECT_EQ(GrowthFor(row.counter).frozen, row.frozen);
+        EXPECT_EQ(GrowthFor(row.counter).hidden, row.hidden);
+    }
+    for (int counter : {6, 11, 16, 21, 45, 60}) {
+        SCOPED_TRACE(counter);
+        const GeneratedLevel made = GenerateLevel(counter);
+        ASSERT_TRUE(made.Made());
+        const LevelModel model = ModelOf(made, 5);
+        int frozen = 0, hidden = 0;
+        for (size_t j = 0; j < model.jellies.size(); ++j) {
+            const LevelModel::Piece& p = model.jellies[j];
+            if (p.frozenForDrops > 0) {
+                ++frozen;
+                EXPECT_GE(p.frozenForDrops, 2);
+                EXPECT_LT(p.frozenForDrops, int(model.jellies.size()));
+            }
+            if (p.hiddenColour) {
+                ++hidden;
+                bool covered = false;
+                for (size_t k = 0; k < model.jellies.size(); ++k) covered = covered || model.Blocks(k, j);
+                EXPECT_TRUE(covered) << "hidden jelly " << j << " starts uncovered";
+            }
+        }
+        EXPECT_EQ(frozen, made.growth.frozen);
+        EXPECT_EQ(hidden, made.growth.hidden);
+        // The proof is a win under the frozen rule: each frozen jelly comes after its drops.
+        ASSERT_TRUE(Replay(model, made.plan.order).Won());
+        for (size_t at = 0; at < made.plan.order.size(); ++at)
+            EXPECT_LE(model.jellies[made.plan.order[at]].frozenForDrops, int(at));
+    }
+}
+
 TEST(LevelGeneratorTest, TheSameCounterGivesTheSameLevelAndOthersDiffer) {
     std::set<std::string> seen;
     for (int counter = 21; counter <= 60; ++counter) {
@@ -99,6 +142,11 @@ TEST(LevelGeneratorTest, TheSearchProvesEveryLevelOfALongRun) {
         for (JellyColor c : model.pipes) need[c] += 3;
         for (const LevelModel::Piece& p : model.jellies) need[p.color] -= 1;
         for (auto [colour, left] : need) EXPECT_EQ(left, 0) << "colour " << int(colour);
+        // The frozen and hidden jellies come through the level's data as they were made.
+        for (size_t j = 0; j < model.jellies.size(); ++j) {
+            EXPECT_EQ(model.jellies[j].frozenForDrops, made.jellies[j].frozenForDrops) << j;
+            EXPECT_EQ(model.jellies[j].hiddenColour, made.jellies[j].hiddenColour) << j;
+        }
         EXPECT_TRUE(Replay(model, made.plan.order).Won());
         EXPECT_TRUE(FindWin(model).Won());
     }
@@ -277,6 +325,11 @@ TEST_F(GeneratedLevelTest, TheAutomaticPlayerWinsMadeLevels) {
         player.SetLevelsToPlay(1);
         engine.GetSettings().SetInt("SceneSaved", counter);
         ASSERT_TRUE(engine.OpenScene("Game"));
+        // Both new kinds are in play.
+        const std::vector<Jelly*> field = Jellies();
+        EXPECT_TRUE(std::any_of(field.begin(), field.end(), [](Jelly* j) { return j->Frozen(); })) << counter;
+        EXPECT_TRUE(std::any_of(field.begin(), field.end(), [](Jelly* j) { return !j->ColourShown(); }))
+            << counter;
         for (int frame = 0; frame < 30000 && !player.IsDone(); ++frame) engine.RunFrame();
         ASSERT_TRUE(player.IsDone()) << counter;
         EXPECT_TRUE(player.GetPlan().Won()) << counter;

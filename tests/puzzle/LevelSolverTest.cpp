@@ -1,6 +1,7 @@
 // The level search: the rules it plays by (which jellies are free, the queue, the waiting row), the
 // fewest waiting-slot uses it finds, the greedy player it beats, and its plan played in the real game.
 
+#include <algorithm>
 #include <memory>
 
 #include "PuzzleFixture.h"
@@ -127,6 +128,48 @@ TEST(LevelSolverTest, ARowTooShortOrColoursThatDoNotFitCannotBeWon) {
     const LevelModel misfit = Model({R}, {{{0, 1.2f}, R}, {{1, 1.2f}, R}, {{2, 1.2f}, B}});
     EXPECT_EQ(Solve(misfit).verdict, Verdict::Lost);
     EXPECT_EQ(Solve(Model({}, {{{0, 1.2f}, R}})).verdict, Verdict::Lost);  // no pipe: not playable
+}
+
+// A frozen jelly is free only once as many drops as it is frozen for have been made. Three reds and three
+// blues side by side, red first: the first red frozen for `drops` makes the search park blues before it,
+// or lose when the other jellies cannot make up its drops (or the row cannot take them).
+TEST(LevelSolverTest, AFrozenJellyWaitsForItsDrops) {
+    struct Case {
+        int drops, slots;
+        Verdict verdict;
+        int waitingUses;
+    };
+    const Case cases[] = {
+        {0, 5, Verdict::Won, 0},   // as without ice
+        {2, 5, Verdict::Won, 0},   // the other two reds thaw it
+        {3, 5, Verdict::Won, 1},   // one blue parked first
+        {5, 5, Verdict::Won, 3},   // every other jelly first
+        {6, 5, Verdict::Lost, 0},  // more drops than the others make
+        {3, 0, Verdict::Lost, 0},  // no room to park the blue that thaws it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.drops << " drops, " << c.slots << " slots");
+        LevelModel model =
+            Model({R, B}, {{{-2, 0}, R}, {{-1, 0}, R}, {{0, 0}, R}, {{1, 0}, B}, {{2, 0}, B}, {{3, 0}, B}},
+                  c.slots);
+        model.jellies[0].frozenForDrops = c.drops;
+        const LevelPlan plan = Solve(model);
+        ASSERT_EQ(plan.verdict, c.verdict);
+        EXPECT_EQ(FindWin(model).verdict, c.verdict);
+        if (c.verdict != Verdict::Won) continue;
+        EXPECT_EQ(plan.waitingUses, c.waitingUses);
+        // The frozen red goes after at least its drops, and the plan stands when played by the rules.
+        const auto at = std::find(plan.order.begin(), plan.order.end(), size_t{0});
+        ASSERT_NE(at, plan.order.end());
+        EXPECT_GE(at - plan.order.begin(), c.drops);
+        EXPECT_TRUE(Replay(model, plan.order).Won());
+    }
+    // Taken before its drops, the order is refused where the frozen jelly comes.
+    LevelModel model = Model({R, B}, {{{-2, 0}, R}, {{-1, 0}, R}, {{0, 0}, R}}, 5);
+    model.pipes = {R};
+    model.jellies[0].frozenForDrops = 1;
+    EXPECT_FALSE(Replay(model, {0, 1, 2}).Won());
+    EXPECT_TRUE(Replay(model, {1, 0, 2}).Won());
 }
 
 TEST(LevelSolverTest, AFieldTooLargeOrASearchTooLongIsSaidSo) {

@@ -171,10 +171,11 @@ Jelly* AutoPlayer::ChooseJelly() const {
     const Vec3 zone = slots->GetTransform().GetPosition();
 
     std::vector<Jelly*> field = FieldJellies(engine_.GetScene());
-    // A jelly with another above it stays in its place until that one is taken; the rest not for a while.
+    // A jelly with another above it (or frozen) stays in its place until that one is taken (or it thaws);
+    // the rest not for a while. Colours are compared as the player sees them.
     std::erase_if(field, [&](const Jelly* j) {
         auto it = resting_.find(j);
-        return j->Covered() || (it != resting_.end() && it->second > now);
+        return j->Held() || (it != resting_.end() && it->second > now);
     });
     std::sort(field.begin(), field.end(), [&](const Jelly* a, const Jelly* b) {
         return glm::distance(a->GetCenter()->GetTransform().GetPosition(), zone) <
@@ -189,10 +190,10 @@ Jelly* AutoPlayer::ChooseJelly() const {
     };
     const JellyColor current = pipe->JellyColor;
     if (style_ == Style::Careless) {
-        if (Jelly* other = nearest([&](const Jelly& j) { return j.JellyColor != current; })) return other;
-        return nearest([&](const Jelly& j) { return j.JellyColor == current; });
+        if (Jelly* other = nearest([&](const Jelly& j) { return j.SeenColour() != current; })) return other;
+        return nearest([&](const Jelly& j) { return j.SeenColour() == current; });
     }
-    if (Jelly* match = nearest([&](const Jelly& j) { return j.JellyColor == current; })) return match;
+    if (Jelly* match = nearest([&](const Jelly& j) { return j.SeenColour() == current; })) return match;
     // None of this colour left in the field: the rest are on their way or waiting. When the field has
     // nothing for the current pipe at all, park a jelly of the next pipe's colour, keeping a slot spare.
     if (FreeWaitingSlots(*slots) < 2) return nullptr;
@@ -205,7 +206,7 @@ Jelly* AutoPlayer::ChooseJelly() const {
         if (slot && slot->IsFull() && slot->MyObject->JellyColor == current) ++waitingOfCurrent;
     }
     if (waitingOfCurrent > 0) return nullptr;
-    return nearest([&](const Jelly& j) { return j.JellyColor == upcoming; });
+    return nearest([&](const Jelly& j) { return j.SeenColour() == upcoming; });
 }
 
 void AutoPlayer::Drive() {
