@@ -12,6 +12,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/data/AssetRef.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
@@ -87,6 +88,10 @@ public:
     /// Takes the jelly out of play: the centre stays kinematic and free of its holder, and every point
     /// but the first is released from its spring and stopped.
     void Disable();
+    /// Brings a placed jelly back into play, as if it had been let go where it is now: whatever carries it
+    /// stops, its points take their springs again, its centre is held by its anchor holder and it floats
+    /// back to its place in the field by the way it was dragged. The caller frees the place it had.
+    void Restore();
     /// Jellies never merge; these do nothing.
     void MergeMeToOtherJelly(JellyPoint& otherJellyPoint);
     void CheckMoveable() {}
@@ -144,6 +149,8 @@ public:
 
 private:
     platform::Routine ChangeColor();
+    /// Holds the centre to the anchor holder with a fixed joint of its own.
+    void MakeAnchorJoint();
     /// Removes the jelly's object 0.25 s from now.
     void Destroy();
     /// Whether the feeler from the centre along `direction` touches a point of another jelly.
@@ -185,6 +192,9 @@ private:
     int64_t pushedFrame_ = -2;
     /// Pushed from its place and not back yet.
     bool awayFromPlace_ = false;
+    /// What `Disable` stopped and switched off, for `Restore`.
+    std::vector<platform::Ref<platform::RigidBody>> stoppedBodies_;
+    std::vector<platform::Ref<platform::Collider>> switchedOffColliders_;
 };
 
 }  // namespace jelly
