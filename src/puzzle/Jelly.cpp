@@ -118,14 +118,17 @@ void Jelly::OnSetUp() {
     body->UseGravity = false;
     fxdRgd = body;
 
-    platform::FixedJoint* joint = center.GetObject().AddComponent<platform::FixedJoint>();
+    MakeAnchorJoint();
+    SetJelly();
+    MakeMark();
+}
+
+void Jelly::MakeAnchorJoint() {
+    platform::FixedJoint* joint = Center->GetObject().AddComponent<platform::FixedJoint>();
     joint->MassScale = 20;
     joint->ConnectedMassScale = 20;
     joint->SetConnectedBody(fxdRgd);
     mFixedJoint = joint;
-
-    SetJelly();
-    MakeMark();
 }
 
 void Jelly::SetJelly() {
@@ -263,11 +266,35 @@ void Jelly::Disable() {
         if (platform::SpringJoint* spring = PointDatas[i].Joint.Get()) spring->SetConnectedBody(nullptr);
         if (platform::RigidBody* body = PointDatas[i].PointBody.Get()) {
             body->SetVelocity({0, 0, 0});
+            if (!body->IsKinematic) stoppedBodies_.emplace_back(body);
             body->SetIsKinematic(true);
-            for (platform::Collider* collider : body->GetObject().FindAllInDescendants<platform::Collider>())
+            for (platform::Collider* collider :
+                 body->GetObject().FindAllInDescendants<platform::Collider>()) {
+                if (collider->IsEnabled()) switchedOffColliders_.emplace_back(collider);
                 collider->SetEnabled(false);
+            }
         }
     }
+}
+
+void Jelly::Restore() {
+    if (!_disabled || !Center) return;
+    // The carrying tweens end without their completions, which would hand the jelly to a slot.
+    platform::TweensOf(GetEngine()).KillAll(Center->GetObject());
+    CancelDelayedCalls();
+    _disabled = false;
+    for (const platform::Ref<platform::Collider>& collider : switchedOffColliders_)
+        if (collider) collider->SetEnabled(true);
+    for (const platform::Ref<platform::RigidBody>& body : stoppedBodies_) {
+        if (!body) continue;
+        body->SetIsKinematic(false);
+        body->SetVelocity({0, 0, 0});
+    }
+    switchedOffColliders_.clear();
+    stoppedBodies_.clear();
+    if (!mFixedJoint) MakeAnchorJoint();
+    // From here on as a jelly let go: the springs and the holder take it again, and it floats home.
+    Unselect();
 }
 
 void Jelly::MergeMeToOtherJelly(JellyPoint&) {}

@@ -12,6 +12,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/data/AssetRef.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
@@ -94,6 +95,10 @@ public:
     /// Takes the jelly out of play: the centre stays kinematic and free of its holder, and every point
     /// but the first is released from its spring and stopped.
     void Disable();
+    /// Brings a placed jelly back into play, as if it had been let go where it is now: whatever carries it
+    /// stops, its points take their springs again, its centre is held by its anchor holder and it floats
+    /// back to its place in the field by the way it was dragged. The caller frees the place it had.
+    void Restore();
     /// Jellies never merge; these do nothing.
     void MergeMeToOtherJelly(JellyPoint& otherJellyPoint);
     void CheckMoveable() {}
@@ -166,6 +171,8 @@ private:
     /// at set-up; updated every frame, switched off once the jelly is neither.
     void MakeMark();
     void UpdateMark();
+    /// Holds the centre to the anchor holder with a fixed joint of its own.
+    void MakeAnchorJoint();
     /// Removes the jelly's object 0.25 s from now.
     void Destroy();
     /// Whether the feeler from the centre along `direction` touches a point of another jelly.
@@ -211,6 +218,9 @@ private:
     mutable bool colourSeen_ = false;
     platform::Ref<platform::WorldText> mark_;
     platform::Ref<platform::MeshRenderer> iceBlock_;
+    /// What `Disable` stopped and switched off, for `Restore`.
+    std::vector<platform::Ref<platform::RigidBody>> stoppedBodies_;
+    std::vector<platform::Ref<platform::Collider>> switchedOffColliders_;
 };
 
 }  // namespace jelly

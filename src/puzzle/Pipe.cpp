@@ -57,7 +57,25 @@ bool Pipe::SetTheSlot(Jelly& j) {
     free->MyObject = j;
     ++_fullSlotsCount;
     CallLater("UpdateText", kLabelDelay);
-    StartRoutine(MoveToJelly(j, free->GetTransform()));
+    free->Arrival = StartRoutine(MoveToJelly(j, free->GetTransform()));
+    return true;
+}
+
+Slot* Pipe::SlotOf(const Jelly& j) const {
+    for (const platform::Ref<Slot>& slot : Slots) {
+        if (slot && slot->MyObject.Get() == &j) return slot.Get();
+    }
+    return nullptr;
+}
+
+bool Pipe::TakeBack(Jelly& j) {
+    Slot* slot = SlotOf(j);
+    if (slot == nullptr) return false;
+    StopRoutine(slot->Arrival);
+    slot->MyObject.Reset();
+    --_fullSlotsCount;
+    // A label update still pending from the acceptance reads the count as it stands by then.
+    UpdateText();
     return true;
 }
 

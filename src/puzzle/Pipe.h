@@ -35,6 +35,11 @@ public:
     bool SetTheSlot(Jelly& j);
     /// Whether every place is taken (a pipe without places counts as full).
     bool PipeIsFull() const;
+    /// Gives back the place of `j`, taken by `SetTheSlot`: stops carrying it in, frees the place and
+    /// counts one less (the label too). The jelly itself is the caller's. False when `j` has no place here.
+    bool TakeBack(Jelly& j);
+    /// The place `j` has taken; null when it has none here.
+    Slot* SlotOf(const Jelly& j) const;
 
     int AcceptedCount() const { return _fullSlotsCount; }
     const std::vector<platform::Ref<Slot>>& GetSlots() const { return Slots; }

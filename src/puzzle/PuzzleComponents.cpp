@@ -2,6 +2,7 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "puzzle/DropGuide.h"
+#include "puzzle/DropUndo.h"
 #include "puzzle/ExtraSlotShop.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
@@ -31,6 +32,7 @@ void RegisterPuzzleComponents() {
         registry.Register<DropGuide>();
         registry.Register<RowWarning>();
         registry.Register<ExtraSlotShop>();
+        registry.Register<DropUndo>();
         registry.Register<QueuePreview>();
         return true;
     }();

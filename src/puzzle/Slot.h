@@ -7,6 +7,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 
 namespace jelly {
 
@@ -16,6 +17,8 @@ class Slot : public platform::Component {
 public:
     /// The jelly that occupies the slot; none while it is free.
     platform::Ref<Jelly> MyObject;
+    /// The routine carrying `MyObject` in, hosted by whoever put it there; finished once it has arrived.
+    platform::RoutineHandle Arrival;
 
     static void Describe(platform::ClassBuilder<Slot>&);
 

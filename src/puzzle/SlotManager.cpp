@@ -96,16 +96,59 @@ void SlotManager::LetGo(Jelly& j) {
 }
 
 void SlotManager::TakeFromZone(Jelly& j) {
+    const platform::Transform& root = j.GetTransform();
+    Drop drop{j, {}, {}, root.GetParent(), root.GetPosition(), root.GetRotation()};
     if (OfferToCurrentPipe(j)) {
         ++dropsMade_;
+        drop.pipe = GetCurrentPipe();
+        drop.slot = drop.pipe->SlotOf(j);
+        lastDrop_ = drop;
         return;
     }
     if (SetToEmptySlot(j)) {
         ++dropsMade_;
-    } else {
-        OnNoRoom.Invoke();
-        StartRoutine(CheckFail(j));
+        for (const platform::Ref<Slot>& slot : Slots)
+            if (slot && slot->MyObject.Get() == &j) drop.slot = slot;
+        lastDrop_ = drop;
+        return;
     }
+    OnNoRoom.Invoke();
+    StartRoutine(CheckFail(j));
+}
+
+bool SlotManager::CanUndo() const {
+    const Jelly* j = lastDrop_.jelly.Get();
+    const Slot* slot = lastDrop_.slot.Get();
+    if (j == nullptr || slot == nullptr || !j->Disabled() || slot->MyObject.Get() != j) return false;
+    // Into a pipe: only while it is the current one, before its leave has begun.
+    if (lastDrop_.pipe && lastDrop_.pipe.Get() != GetCurrentPipe()) return false;
+    const GameManager* game = GameManager::Instance();
+    if (game == nullptr || game->GameStatus != GameStatus::Playing) return false;
+    const InputManager* input = InputManager::Instance();
+    return input == nullptr || input->GetSelectedJelly() == nullptr;
+}
+
+bool SlotManager::UndoLastDrop() {
+    if (!CanUndo()) return false;
+    Jelly& j = *lastDrop_.jelly;
+    Slot& slot = *lastDrop_.slot;
+    if (Pipe* pipe = lastDrop_.pipe.Get()) {
+        // The drop that filled the pipe has its leave waiting: with a place free again, the pipe stays.
+        if (pipe->PipeIsFull()) CancelDelayedCalls();
+        pipe->TakeBack(j);
+    } else {
+        StopRoutine(slot.Arrival);
+        slot.MyObject.Reset();
+    }
+    platform::Transform& root = j.GetTransform();
+    root.SetParent(lastDrop_.parent.Get(), true);
+    root.SetPosition(lastDrop_.position);
+    root.SetRotation(lastDrop_.rotation);
+    j.Restore();
+    lastDrop_ = {};
+    // The drop is taken back, so a frozen jelly counts it no more.
+    --dropsMade_;
+    return true;
 }
 
 bool SlotManager::InZone(Vec3 point, float radius) const {
@@ -140,7 +183,7 @@ bool SlotManager::SetToEmptySlot(Jelly& j) {
     j.Disable();
     j.GetTransform().SetParent(&free->GetTransform(), true);
     free->MyObject = j;
-    StartRoutine(MoveToJelly(j, free->GetTransform()));
+    free->Arrival = StartRoutine(MoveToJelly(j, free->GetTransform()));
     OnSetlledAnyJellyToSlot.Invoke();
     return true;
 }

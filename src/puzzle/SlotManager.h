@@ -48,6 +48,15 @@ public:
     /// Whether a point of `j` reaches into the drop zone.
     bool IsOverZone(const Jelly& j) const;
 
+    /// Whether the last drop can be taken back now: it placed its jelly (in the current pipe or a waiting
+    /// slot), the jelly is still where the drop put it, that pipe has not begun to leave, play is on and
+    /// no jelly is in the player's hand. Each drop can be taken back once.
+    bool CanUndo() const;
+    /// Takes the last drop back: the jelly leaves its place (the pipe counts one less; a pipe that the
+    /// drop filled stays instead of leaving) and floats back to its own place in the field. False, with
+    /// nothing changed, when `CanUndo` is false.
+    bool UndoLastDrop();
+
     /// The queue, front first, and the index of the current pipe in it.
     const std::vector<platform::Ref<Pipe>>& GetPipes() const { return Pipes; }
     int GetCurrentPipeIndex() const { return currentPipeIndex; }
@@ -80,6 +89,19 @@ private:
     bool OfferToCurrentPipe(Jelly& j);
     /// The drop zone takes `j`: into the current pipe, else a waiting slot, else a fail check starts.
     void TakeFromZone(Jelly& j);
+
+    /// The last drop that placed a jelly, as far as it can be taken back.
+    struct Drop {
+        platform::Ref<Jelly> jelly;
+        /// The place it took, and the pipe of that place (none for a waiting slot).
+        platform::Ref<Slot> slot;
+        platform::Ref<Pipe> pipe;
+        /// Where the jelly's root object stood before: its parent and world placement.
+        platform::Ref<platform::Transform> parent;
+        platform::Vec3 position{0};
+        platform::Quat rotation{1, 0, 0, 0};
+    };
+    Drop lastDrop_;
 
     // State
     int currentPipeIndex = 0;

@@ -3,6 +3,8 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/data/AssetRefCodec.h"
 #include "platform/services/Haptics.h"
 #include "platform/settings/StoredSettings.h"
@@ -15,7 +17,7 @@ namespace {
 void Show(const platform::Ref<platform::ScreenImage>& image,
           const std::vector<platform::AssetRef<platform::Sprite>>& sprites, int stored) {
     size_t index = stored == 0 ? 0 : 1;
-    if (index < sprites.size()) image->SetSprite(sprites[index]);
+    if (image && index < sprites.size()) image->SetSprite(sprites[index]);
 }
 
 void Toggle(platform::StoredSettings& settings, const char* key) {
@@ -43,12 +45,17 @@ void Settings::Describe(platform::ClassBuilder<Settings>& c) {
         .Operation("VibrateOnOff", &Settings::VibrateOnOff);
 }
 
+void Settings::ShowSwitches() {
+    platform::StoredSettings& stored = GetEngine().GetSettings();
+    Show(soundImage, soundSprites, stored.GetInt("sound", 0));
+    Show(vibrateImage, vibrateSprites, stored.GetInt("vibrate", 0));
+}
+
 void Settings::GetData() {
     platform::Engine& engine = GetEngine();
+    ShowSwitches();
     int sound = engine.GetSettings().GetInt("sound", 0);
-    Show(soundImage, soundSprites, sound);
     int vibrate = engine.GetSettings().GetInt("vibrate", 0);
-    Show(vibrateImage, vibrateSprites, vibrate);
     if (auto* audio = engine.GetSystem<platform::AudioOutput>()) audio->SetPaused(sound != 0);
     if (auto* haptics = engine.GetSystem<platform::Haptics>()) haptics->SetActive(vibrate == 0);
 }
@@ -56,11 +63,20 @@ void Settings::GetData() {
 void Settings::SoundOnOff() {
     Toggle(GetEngine().GetSettings(), "sound");
     GetData();
+    ShowOnOthers();
 }
 
 void Settings::VibrateOnOff() {
     Toggle(GetEngine().GetSettings(), "vibrate");
     GetData();
+    ShowOnOthers();
+}
+
+void Settings::ShowOnOthers() {
+    if (const platform::Scene* scene = GetObject().GetScene()) {
+        for (Settings* other : scene->FindAllActive<Settings>())
+            if (other != this) other->ShowSwitches();
+    }
 }
 
 }  // namespace jelly

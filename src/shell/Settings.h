@@ -1,6 +1,7 @@
 #pragma once
-/// The sound and vibration switches of the settings screen: kept in the stored settings ("sound",
-/// "vibrate": 0 on, 1 off), shown with one of two pictures each, and applied to the whole application.
+/// The sound and vibration switches of a settings screen (the title's, the pause panel's): kept in the stored
+/// settings ("sound", "vibrate": 0 on, 1 off), shown with one of two pictures each, and applied to the whole
+/// application.
 
 #include <vector>
 
@@ -15,13 +16,19 @@ public:
     static void Describe(platform::ClassBuilder<Settings>& c);
 
     void OnFirstFrame() override { GetData(); }
+    /// A screen shown again (the pause panel) shows the switches as they stand now.
+    void OnSwitchedOn() override { ShowSwitches(); }
     /// Shows both switches and applies them: the audio pause and the haptics switch.
     void GetData();
-    /// Toggles a switch, then applies both.
+    /// Toggles a switch, then applies both; the other switch screens on show show it too.
     void SoundOnOff();
     void VibrateOnOff();
+    /// Shows both switches as stored, applying nothing.
+    void ShowSwitches();
 
 private:
+    void ShowOnOthers();
+
     // Settings
     platform::Ref<platform::ScreenImage> soundImage;
     platform::Ref<platform::ScreenImage> vibrateImage;

@@ -77,6 +77,7 @@ void UIManager::Describe(platform::ClassBuilder<UIManager>& c) {
         .Field("MenuPanel", &UIManager::MenuPanel)
         .Field("WinPanel", &UIManager::WinPanel)
         .Field("LosePanel", &UIManager::LosePanel)
+        .Field("PausePanel", &UIManager::PausePanel)
         .Field("CoinText", &UIManager::CoinText)
         .Field("GemText", &UIManager::GemText)
         .Field("Tap", &UIManager::Tap)
@@ -87,7 +88,8 @@ void UIManager::Describe(platform::ClassBuilder<UIManager>& c) {
         .Operation("MenuActivate", &UIManager::MenuActivate)
         .Operation("GameActivate", &UIManager::GameActivate)
         .Operation("WinActivate", &UIManager::WinActivate)
-        .Operation("LoseActivate", &UIManager::LoseActivate);
+        .Operation("LoseActivate", &UIManager::LoseActivate)
+        .Operation("PauseActivate", &UIManager::PauseActivate);
 }
 
 void UIManager::MenuActivate(bool activate) {
@@ -101,6 +103,10 @@ void UIManager::WinActivate(bool activate) {
 }
 void UIManager::LoseActivate(bool activate) {
     Switch(LosePanel, activate);
+}
+
+void UIManager::PauseActivate(bool activate) {
+    Switch(PausePanel, activate);
 }
 
 void UIManager::UpdateCoinText(float value) {

@@ -1,5 +1,5 @@
 #pragma once
-/// The screens: the menu, game, win and lose panels, and the coin and gem texts with their short form.
+/// The screens: the menu, game, win, lose and pause panels, and the coin and gem texts with their short form.
 
 #include <string>
 
@@ -19,6 +19,7 @@ public:
     void GameActivate(bool activate);
     void WinActivate(bool activate);
     void LoseActivate(bool activate);
+    void PauseActivate(bool activate);
     /// The currency's sign (`CoinSign`, `GemSign`: "$" unless the scene gives another) and the short
     /// form of the balance.
     void UpdateCoinText(float value);
@@ -37,6 +38,8 @@ private:
     platform::Ref<platform::SceneObject> MenuPanel;
     platform::Ref<platform::SceneObject> WinPanel;
     platform::Ref<platform::SceneObject> LosePanel;
+    /// Shown while play is paused; optional.
+    platform::Ref<platform::SceneObject> PausePanel;
     platform::Ref<platform::ScreenText> CoinText;
     platform::Ref<platform::ScreenText> GemText;
     platform::Ref<platform::Transform> Tap;

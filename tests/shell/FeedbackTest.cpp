@@ -228,8 +228,17 @@ TEST_P(FramingTest, ThePlayFieldFitsEveryWindowShape) {
     const Vec3 zone = Named("DropZone").GetTransform().GetPosition();
     field.push_back({ScreenOf(zone - Vec3(1.2f, 1, 0)), ScreenOf(zone + Vec3(1.2f, 1, 0))});
     field.push_back({ScreenOf({-0.75f, 3.8f, 0}), ScreenOf({0.75f, 7.3f, 0})});  // the front pipe
-    for (const char* control :
-         {"LevelText", "CoinBar", "CoinIcon", "GemBar", "GemIcon", "SettingsGroup", "ExtraSlot"}) {
+    const std::vector<const char*> controls = {"LevelText", "CoinBar",    "CoinIcon",
+                                               "GemBar",    "GemIcon",    "SettingsGroup",
+                                               "ExtraSlot", "UndoButton", "PauseButton"};
+    // The buttons of play keep clear of the other controls.
+    for (const char* button : {"UndoButton", "PauseButton"}) {
+        for (const char* control : controls) {
+            if (std::string_view(control) != button)
+                EXPECT_FALSE(Overlap(RectOf(button), RectOf(control))) << button << " covers " << control;
+        }
+    }
+    for (const char* control : controls) {
         for (size_t i = 0; i < field.size(); ++i) {
             const platform::ScreenRect rect = field[i];
             EXPECT_FALSE(Overlap(RectOf(control), rect)) << control << " covers part " << i;

@@ -107,6 +107,7 @@ void Engine::LoadScene(std::string name) {
 void Engine::ReplaceScene(std::unique_ptr<Scene> staging, std::string name) {
     ForEachSystem("scene unloading", [&](EngineSystem& s) { s.SceneUnloading(*this); });
     scene_->DestroyAll();
+    time_.held_ = false;
     scene_ = std::make_unique<Scene>(this, std::move(name));
     // A load asked for by the old scene's destroyed callbacks is dropped: this one wins.
     pendingScene_.reset();
@@ -140,6 +141,7 @@ void Engine::RunFrame() {
 
     // 1. The clock waits and time advances; outside events are read, then input.
     double seconds = std::clamp(clock_->NextFrame(time_.PacedRate()), 0.0, double(time_.maximumDeltaTime_));
+    if (time_.held_) seconds = 0;
     int64_t micros = GameTime::ToMicros(seconds);
     time_.deltaTime_ = float(seconds);
     time_.deltaMicros_ = micros;

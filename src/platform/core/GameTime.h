@@ -49,6 +49,11 @@ public:
     }
     /// Whether the game is being played (as opposed to loaded by a tool).
     bool IsPlaying() const { return playing_; }
+    /// Held: frames go on (input, drawing, end-of-frame routines), but game time stands still, so no
+    /// physics step, timed routine, delayed call or tween moves on and every frame's delta is 0. A newly
+    /// opened scene starts with the clock running.
+    bool IsHeld() const { return held_; }
+    void SetHeld(bool held) { held_ = held; }
 
     /// Seconds rounded to the microseconds the clock counts in.
     static int64_t ToMicros(double seconds) { return int64_t(seconds * 1e6 + (seconds >= 0 ? 0.5 : -0.5)); }
@@ -66,6 +71,7 @@ private:
     int frameRateCap_ = 0;
     int presentationRate_ = 0;
     bool playing_ = true;
+    bool held_ = false;
     bool inPhysicsStep_ = false;
 };
 

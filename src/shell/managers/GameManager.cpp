@@ -39,7 +39,9 @@ void GameManager::Describe(platform::ClassBuilder<GameManager>& c) {
     c.Operation("Play", &GameManager::Play)
         .Operation("Fail", &GameManager::Fail)
         .Operation("Win", &GameManager::Win)
-        .Operation("NextButton", &GameManager::NextButton);
+        .Operation("NextButton", &GameManager::NextButton)
+        .Operation("Pause", &GameManager::Pause)
+        .Operation("Resume", &GameManager::Resume);
 }
 
 void GameManager::OnFirstFrame() {
@@ -94,6 +96,20 @@ platform::Transform* GameManager::Player() {
         _player = player != nullptr ? &player->GetTransform() : nullptr;
     }
     return _player.Get();
+}
+
+void GameManager::Pause() {
+    if (GameStatus != jelly::GameStatus::Playing) return;
+    GameStatus = jelly::GameStatus::Pause;
+    GetEngine().GetTime().SetHeld(true);
+    UIManager::Require().PauseActivate(true);
+}
+
+void GameManager::Resume() {
+    if (GameStatus != jelly::GameStatus::Pause) return;
+    GameStatus = jelly::GameStatus::Playing;
+    GetEngine().GetTime().SetHeld(false);
+    UIManager::Require().PauseActivate(false);
 }
 
 }  // namespace jelly

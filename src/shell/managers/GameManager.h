@@ -32,6 +32,12 @@ public:
     void Win();
     /// Reports the level completed, raises the level counter and reloads the game scene.
     void NextButton();
+    /// During play: holds the game clock (no physics, timed routine, delayed call or tween moves on, so
+    /// no fail check or pipe runs out meanwhile), and shows the pause panel. The pointer input of the
+    /// puzzle, which acts only while playing, stops with it. Does nothing outside play.
+    void Pause();
+    /// From a pause: play goes on where it stood. Does nothing unless paused.
+    void Resume();
 
     /// True until it is set to false; kept in the stored settings under "first".
     bool IsFirstLogin() const;

@@ -102,6 +102,36 @@ TEST_F(RoutineTest, WaitsForSecondsOfGameTime) {
     }
 }
 
+// While the clock is held, frames still run (every-frame calls, next-frame waits) but game time stands
+// still: a seconds wait, a delayed call and the physics steps wait for it, and go on where they were
+// once it runs again.
+TEST_F(RoutineTest, AHeldClockStopsGameTimeButNotFrames) {
+    Recorder& physics = Make("P");
+    engine.RunFrame();
+    Take();
+    host.StartRoutine(host.Wait(0.05f));  // from t = 0.02 s: due at frame 4
+    host.CallLater("Later", 0.05f);
+    engine.RunFrame();  // frame 2, t = 0.04 s
+    engine.GetTime().SetHeld(true);
+    const double at = engine.GetTime().Time();
+    Take();
+    engine.RunFrames(100);
+    EXPECT_EQ(engine.GetTime().Time(), at);
+    EXPECT_EQ(engine.GetTime().DeltaTime(), 0.0f);
+    EXPECT_EQ(engine.GetTime().FrameCount(), 102);
+    std::vector<std::string> held = Take();
+    EXPECT_EQ(std::count(held.begin(), held.end(), "P:frame"), 100);
+    EXPECT_EQ(std::count(held.begin(), held.end(), "P:physics"), 0);
+    EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const std::string& s) { return s[0] == 'H'; }), 0);
+
+    engine.GetTime().SetHeld(false);
+    engine.RunFrame();  // t = 0.06 s: not due yet
+    EXPECT_THAT(Take(), ElementsAre("P:physics", "P:frame", "P:after"));
+    engine.RunFrame();  // t = 0.08 s, the first frame past the 0.07 s they were due at
+    EXPECT_THAT(Take(), ElementsAre("P:physics", "P:frame", "H:woke@104", "H:later@104", "P:after"));
+    (void)physics;
+}
+
 TEST_F(RoutineTest, StoppingEndsRoutinesAndFreesTheirFrames) {
     host.StartRoutine(host.Forever());
     RoutineHandle second = host.StartRoutine(host.Forever());

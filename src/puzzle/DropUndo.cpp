@@ -1,0 +1,105 @@
+#include "puzzle/DropUndo.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
+#include "puzzle/SlotManager.h"
+#include "shell/AudioManager.h"
+#include "shell/DataManager.h"
+
+namespace jelly {
+
+namespace {
+platform::Color Times(platform::Color c, platform::Color by) {
+    return {c.r * by.r, c.g * by.g, c.b * by.b, c.a * by.a};
+}
+}  // namespace
+
+void DropUndo::Describe(platform::ClassBuilder<DropUndo>& c) {
+    c.Field("Price", &DropUndo::Price)
+        .AtLeast(0)
+        .Field("FreeUndos", &DropUndo::FreeUndos)
+        .AtLeast(0)
+        .Field("PriceText", &DropUndo::PriceText)
+        .Field("FreeText", &DropUndo::FreeText)
+        .Field("PriceCoin", &DropUndo::PriceCoin)
+        .Field("UnusableTint", &DropUndo::UnusableTint)
+        .Field("ShortPriceColor", &DropUndo::ShortPriceColor)
+        .Field("NotEnoughMessage", &DropUndo::NotEnoughMessage)
+        .Field("NotEnoughText", &DropUndo::NotEnoughText)
+        .Field("MessageTime", &DropUndo::MessageTime)
+        .AtLeast(0);
+    c.Operation("Undo", &DropUndo::Undo);
+}
+
+std::string DropUndo::NotEnoughLine() const {
+    return "Not enough coins: " + std::to_string(Price) + " needed";
+}
+
+void DropUndo::OnFirstFrame() {
+    looks.clear();
+    for (platform::ScreenImage* image : GetObject().FindAllInDescendants<platform::ScreenImage>(true))
+        looks.push_back({image, {}, image->Tint});
+    for (platform::ScreenText* text : GetObject().FindAllInDescendants<platform::ScreenText>(true))
+        looks.push_back({{}, text, text->TextColor});
+    dimmed = tooDear = false;
+    if (platform::SceneObject* message = NotEnoughMessage.Get()) message->SetActive(false);
+}
+
+void DropUndo::OnEveryFrame() {
+    const SlotManager* slots = SlotManager::Instance();
+    const DataManager* store = DataManager::Instance();
+    const bool usable = slots != nullptr && slots->CanUndo();
+    const bool dear = !NextIsFree() && (store == nullptr || !store->MoneyIsEnough(Price));
+    if (usable == dimmed || dear != tooDear) Show(usable, dear);
+    if (platform::ScreenText* text = PriceText.Get()) {
+        const std::string price = NextIsFree() ? FreeText : std::to_string(Price);
+        if (text->GetText() != price) text->SetText(price);
+    }
+    if (platform::SceneObject* coin = PriceCoin.Get()) {
+        if (coin->IsActiveSelf() == NextIsFree()) coin->SetActive(!NextIsFree());
+    }
+    if (platform::SceneObject* message = NotEnoughMessage.Get()) {
+        const bool show = GetEngine().GetTime().Time() < messageUntil;
+        if (message->IsActiveSelf() != show) message->SetActive(show);
+    }
+}
+
+void DropUndo::Show(bool usable, bool dear) {
+    dimmed = !usable || dear;
+    tooDear = dear;
+    for (const Look& look : looks) {
+        if (platform::ScreenImage* image = look.image.Get()) {
+            image->Tint = dimmed ? Times(look.color, UnusableTint) : look.color;
+        } else if (platform::ScreenText* text = look.text.Get()) {
+            if (dear && text == PriceText.Get()) {
+                text->TextColor = ShortPriceColor;
+            } else {
+                text->TextColor = dimmed ? Times(look.color, UnusableTint) : look.color;
+            }
+        }
+    }
+}
+
+bool DropUndo::UndoLastDrop() {
+    SlotManager* slots = SlotManager::Instance();
+    AudioManager* audio = AudioManager::Instance();
+    if (slots == nullptr || !slots->CanUndo()) {
+        if (audio != nullptr) audio->PlayNoRoomSound();
+        return false;
+    }
+    if (!NextIsFree()) {
+        DataManager* store = DataManager::Instance();
+        if (store == nullptr || !store->CheckAndSpendMoney(Price)) {
+            if (audio != nullptr) audio->PlayNoRoomSound();
+            if (platform::ScreenText* text = NotEnoughText.Get()) text->SetText(NotEnoughLine());
+            messageUntil = GetEngine().GetTime().Time() + double(MessageTime);
+            if (platform::SceneObject* message = NotEnoughMessage.Get()) message->SetActive(true);
+            return false;
+        }
+    }
+    slots->UndoLastDrop();
+    ++used;
+    return true;
+}
+
+}  // namespace jelly
