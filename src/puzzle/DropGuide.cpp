@@ -68,7 +68,8 @@ void DropGuide::Light(Target next, Jelly* jelly, Pipe* pipe) {
             if (!warn) {
                 tint = {1, 1, 1, 1};
                 if (VisualManager* visuals = VisualManager::Instance()) {
-                    if (auto material = visuals->GetMaterial(int(jelly->JellyColor))) tint = material->mainColor;
+                    if (auto material = visuals->GetMaterial(int(jelly->JellyColor)))
+                        tint = material->mainColor;
                 }
             }
             tint.a = ZoneAlpha;

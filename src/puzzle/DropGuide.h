@@ -32,6 +32,9 @@ public:
     /// leave, the queue's advance may still free a slot, and a jelly with no room shows as `Row`.
     enum class Target { None, Pipe, Row, NoRoom };
     Target GetTarget() const { return target; }
+    /// The zone's tint for a held jelly with no room anywhere, and whether it is shown so.
+    platform::Color GetNoRoomColor() const { return NoRoomColor; }
+    bool WarnsOfNoRoom() const { return WarnNoRoom; }
 
 private:
     void Light(Target next, Jelly* jelly, Pipe* pipe);
