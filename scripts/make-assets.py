@@ -347,12 +347,24 @@ def coin_sound():
     write_sound("Coin", 0.35, lambda t: bell(t, 0, 1318.5, 0.1, 0.3) + bell(t, 0.06, 1975.5, 0.3, 0.3))
 
 
+def pick_sound():
+    """A short, soft 'plip' rising in pitch: a jelly lifted into the hand."""
+
+    def sample(t):
+        freq = 380 + 900 * (1 - math.exp(-t * 40))
+        envelope = min(1.0, t / 0.004) * math.exp(-t * 45)
+        return 0.55 * envelope * math.sin(2 * math.pi * freq * t)
+
+    write_sound("Pick", 0.09, sample)
+
+
 def feedback_sounds():
     win_sound()
     lose_sound()
     button_sound()
     no_room_sound()
     coin_sound()
+    pick_sound()
 
 
 def mask_shapes():

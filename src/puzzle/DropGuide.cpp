@@ -4,6 +4,7 @@
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/Pipe.h"
+#include "puzzle/Slot.h"
 #include "puzzle/SlotManager.h"
 #include "puzzle/VisualManager.h"
 #include "shell/managers/GameManager.h"
@@ -15,7 +16,10 @@ void DropGuide::Describe(platform::ClassBuilder<DropGuide>& c) {
         .Field("RowGlow", &DropGuide::RowGlow)
         .Field("PipeGlowName", &DropGuide::PipeGlowName)
         .Field("ZoneAlpha", &DropGuide::ZoneAlpha)
-        .AtLeast(0);
+        .AtLeast(0)
+        .Field("WarnNoRoom", &DropGuide::WarnNoRoom)
+        .Field("NoRoomColor", &DropGuide::NoRoomColor)
+        .Field("NoRoomText", &DropGuide::NoRoomText);
 }
 
 namespace {
@@ -44,25 +48,42 @@ void DropGuide::OnEveryFrame() {
     }
     Pipe* pipe = slots->GetCurrentPipe();
     const bool fits = pipe != nullptr && pipe->JellyColor == held->JellyColor && !pipe->PipeIsFull();
-    Light(fits ? Target::Pipe : Target::Row, held, fits ? pipe : nullptr);
+    if (fits) {
+        Light(Target::Pipe, held, pipe);
+        return;
+    }
+    const bool stays = pipe != nullptr && !pipe->PipeIsFull();
+    const bool noRoom = stays && Slot::FirstFree(slots->Slots) == nullptr;
+    Light(noRoom ? Target::NoRoom : Target::Row, held, nullptr);
 }
 
 void DropGuide::Light(Target next, Jelly* jelly, Pipe* pipe) {
     target = next;
+    const bool warn = WarnNoRoom && next == Target::NoRoom;
     if (Pulse* zone = ZoneGlow.Get()) {
         zone->GetObject().SetActive(next != Target::None);
-        if (jelly != nullptr && tintedFor.Get() != jelly) {
-            VisualManager* visuals = VisualManager::Instance();
-            platform::Color tint{1, 1, 1, 1};
-            if (visuals != nullptr) {
-                if (auto material = visuals->GetMaterial(int(jelly->JellyColor))) tint = material->mainColor;
+        // Tinted again only when the held jelly or its warning changes.
+        if (jelly != nullptr && (tintedFor.Get() != jelly || tintWarns != warn)) {
+            platform::Color tint = NoRoomColor;
+            if (!warn) {
+                tint = {1, 1, 1, 1};
+                if (VisualManager* visuals = VisualManager::Instance()) {
+                    if (auto material = visuals->GetMaterial(int(jelly->JellyColor)))
+                        tint = material->mainColor;
+                }
             }
             tint.a = ZoneAlpha;
             zone->SetColor(tint);
+            tintWarns = warn;
         }
     }
     tintedFor = jelly;
-    if (Pulse* row = RowGlow.Get()) row->GetObject().SetActive(next == Target::Row);
+    if (platform::SceneObject* text = NoRoomText.Get()) {
+        if (text->IsActiveSelf() != warn) text->SetActive(warn);
+    }
+    // Without the warning, a jelly with no room is shown going to the row, where a drop looks for room.
+    const bool toRow = next == Target::Row || (next == Target::NoRoom && !WarnNoRoom);
+    if (Pulse* row = RowGlow.Get()) row->GetObject().SetActive(toRow);
     platform::SceneObject* glow = pipe != nullptr ? GlowOf(*pipe) : nullptr;
     if (litPipeGlow.Get() != glow) {
         if (platform::SceneObject* old = litPipeGlow.Get()) old->SetActive(false);

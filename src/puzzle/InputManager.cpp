@@ -11,6 +11,7 @@
 #include "puzzle/Jelly.h"
 #include "puzzle/JellySkin.h"
 #include "puzzle/SlotManager.h"
+#include "shell/AudioManager.h"
 #include "shell/managers/GameManager.h"
 
 namespace jelly {
@@ -68,6 +69,9 @@ void InputManager::OnEveryFrame() {
         if (Jelly* jelly = JellyUnder(input.PointerPosition())) {
             lastJelly = jelly;
             jelly->Select();
+            // Felt as it is taken (a placed jelly pressed again is not taken).
+            AudioManager* audio = AudioManager::Instance();
+            if (audio != nullptr && jelly->Selected() && !jelly->Disabled()) audio->PlayPickSound();
         }
     } else if (input.PointerHeld()) {
         Jelly* jelly = lastJelly.Get();

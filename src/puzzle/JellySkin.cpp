@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/SphereCollider.h"
+#include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
 
 namespace jelly {
@@ -59,6 +60,15 @@ void JellySkin::Describe(platform::ClassBuilder<JellySkin>& c) {
     c.Field("MaxStretch", &JellySkin::MaxStretch).AtLeast(0);
     c.Field("RestWobble", &JellySkin::RestWobble).AtLeast(0);
     c.Field("RestWobbleRate", &JellySkin::RestWobbleRate).AtLeast(0);
+    c.Field("LiftScale", &JellySkin::LiftScale).AtLeast(0);
+    c.Field("LiftNearer", &JellySkin::LiftNearer).AtLeast(0);
+    c.Field("LiftTime", &JellySkin::LiftTime).AtLeast(0);
+}
+
+bool JellySkin::InHand() const {
+    const InputManager* input = InputManager::Instance();
+    const Jelly* jelly = jelly_.Get();
+    return input != nullptr && jelly != nullptr && input->GetSelectedJelly() == jelly && !jelly->Disabled();
 }
 
 void JellySkin::OnFirstFrame() {
@@ -186,6 +196,14 @@ void JellySkin::Rebuild(float dt) {
     }
     clock_ += double(dt);
 
+    // The lift comes in while the jelly is in the hand and goes when it is let go or placed, at an even
+    // pace eased at both ends.
+    if (dt > 0) {
+        const float pace = LiftTime > 0 ? dt / LiftTime : 1.0f;
+        lift_ = std::clamp(lift_ + (InHand() ? pace : -pace), 0.0f, 1.0f);
+        lifted_ = lift_ * lift_ * (3 - 2 * lift_);
+    }
+
     // The sway at rest narrows the body across, then along, never outwards: the outline stays round the
     // balls a press takes.
     const float sway = 0.5f + 0.5f * std::sin(kTurn * (RestWobbleRate * float(clock_) + swayPhase_));
@@ -215,9 +233,11 @@ void JellySkin::BuildMesh(Vec2 centre, float z, float rise) {
     mesh.vertices.clear();
     mesh.indices.clear();
     const size_t n = outline_.size();
+    const float grow = DrawnScale();
+    z -= LiftNearer * lifted_;
     float mean = 0;
     for (const Vec2& p : outline_) mean += glm::length(p - centre);
-    mean /= float(n);
+    mean *= grow / float(n);
     const float height = std::max(Height * rise * mean, 1e-3f);
 
     // Bands of the dome from the rim inwards, then its top. The camera looks along +z, so the dome rises
@@ -225,7 +245,7 @@ void JellySkin::BuildMesh(Vec2 centre, float z, float rise) {
     for (float s : kBands) {
         const float rise = std::sqrt(std::max(0.0f, 1 - s * s));
         for (size_t k = 0; k < n; ++k) {
-            const Vec2 o = outline_[k] - centre;
+            const Vec2 o = (outline_[k] - centre) * grow;
             const float a = std::max(glm::length(o), 1e-4f);
             const Vec2 xy = centre + o * s;
             const Vec3 normal = glm::normalize(Vec3(o / a * (s / a), -rise / height));

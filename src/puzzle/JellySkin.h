@@ -9,7 +9,9 @@
 /// springs, is drawn in its shape at rest on its way into the pipe. What the eye sees as
 /// wobble is the skin's own motion, at a rate the eye can follow: the outline follows its target
 /// through a soft spring, the body stretches along its motion while dragged and squashes when it stops
-/// or lands, and at rest it sways a little, each jelly in its own time.
+/// or lands, and at rest it sways a little, each jelly in its own time. A jelly in the player's hand is
+/// drawn lifted: a little larger and nearer the camera, eased in as it is taken and out as it is let go.
+/// Only the drawing is lifted; the balls, and so the physics and what a press takes, stay as they are.
 
 #include <vector>
 
@@ -39,14 +41,25 @@ public:
     /// rate in turns per second.
     float RestWobble = 0.006f;
     float RestWobbleRate = 0.8f;
+    /// The lift of a jelly in the hand: the share by which its drawn body grows about its middle, how
+    /// far nearer the camera it is drawn (world units), and the seconds the lift takes to come in and to
+    /// go. With no growth and no nearness the jelly is drawn as it lies.
+    float LiftScale = 0;
+    float LiftNearer = 0;
+    float LiftTime = 0.1f;
 
     static void Describe(platform::ClassBuilder<JellySkin>& c);
 
     void OnFirstFrame() override;
     void OnAfterEveryFrame() override;
 
-    /// The outline as drawn now, in world x and y, counter-clockwise; empty before the first frame.
+    /// The outline round the balls, in world x and y, counter-clockwise; empty before the first frame.
+    /// It is drawn so, but for the lift of a jelly in the hand, drawn `DrawnScale()` times as large.
     const std::vector<platform::Vec2>& GetOutline() const { return outline_; }
+    /// How far the lift has come in, 0 (lying) to 1 (fully lifted), eased; and the drawn body's size
+    /// against the outline for it.
+    float GetLift() const { return lifted_; }
+    float DrawnScale() const { return 1 + LiftScale * lifted_; }
     /// Whether the world point (x, y) lies inside the drawn outline.
     bool Covers(platform::Vec2 point) const;
     /// Rebuilds the outline and the mesh from the points as they are now, advancing the skin's motion by
@@ -56,7 +69,9 @@ public:
 private:
     /// The outline's radius from `centre` along each direction, from the points' balls.
     void TargetRadii(platform::Vec2 centre, std::vector<float>& radii);
-    /// The dome over the outline, `rise` times its usual height.
+    /// Whether the jelly is in the player's hand now.
+    bool InHand() const;
+    /// The dome over the outline, `rise` times its usual height, lifted as `lifted_` says.
     void BuildMesh(platform::Vec2 centre, float z, float rise);
 
     platform::Ref<Jelly> jelly_;
@@ -73,6 +88,8 @@ private:
     double clock_ = 0;
     /// Where in its sway this jelly starts, in turns, so that neighbours do not sway together.
     float swayPhase_ = 0;
+    /// The lift's progress (0 to 1, in steps of the frame over `LiftTime`) and its eased value.
+    float lift_ = 0, lifted_ = 0;
 };
 
 }  // namespace jelly

@@ -17,6 +17,12 @@ void AudioManager::PlayBlobSound() {
     if (auto* haptics = GetEngine().GetSystem<platform::Haptics>()) haptics->LightImpact();
 }
 
+void AudioManager::PlayPickSound() {
+    if (!pickSound) return;
+    source->PlayOneShot(pickSound.Get());
+    if (auto* haptics = GetEngine().GetSystem<platform::Haptics>()) haptics->LightImpact();
+}
+
 void AudioManager::PlaySound(const platform::AudioClip* clip) {
     source->PlayOneShot(clip);
 }
@@ -31,13 +37,15 @@ void AudioManager::Describe(platform::ClassBuilder<AudioManager>& c) {
         .Field("loseSound", &AudioManager::loseSound)
         .Field("buttonSound", &AudioManager::buttonSound)
         .Field("noRoomSound", &AudioManager::noRoomSound)
-        .Field("coinSound", &AudioManager::coinSound);
+        .Field("coinSound", &AudioManager::coinSound)
+        .Field("pickSound", &AudioManager::pickSound);
     c.Operation("PlayBlobSound", &AudioManager::PlayBlobSound)
         .Operation("PlayWinSound", &AudioManager::PlayWinSound)
         .Operation("PlayLoseSound", &AudioManager::PlayLoseSound)
         .Operation("PlayButtonSound", &AudioManager::PlayButtonSound)
         .Operation("PlayNoRoomSound", &AudioManager::PlayNoRoomSound)
-        .Operation("PlayCoinSound", &AudioManager::PlayCoinSound);
+        .Operation("PlayCoinSound", &AudioManager::PlayCoinSound)
+        .Operation("PlayPickSound", &AudioManager::PlayPickSound);
 }
 
 }  // namespace jelly

@@ -1,6 +1,6 @@
 #pragma once
-/// Plays the game's sounds through the audio source on its own object, and pairs the jelly sound with
-/// a light vibration.
+/// Plays the game's sounds through the audio source on its own object, and pairs the jelly sound and
+/// the pick sound with a light vibration.
 
 #include "platform/audio/AudioSource.h"
 #include "platform/data/AssetRef.h"
@@ -16,6 +16,9 @@ public:
     void OnSetUp() override;
     /// The jelly sound once, and one light-impact vibration.
     void PlayBlobSound();
+    /// A jelly taken into the hand: the pick sound once and one light-impact vibration; nothing where
+    /// the scene gives no pick sound.
+    void PlayPickSound();
     /// The level's outcome, a button's press, a drop that found no room, coins counted in: each its
     /// sound once, without a vibration. Bound to buttons and outcomes in the scene.
     void PlayWinSound() { PlaySound(winSound.Get()); }
@@ -34,6 +37,7 @@ private:
     platform::AssetRef<platform::AudioClip> buttonSound;
     platform::AssetRef<platform::AudioClip> noRoomSound;
     platform::AssetRef<platform::AudioClip> coinSound;
+    platform::AssetRef<platform::AudioClip> pickSound;
 
     // State
     platform::Ref<platform::AudioSource> source;

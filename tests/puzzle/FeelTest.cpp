@@ -10,11 +10,13 @@
 #include <random>
 
 #include "PuzzleFixture.h"
+#include "platform/render/DynamicMeshRenderer.h"
 #include "platform/render/Screen.h"
 #include "puzzle/DropGuide.h"
 #include "puzzle/JellySkin.h"
 #include "puzzle/LevelSolver.h"
 #include "puzzle/autoplay/AutoPlayer.h"
+#include "shell/Settings.h"
 
 namespace jelly::test {
 namespace {
@@ -383,6 +385,111 @@ INSTANTIATE_TEST_SUITE_P(Feel, TakenOnReleaseTest,
                          ::testing::Values(LetGoCase{"IntoThePipe", JellyColor::Red, DropGuide::Target::Pipe},
                                            LetGoCase{"IntoTheRow", JellyColor::Blue, DropGuide::Target::Row}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// The drawn body's extent on the screen, in pixels: the width and height of what its mesh covers.
+Vec2 DrawnSize(const Jelly& j, const std::function<Vec2(Vec3)>& screen) {
+    const auto* renderer = j.GetObject().Find<platform::DynamicMeshRenderer>();
+    const std::vector<platform::MeshVertex>& vertices = renderer->GetMesh().vertices;
+    if (vertices.empty()) return Vec2(0);
+    Vec2 low = screen(vertices.front().position), high = low;
+    for (const platform::MeshVertex& v : vertices) {
+        low = glm::min(low, screen(v.position));
+        high = glm::max(high, screen(v.position));
+    }
+    return high - low;
+}
+
+// A jelly taken into the hand is lifted: drawn some 8 to 10 % larger on the screen, eased in over about a
+// tenth of a second and out again when let go, with the pick sound and one light tap. Its balls, and
+// so what it touches and what a press takes, keep their size. With the sound and the vibration switched
+// off, the pick is neither heard nor felt; a press beside every jelly picks nothing.
+TEST_F(FeelTest, ATakenJellyIsLiftedWithASoundAndATap) {
+    StartLevel(1);
+    RunFor(1.0);
+    Jelly* found = nullptr;
+    for (Jelly* j : Jellies())
+        if (found == nullptr && !j->Disabled() && !CoveredByTheRule(*j)) found = j;
+    ASSERT_NE(found, nullptr);
+    Jelly& j = *found;
+    const JellySkin& skin = *j.GetObject().Find<JellySkin>();
+    const auto screen = [&](Vec3 p) { return Screen(p); };
+    auto heardPicks = [&] {
+        int n = 0;
+        for (const auto& play : audio->GetPlays())
+            n += play.clip.find("Pick.wav") != std::string::npos && !play.paused ? 1 : 0;
+        return n;
+    };
+    auto pickPlays = [&] {
+        int n = 0;
+        for (const auto& play : audio->GetPlays())
+            n += play.clip.find("Pick.wav") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    const Vec2 atRest = DrawnSize(j, screen);
+    // The outline round the balls about the middle (a held jelly follows the finger a little).
+    auto outline = [&] {
+        const Vec3 c = j.GetCenter()->GetTransform().GetPosition();
+        std::vector<Vec2> around = skin.GetOutline();
+        for (Vec2& p : around) p -= Vec2(c.x, c.y);
+        return around;
+    };
+    const std::vector<Vec2> restOutline = outline();
+    ASSERT_GT(atRest.x, 20.0f);
+    const Vec2 middle = Screen(j.GetCenter()->GetTransform().GetPosition());
+
+    // A press beside every jelly: nothing is taken, heard or felt.
+    scripted->Press(Window(40, 1000));
+    engine.RunFrame();
+    Release();
+    EXPECT_EQ(pickPlays(), 0);
+    EXPECT_EQ(haptics->GetImpactCount(), 0);
+
+    scripted->Press(middle);
+    engine.RunFrame();
+    ASSERT_EQ(InputManager::Require().GetSelectedJelly(), &j);
+    EXPECT_EQ(heardPicks(), 1);
+    EXPECT_EQ(haptics->GetImpactCount(), 1);
+    const float first = DrawnSize(j, screen).x / atRest.x;
+    RunFor(0.04);
+    const float early = DrawnSize(j, screen).x / atRest.x;
+    RunFor(1.0);  // the wobble of the little move to the finger has died down
+    const Vec2 lifted = DrawnSize(j, screen) / atRest;
+    std::printf(
+        "lifted: drawn %.3f as wide and %.3f as high on the screen (%.3f after a frame, %.3f after "
+        "three)\n",
+        lifted.x, lifted.y, first, early);
+    EXPECT_LT(first, 1.05f) << "eased in, not at once";
+    EXPECT_GT(early, first);
+    for (float share : {lifted.x, lifted.y}) {
+        EXPECT_GE(share, 1.08f);
+        EXPECT_LE(share, 1.10f);
+    }
+    // Only the drawing grows: the outline round the balls is the one at rest.
+    const std::vector<Vec2> heldOutline = outline();
+    ASSERT_EQ(heldOutline.size(), restOutline.size());
+    for (size_t k = 0; k < restOutline.size(); ++k)
+        EXPECT_LT(glm::distance(heldOutline[k], restOutline[k]), 0.02f) << k;
+    EXPECT_EQ(heardPicks(), 1) << "one pick sound for one pick";
+
+    Release();
+    RunFor(0.06);
+    EXPECT_GT(DrawnSize(j, screen).x / atRest.x, 1.005f) << "eased out, not at once";
+    RunFor(1.5);
+    EXPECT_NEAR(DrawnSize(j, screen).x / atRest.x, 1.0f, 0.01f);
+    EXPECT_EQ(skin.GetLift(), 0.0f);
+
+    // Sound and vibration off: the pick is played into the paused output, and no tap comes.
+    Settings& switches = *engine.GetScene().FindByName("SettingsGroup")->Find<Settings>();
+    switches.SoundOnOff();
+    switches.VibrateOnOff();
+    scripted->Press(middle);
+    engine.RunFrame();
+    ASSERT_EQ(InputManager::Require().GetSelectedJelly(), &j);
+    EXPECT_EQ(pickPlays(), 2) << "played, into the paused output";
+    EXPECT_EQ(heardPicks(), 1);
+    EXPECT_EQ(haptics->GetImpactCount(), 1);
+    Release();
+}
 
 // Pressed a little off its middle, nudged and let go, a jelly goes back to its own place, and so does
 // every jelly it pressed aside: on level 3, each jelly pressed on a grid round its middle and moved 12

@@ -1,6 +1,8 @@
 // What the game shows the player around the rules: where a dragged jelly is going, the waiting row's
 // warnings, the extra waiting slot bought with coins, and the part of the queue off the screen.
 
+#include <functional>
+
 #include "PuzzleFixture.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -105,6 +107,143 @@ TEST_F(GuidanceTest, TheHeldJellyShowsWhereItGoes) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(red.SetTheSlot(FirstJelly(JellyColor::Red)));
     Press(FirstJelly(JellyColor::Blue));
     EXPECT_EQ(Guide().GetTarget(), DropGuide::Target::Row);
+    Release();
+}
+
+// With the waiting row full, a held jelly that fits nowhere shows what its drop would do before it is
+// let go: the zone glows in the warning's colour instead of the jelly's, the row does not glow, and the
+// warning's text shows beside the zone. One of the front pipe's colour, or one with a slot still free,
+// is shown as ever. Let go away from the zone, the warned jelly goes home and the warning with it. On
+// the shipped scene, through the pointer: the zone takes jellies on release. Level 1: red pipe in front.
+class NoRoomWarningTest : public GuidanceTest {
+protected:
+    NoRoomWarningTest() { keepScenesDropZone = true; }
+    platform::Color ZoneTint() {
+        return Named("ZoneGlow").Find<platform::MeshRenderer>()->GetMaterial()->mainColor;
+    }
+    /// An uncovered jelly of the field that `wanted` accepts.
+    Jelly& Free(const std::function<bool(const Jelly&)>& wanted) {
+        for (Jelly* j : Jellies())
+            if (!j->Disabled() && !j->Covered() && wanted(*j)) return *j;
+        throw std::runtime_error("no such jelly in the field");
+    }
+    /// Fills waiting slots with jellies of other colours than the front pipe's, leaving `keep` in the
+    /// field, until `free` slots are left.
+    void FillRowBut(Jelly& keep, int free) {
+        for (Jelly* j : Jellies()) {
+            if (Slot::FirstFree(Slots().Slots) == nullptr || RowWarning::FreeSlots() == free) break;
+            if (j == &keep || j->Disabled() || j->JellyColor == Current().JellyColor) continue;
+            ASSERT_TRUE(Slots().SetToEmptySlot(*j));
+        }
+        ASSERT_EQ(RowWarning::FreeSlots(), free);
+        RunFor(1.0);  // the jellies on their way settle in their slots
+    }
+    /// Presses on `j` and leads it up over the drop zone, still held.
+    void HoldOverZone(Jelly& j) {
+        const Vec3 from = j.GetCenter()->GetTransform().GetPosition();
+        scripted->Press(Screen(from));
+        engine.RunFrame();
+        ASSERT_EQ(InputManager::Require().GetSelectedJelly(), &j);
+        DragTo({from.x, DropZone().y - 1.6f, 0}, 20);
+        DragTo(DropZone(), 30);
+        ASSERT_TRUE(Slots().IsOverZone(j));
+        ASSERT_FALSE(j.Disabled()) << "taken while still in the hand";
+    }
+    void ExpectShownAsEver(Jelly& j) {
+        EXPECT_FALSE(On("ZoneNoRoom"));
+        const platform::Color own = VisualManager::Require().GetMaterial(int(j.JellyColor))->mainColor;
+        const platform::Color tint = ZoneTint();
+        EXPECT_NEAR(tint.r, own.r, 1e-4f);
+        EXPECT_NEAR(tint.g, own.g, 1e-4f);
+        EXPECT_NEAR(tint.b, own.b, 1e-4f);
+    }
+};
+
+TEST_F(NoRoomWarningTest, AHeldJellyWithNoRoomShowsThatItsDropLoses) {
+    struct Case {
+        const char* name;
+        bool frontPipesColour;
+        int freeSlots;
+        DropGuide::Target target;
+    };
+    for (const Case& c : {Case{"fits nowhere", false, 0, DropGuide::Target::NoRoom},
+                          Case{"of the front pipe's colour", true, 0, DropGuide::Target::Pipe},
+                          Case{"with one slot free", false, 1, DropGuide::Target::Row}}) {
+        SCOPED_TRACE(c.name);
+        StartLevel(1);
+        ASSERT_TRUE(Guide().WarnsOfNoRoom()) << "the game's scene warns";
+        RunFor(1.0);
+        const JellyColor red = Current().JellyColor;
+        Jelly& held = Free([&](const Jelly& j) { return (j.JellyColor == red) == c.frontPipesColour; });
+        FillRowBut(held, c.freeSlots);
+        EXPECT_FALSE(On("ZoneNoRoom")) << "shown only while such a jelly is held";
+
+        HoldOverZone(held);
+        EXPECT_EQ(Guide().GetTarget(), c.target);
+        EXPECT_TRUE(On("ZoneGlow"));
+        EXPECT_FALSE(On("NoRoom")) << "the no-room message is for a drop, not a hold";
+        if (c.target == DropGuide::Target::NoRoom) {
+            EXPECT_TRUE(On("ZoneNoRoom"));
+            const platform::Color tint = ZoneTint(), warning = Guide().GetNoRoomColor();
+            EXPECT_NEAR(tint.r, warning.r, 1e-4f);
+            EXPECT_NEAR(tint.g, warning.g, 1e-4f);
+            EXPECT_NEAR(tint.b, warning.b, 1e-4f);
+            EXPECT_FALSE(On("RowGlow")) << "nothing goes to the row";
+            EXPECT_FALSE(GlowOf(Current()).IsActiveSelf());
+
+            // Pulled back and let go in the field: nothing is dropped and the warning goes.
+            const Vec3 home = held.GetLastPos();
+            DragTo({home.x, DropZone().y - 1.6f, 0}, 30);
+            Release();
+            EXPECT_FALSE(On("ZoneNoRoom"));
+            EXPECT_FALSE(On("ZoneGlow"));
+            RunFor(3.0);
+            EXPECT_FALSE(held.Disabled());
+            EXPECT_FALSE(On("NoRoom"));
+            EXPECT_EQ(Game().GameStatus, GameStatus::Playing);
+        } else {
+            ExpectShownAsEver(held);
+            EXPECT_EQ(On("RowGlow"), c.target == DropGuide::Target::Row);
+            EXPECT_EQ(GlowOf(Current()).IsActiveSelf(), c.target == DropGuide::Target::Pipe);
+            Release();
+            EXPECT_TRUE(held.Disabled()) << "let go over the zone, it went where the glow showed";
+            EXPECT_FALSE(On("ZoneNoRoom"));
+        }
+    }
+}
+
+// A scene that does not ask for the warning shows a jelly with no room as one going to the row, in its
+// own colour, as before.
+TEST_F(NoRoomWarningTest, WithoutTheSettingAJellyWithNoRoomIsShownGoingToTheRow) {
+    // The game's scene with the drop guide's warning settings taken out.
+    const std::filesystem::path scene = folder.Root() / "Scenes" / "Game.json";
+    nlohmann::json data = nlohmann::json::parse(std::ifstream(scene));
+    int found = 0;
+    std::function<void(nlohmann::json&)> strip = [&](nlohmann::json& node) {
+        if (node.is_object()) {
+            if (node.value("type", "") == "DropGuide") {
+                found += int(node.erase("WarnNoRoom"));
+                node.erase("NoRoomColor");
+                node.erase("NoRoomText");
+            }
+            for (auto& [key, value] : node.items()) strip(value);
+        } else if (node.is_array()) {
+            for (auto& value : node) strip(value);
+        }
+    };
+    strip(data);
+    ASSERT_EQ(found, 1);
+    std::ofstream(scene) << data.dump(2);
+    StartLevel(1);
+    RunFor(1.0);
+    DropGuide& guide = Guide();
+    ASSERT_FALSE(guide.WarnsOfNoRoom());
+    Jelly& held = Free([&](const Jelly& j) { return j.JellyColor != Current().JellyColor; });
+    FillRowBut(held, 0);
+    HoldOverZone(held);
+    EXPECT_EQ(guide.GetTarget(), DropGuide::Target::NoRoom);
+    ExpectShownAsEver(held);
+    EXPECT_TRUE(On("RowGlow"));
     Release();
 }
 

@@ -57,8 +57,9 @@ TEST_F(PipeTest, AJellyIsCountedSoundedAndSeatedOnItsTimeline) {
     StartLevelFrom(
         {.pipes = {{{0, 5.5f, 0}, "Red"}}, .jellies = {{{-1.5f, 0, 0}, "Red"}, {{1.5f, 0, 0}, "Red"}}});
     Jelly& first = FirstJelly(JellyColor::Red);
-    const int64_t tapsBefore = haptics->GetImpactCount();
     const double taken = DropIn(first);
+    // Counted from the drop: the pick had a tap of its own.
+    const int64_t tapsBefore = haptics->GetImpactCount();
     Pipe& pipe = Current();
     EXPECT_EQ(pipe.AcceptedCount(), 1);
     EXPECT_EQ(pipe.GetSlots()[0]->MyObject.Get(), &first);
@@ -81,11 +82,12 @@ TEST_F(PipeTest, AJellyIsCountedSoundedAndSeatedOnItsTimeline) {
 
     Jelly& second = FirstJelly(JellyColor::Red);
     const double secondTaken = DropIn(second);
+    const int64_t tapsAtSecond = haptics->GetImpactCount();
     EXPECT_NEAR(SecondsUntil(secondTaken, [&] { return BlobPlays() > 1; }), 0.5, kWithinAFrame);
     EXPECT_EQ(Label(pipe), "2/3");
     RunFor(2.0);
     EXPECT_EQ(BlobPlays(), 2);
-    EXPECT_EQ(haptics->GetImpactCount(), tapsBefore + 2);
+    EXPECT_EQ(haptics->GetImpactCount(), tapsAtSecond + 1);
     EXPECT_EQ(second.GetTransform().GetParent(), &pipe.GetSlots()[1]->GetTransform());
 }
 
