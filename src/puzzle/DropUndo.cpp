@@ -8,12 +8,6 @@
 
 namespace jelly {
 
-namespace {
-platform::Color Times(platform::Color c, platform::Color by) {
-    return {c.r * by.r, c.g * by.g, c.b * by.b, c.a * by.a};
-}
-}  // namespace
-
 void DropUndo::Describe(platform::ClassBuilder<DropUndo>& c) {
     c.Field("Price", &DropUndo::Price)
         .AtLeast(0)
@@ -36,11 +30,7 @@ std::string DropUndo::NotEnoughLine() const {
 }
 
 void DropUndo::OnFirstFrame() {
-    looks.clear();
-    for (platform::ScreenImage* image : GetObject().FindAllInDescendants<platform::ScreenImage>(true))
-        looks.push_back({image, {}, image->Tint});
-    for (platform::ScreenText* text : GetObject().FindAllInDescendants<platform::ScreenText>(true))
-        looks.push_back({{}, text, text->TextColor});
+    looks.Take(GetObject());
     dimmed = tooDear = false;
     if (platform::SceneObject* message = NotEnoughMessage.Get()) message->SetActive(false);
 }
@@ -67,17 +57,7 @@ void DropUndo::OnEveryFrame() {
 void DropUndo::Show(bool usable, bool dear) {
     dimmed = !usable || dear;
     tooDear = dear;
-    for (const Look& look : looks) {
-        if (platform::ScreenImage* image = look.image.Get()) {
-            image->Tint = dimmed ? Times(look.color, UnusableTint) : look.color;
-        } else if (platform::ScreenText* text = look.text.Get()) {
-            if (dear && text == PriceText.Get()) {
-                text->TextColor = ShortPriceColor;
-            } else {
-                text->TextColor = dimmed ? Times(look.color, UnusableTint) : look.color;
-            }
-        }
-    }
+    looks.Show(dimmed, dear, UnusableTint, PriceText.Get(), ShortPriceColor);
 }
 
 bool DropUndo::UndoLastDrop() {

@@ -16,6 +16,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/ScreenImage.h"
 #include "platform/ui/ScreenText.h"
+#include "puzzle/OfferLooks.h"
 
 namespace jelly {
 
@@ -54,10 +55,10 @@ private:
     std::string FreeText = "Free";
     /// The coin beside the price, hidden while the next undo is free.
     platform::Ref<platform::SceneObject> PriceCoin;
-    /// Multiplies the colours of the button's pictures and texts while it cannot be used.
+    /// Multiplies the colours of the button's pictures while it cannot be used (its texts keep theirs).
     platform::Color UnusableTint{0.5f, 0.5f, 0.5f, 0.85f};
     /// The price's colour while the player cannot pay.
-    platform::Color ShortPriceColor{1.0f, 0.55f, 0.5f, 1};
+    platform::Color ShortPriceColor{1.0f, 0.78f, 0.74f, 1};
     /// Shown for `MessageTime` seconds after a press without enough coins; its text is `NotEnoughText`.
     platform::Ref<platform::SceneObject> NotEnoughMessage;
     platform::Ref<platform::ScreenText> NotEnoughText;
@@ -70,12 +71,7 @@ private:
     /// Game time until which the not-enough message shows; none before a press.
     double messageUntil = -1;
     /// The button's pictures and texts with their own colours, taken at the first frame.
-    struct Look {
-        platform::Ref<platform::ScreenImage> image;
-        platform::Ref<platform::ScreenText> text;
-        platform::Color color;
-    };
-    std::vector<Look> looks;
+    OfferLooks looks;
 };
 
 }  // namespace jelly

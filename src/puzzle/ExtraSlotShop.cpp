@@ -35,13 +35,7 @@ std::string ExtraSlotShop::NotEnoughLine() const {
 
 void ExtraSlotShop::OnFirstFrame() {
     if (platform::ScreenText* text = PriceText.Get()) text->SetText(std::to_string(Price));
-    looks.clear();
-    if (const platform::SceneObject* offer = Offer.Get()) {
-        for (platform::ScreenImage* image : offer->FindAllInDescendants<platform::ScreenImage>(true))
-            looks.push_back({image, {}, image->Tint});
-        for (platform::ScreenText* text : offer->FindAllInDescendants<platform::ScreenText>(true))
-            looks.push_back({{}, text, text->TextColor});
-    }
+    if (const platform::SceneObject* offer = Offer.Get()) looks.Take(*offer);
     dimmed = false;
 }
 
@@ -61,27 +55,7 @@ void ExtraSlotShop::OnEveryFrame() {
 
 void ExtraSlotShop::ShowAffordable(bool affordable) {
     dimmed = !affordable;
-    const auto dim = [&](platform::Color c) {
-        return affordable ? c
-                          : platform::Color{c.r * UnaffordableTint.r, c.g * UnaffordableTint.g,
-                                            c.b * UnaffordableTint.b, c.a * UnaffordableTint.a};
-    };
-    Pulse* highlight = Highlight.Get();
-    for (const Look& look : looks) {
-        if (platform::ScreenImage* image = look.image.Get()) {
-            // The throb keeps its own copy of the picture's colour.
-            if (highlight != nullptr && &highlight->GetObject() == &image->GetObject()) {
-                highlight->SetColor(dim(look.color));
-            } else {
-                image->Tint = dim(look.color);
-            }
-        } else if (platform::ScreenText* text = look.text.Get()) {
-            // The texts keep their own colours on the dimmed picture, so the offer and what it costs
-            // stay readable; the price alone turns the short colour.
-            const bool price = text == PriceText.Get();
-            text->TextColor = !affordable && price ? ShortPriceColor : look.color;
-        }
-    }
+    looks.Show(dimmed, dimmed, UnaffordableTint, PriceText.Get(), ShortPriceColor, Highlight.Get());
 }
 
 bool ExtraSlotShop::BuyExtraSlot() {

@@ -15,6 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/ScreenImage.h"
 #include "platform/ui/ScreenText.h"
+#include "puzzle/OfferLooks.h"
 #include "puzzle/Slot.h"
 #include "shell/Pulse.h"
 
@@ -68,12 +69,7 @@ private:
     /// Game time until which the not-enough message shows; none before a press.
     double messageUntil = -1;
     /// The offer's pictures and texts with their own colours, taken at the first frame.
-    struct Look {
-        platform::Ref<platform::ScreenImage> image;
-        platform::Ref<platform::ScreenText> text;
-        platform::Color color;
-    };
-    std::vector<Look> looks;
+    OfferLooks looks;
 };
 
 }  // namespace jelly
