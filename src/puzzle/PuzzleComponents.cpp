@@ -1,8 +1,10 @@
 #include "puzzle/PuzzleComponents.h"
 
 #include "platform/core/ClassRegistry.h"
+#include "puzzle/ColorShape.h"
 #include "puzzle/DropGuide.h"
 #include "puzzle/ExtraSlotShop.h"
+#include "puzzle/HintShop.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/JellySkin.h"
@@ -24,6 +26,7 @@ void RegisterPuzzleComponents() {
         registry.Register<Jelly>();
         registry.Register<JellyPoint>();
         registry.Register<JellySkin>();
+        registry.Register<ColorShape>();
         registry.Register<InputManager>();
         registry.Register<Slot>();
         registry.Register<Pipe>();
@@ -31,6 +34,7 @@ void RegisterPuzzleComponents() {
         registry.Register<DropGuide>();
         registry.Register<RowWarning>();
         registry.Register<ExtraSlotShop>();
+        registry.Register<HintShop>();
         registry.Register<QueuePreview>();
         return true;
     }();

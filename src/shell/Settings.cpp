@@ -27,7 +27,9 @@ void Settings::Describe(platform::ClassBuilder<Settings>& c) {
     c.Field("soundImage", &Settings::soundImage)
         .Field("vibrateImage", &Settings::vibrateImage)
         .Field("soundSprites", &Settings::soundSprites)
-        .Field("vibrateSprites", &Settings::vibrateSprites);
+        .Field("vibrateSprites", &Settings::vibrateSprites)
+        .Field("shapesImage", &Settings::shapesImage)
+        .Field("shapesSprites", &Settings::shapesSprites);
     c.Check([](const Settings& s, platform::LoadContext& context) {
         if (s.soundSprites.size() < 2) {
             auto at = context.Enter("soundSprites");
@@ -37,10 +39,15 @@ void Settings::Describe(platform::ClassBuilder<Settings>& c) {
             auto at = context.Enter("vibrateSprites");
             context.Report("expected 2 pictures: switch on, switch off");
         }
+        if (s.shapesImage && s.shapesSprites.size() < 2) {
+            auto at = context.Enter("shapesSprites");
+            context.Report("expected 2 pictures: switch on, switch off");
+        }
     });
     c.Operation("GetData", &Settings::GetData)
         .Operation("SoundOnOff", &Settings::SoundOnOff)
-        .Operation("VibrateOnOff", &Settings::VibrateOnOff);
+        .Operation("VibrateOnOff", &Settings::VibrateOnOff)
+        .Operation("ShapesOnOff", &Settings::ShapesOnOff);
 }
 
 void Settings::GetData() {
@@ -49,6 +56,8 @@ void Settings::GetData() {
     Show(soundImage, soundSprites, sound);
     int vibrate = engine.GetSettings().GetInt("vibrate", 0);
     Show(vibrateImage, vibrateSprites, vibrate);
+    // Stored the other way round from the two above: off unless switched on.
+    if (shapesImage) Show(shapesImage, shapesSprites, ShapesOn(engine) ? 0 : 1);
     if (auto* audio = engine.GetSystem<platform::AudioOutput>()) audio->SetPaused(sound != 0);
     if (auto* haptics = engine.GetSystem<platform::Haptics>()) haptics->SetActive(vibrate == 0);
 }
@@ -61,6 +70,16 @@ void Settings::SoundOnOff() {
 void Settings::VibrateOnOff() {
     Toggle(GetEngine().GetSettings(), "vibrate");
     GetData();
+}
+
+void Settings::ShapesOnOff() {
+    platform::StoredSettings& settings = GetEngine().GetSettings();
+    settings.SetInt(kShapesKey, settings.GetInt(kShapesKey, 0) == 1 ? 0 : 1);
+    GetData();
+}
+
+bool Settings::ShapesOn(platform::Engine& engine) {
+    return engine.GetSettings().GetInt(kShapesKey, 0) == 1;
 }
 
 }  // namespace jelly
