@@ -34,7 +34,7 @@ constexpr std::array<const char*, 9> kColours = {"Red",   "Pink", "Orange", "Bro
 
 /// Three pipes at the front of the queue (the ones on the screen) and two jellies of each of the nine
 /// colours, in three rows of six.
-LevelSpec Level(const std::array<const char*, 3>& pipes) {
+LevelSpec NineColours(const std::array<const char*, 3>& pipes) {
     LevelSpec level;
     for (size_t i = 0; i < pipes.size(); ++i)
         level.pipes.push_back({{4.0f - 2.0f * float(i), 5.5f, 0}, pipes[i]});
@@ -195,7 +195,7 @@ TEST_F(ColorShapeWindowTest, EachColourShowsItsOwnSymbolOnlyWhileTheSettingIsOn)
                               std::array<const char*, 3>{"Brown", "Yellow", "Green"},
                               std::array<const char*, 3>{"Cyan", "Blue", "Purple"}}) {
         SCOPED_TRACE(std::string("pipes ") + pipes[0] + ", " + pipes[1] + ", " + pipes[2]);
-        folder.Write(++number, Level(pipes).ToJson());
+        folder.Write(++number, NineColours(pipes).ToJson());
         StartLevel(number);
         RunFor(1.0);
         const std::vector<ColorShape*> shapes = Shapes();
