@@ -419,7 +419,7 @@ def shapes_switch(u, v, on):
     x, y = (u - 0.5) / 0.34, (v - 0.5) / 0.34
     parts = (SHAPES["Triangle"]((x + 0.0) / 0.5, (y + 0.55) / 0.5), SHAPES["Circle"]((x + 0.6) / 0.5, (y - 0.5) / 0.5),
              SHAPES["Square"]((x - 0.6) / 0.5, (y - 0.5) / 0.5))
-    if not on and abs(abs(x) - abs(y)) < 0.12 and abs(x) < 1.1 and x * y < 0:
+    if not on and abs(abs(x) - abs(y)) < 0.12 and math.hypot(u - 0.5, v - 0.5) < 0.4 and x * y < 0:
         return (1, 0.35, 0.35, 1)
     if min(parts) <= 0:
         return (1, 1, 1, 1)
