@@ -48,8 +48,8 @@ void HintShop::OnEveryFrame() {
     if (!showing) return;
     const GameManager* game = GameManager::Instance();
     const Jelly* j = hinted.Get();
-    if (j == nullptr || j->Disabled() || game == nullptr || game->GameStatus != GameStatus::Playing ||
-        GetEngine().GetTime().Time() >= hideAt) {
+    if (j == nullptr || j->Disabled() || j->GetCenter() == nullptr || game == nullptr ||
+        game->GameStatus != GameStatus::Playing || GetEngine().GetTime().Time() >= hideAt) {
         Hide();
         return;
     }
@@ -83,7 +83,7 @@ HintShop::Outcome HintShop::BuyHint() {
         say(kNoWinLine);
         return Outcome::NoWin;
     }
-    if (!plan.Won() || plan.order.empty()) {
+    if (!plan.Won() || plan.order.empty() || jellies[plan.order.front()]->GetCenter() == nullptr) {
         say(kNoPlanLine);
         return Outcome::NoPlan;
     }
