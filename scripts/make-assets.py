@@ -375,6 +375,78 @@ def mask_shapes():
     write_png(os.path.join(out, "MaskShape.png"), 96, 96, rounded(96, 96, 30, (1, 1, 1, 1)))
 
 
+# The colour-blind aid's symbols, one for each of the nine colours the levels use; the rest of the 24
+# colours take them again in turn. Each is a signed distance from its edge (negative inside) over the
+# picture's square, u and v from -1 to 1.
+def _polygon_distance(x, y, points):
+    inside = False
+    best = 1e9
+    for i in range(len(points)):
+        ax, ay = points[i - 1]
+        bx, by = points[i]
+        best = min(best, segment_distance(x, y, ax, ay, bx, by))
+        if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+            inside = not inside
+    return -best if inside else best
+
+
+def _star_points(arms, outer, inner, turn=0.0):
+    points = []
+    for k in range(arms * 2):
+        r = outer if k % 2 == 0 else inner
+        a = turn + math.pi * k / arms - math.pi / 2
+        points.append((r * math.cos(a), r * math.sin(a)))
+    return points
+
+
+SHAPES = {
+    "Circle": lambda x, y: math.hypot(x, y) - 0.62,
+    "Triangle": lambda x, y: _polygon_distance(x, y, [(0, -0.72), (0.74, 0.58), (-0.74, 0.58)]),
+    "Square": lambda x, y: max(abs(x), abs(y)) - 0.54,
+    "Diamond": lambda x, y: (abs(x) + abs(y) - 0.76) / math.sqrt(2),
+    "Star": lambda x, y: _polygon_distance(x, y, _star_points(5, 0.78, 0.34)),
+    "Cross": lambda x, y: min(capsule(-0.5, -0.5, 0.5, 0.5, 0.17)(x, y), capsule(-0.5, 0.5, 0.5, -0.5, 0.17)(x, y)),
+    "Heart": lambda x, y: min(math.hypot(x + 0.3, y + 0.22) - 0.36, math.hypot(x - 0.3, y + 0.22) - 0.36,
+                              _polygon_distance(x, y, [(-0.62, -0.05), (0.62, -0.05), (0, 0.72)])),
+    "Ring": lambda x, y: abs(math.hypot(x, y) - 0.5) - 0.15,
+    "Bar": lambda x, y: max(abs(x) - 0.74, abs(y) - 0.2),
+}
+
+
+def symbol(distance):
+    """A white symbol with a dark edge, so it reads on light colours (yellow) as on dark ones."""
+    def draw(u, v):
+        d = distance(u * 2 - 1, v * 2 - 1)
+        if d <= 0:
+            return (1, 1, 1, 1)
+        if d < 0.1:
+            return (0.12, 0.10, 0.20, 0.85)
+        return CLEAR
+    return draw
+
+
+def shapes_switch(u, v, on):
+    """The title screen's switch of the symbols: a small triangle over a circle and a square, struck
+    through while off."""
+    x, y = (u - 0.5) / 0.34, (v - 0.5) / 0.34
+    parts = (SHAPES["Triangle"]((x + 0.0) / 0.5, (y + 0.55) / 0.5), SHAPES["Circle"]((x + 0.6) / 0.5, (y - 0.5) / 0.5),
+             SHAPES["Square"]((x - 0.6) / 0.5, (y - 0.5) / 0.5))
+    if not on and abs(abs(x) - abs(y)) < 0.12 and math.hypot(u - 0.5, v - 0.5) < 0.4 and x * y < 0:
+        return (1, 0.35, 0.35, 1)
+    if min(parts) <= 0:
+        return (1, 1, 1, 1)
+    return disc(u, v)
+
+
+def shape_pictures():
+    out = os.path.join(ROOT, "Sprites")
+    os.makedirs(out, exist_ok=True)
+    for name, distance in SHAPES.items():
+        write_png(os.path.join(out, "Shape" + name + ".png"), 64, 64, symbol(distance))
+    write_png(os.path.join(out, "ShapesOn.png"), 96, 96, lambda u, v: shapes_switch(u, v, True))
+    write_png(os.path.join(out, "ShapesOff.png"), 96, 96, lambda u, v: shapes_switch(u, v, False))
+
+
 def videos():
     """The video clips are encoded by Debian's ffmpeg tool, from frames drawn by make-video.py."""
     import subprocess
@@ -389,4 +461,5 @@ if __name__ == "__main__":
     blob_sound()
     feedback_sounds()
     mask_shapes()
+    shape_pictures()
     videos()

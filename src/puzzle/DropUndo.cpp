@@ -4,6 +4,7 @@
 #include "platform/core/FieldCodec.h"
 #include "puzzle/SlotManager.h"
 #include "shell/AudioManager.h"
+#include "shell/CoinOffer.h"
 #include "shell/DataManager.h"
 
 namespace jelly {
@@ -26,7 +27,7 @@ void DropUndo::Describe(platform::ClassBuilder<DropUndo>& c) {
 }
 
 std::string DropUndo::NotEnoughLine() const {
-    return "Not enough coins: " + std::to_string(Price) + " needed";
+    return jelly::NotEnoughLine(Price);
 }
 
 void DropUndo::OnFirstFrame() {

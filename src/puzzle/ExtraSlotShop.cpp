@@ -8,6 +8,7 @@
 #include "puzzle/RowWarning.h"
 #include "puzzle/SlotManager.h"
 #include "shell/AudioManager.h"
+#include "shell/CoinOffer.h"
 #include "shell/DataManager.h"
 #include "shell/managers/GameManager.h"
 
@@ -30,7 +31,7 @@ void ExtraSlotShop::Describe(platform::ClassBuilder<ExtraSlotShop>& c) {
 }
 
 std::string ExtraSlotShop::NotEnoughLine() const {
-    return "Not enough coins: " + std::to_string(Price) + " needed";
+    return jelly::NotEnoughLine(Price);
 }
 
 void ExtraSlotShop::OnFirstFrame() {

@@ -255,7 +255,8 @@ void JellySkin::BuildMesh(Vec2 centre, float z, float rise) {
         }
     }
     const uint32_t top = uint32_t(mesh.vertices.size());
-    mesh.vertices.push_back({{centre.x, centre.y, z - height}, {0, 0, -1}, {0.5f, 0.5f}});
+    top_ = {centre.x, centre.y, z - height};
+    mesh.vertices.push_back({top_, {0, 0, -1}, {0.5f, 0.5f}});
     constexpr size_t bands = std::size(kBands);
     // Wound as the built-in meshes are: (b - a) x (c - a) points out of the dome, towards -z.
     for (size_t b = 0; b + 1 < bands; ++b) {

@@ -60,6 +60,8 @@ public:
     /// against the outline for it.
     float GetLift() const { return lifted_; }
     float DrawnScale() const { return 1 + LiftScale * lifted_; }
+    /// The top of the dome as drawn now (nearest the camera), in world space.
+    platform::Vec3 GetTop() const { return top_; }
     /// Whether the world point (x, y) lies inside the drawn outline.
     bool Covers(platform::Vec2 point) const;
     /// Rebuilds the outline and the mesh from the points as they are now, advancing the skin's motion by
@@ -81,6 +83,7 @@ private:
     /// The stretch: a symmetric 2 x 2 deformation (xx, yy, xy) and its rate of change.
     platform::Vec3 stretch_{0, 0, 0}, stretchSpeed_{0, 0, 0};
     platform::Vec2 lastCentre_{0, 0};
+    platform::Vec3 top_{0, 0, 0};
     /// The outline's mean radius when the skin was first built, with the points where the template put
     /// them: the shape at rest.
     float restRadius_ = 0;

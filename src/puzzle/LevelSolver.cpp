@@ -32,6 +32,19 @@ struct QueueState {
     std::array<uint8_t, kJellyColorCount> waiting{};
 };
 
+/// A full pipe leaves, and each one coming forward draws in the waiting jellies of its colour (and leaves
+/// in turn when they fill it).
+void Advance(const LevelModel& model, QueueState& s) {
+    while (s.fill == kPipePlaces && s.current < model.pipes.size()) {
+        ++s.current;
+        if (s.current == model.pipes.size()) break;
+        uint8_t& waiting = s.waiting[size_t(model.pipes[s.current])];
+        s.fill = std::min<int>(kPipePlaces, waiting);
+        waiting = uint8_t(waiting - s.fill);
+        s.waitingTotal -= s.fill;
+    }
+}
+
 /// Drops a jelly of `color`. False when it finds no room (the level is lost); `usedSlot` tells whether it
 /// went into a waiting slot. A pipe it fills leaves, and the ones after it draw in their waiting jellies.
 bool Drop(const LevelModel& model, QueueState& s, JellyColor color, bool& usedSlot) {
@@ -45,15 +58,20 @@ bool Drop(const LevelModel& model, QueueState& s, JellyColor color, bool& usedSl
         return true;
     }
     ++s.fill;
-    while (s.fill == kPipePlaces) {
-        ++s.current;
-        if (s.current == model.pipes.size()) break;
-        uint8_t& waiting = s.waiting[size_t(model.pipes[s.current])];
-        s.fill = std::min<int>(kPipePlaces, waiting);
-        waiting = uint8_t(waiting - s.fill);
-        s.waitingTotal -= s.fill;
-    }
+    Advance(model, s);
     return true;
+}
+
+/// Where the model's play stands before its next drop.
+QueueState StartState(const LevelModel& model) {
+    QueueState s;
+    s.fill = std::clamp(model.pipeFill, 0, kPipePlaces);
+    for (JellyColor color : model.waiting) {
+        ++s.waiting[size_t(color)];
+        ++s.waitingTotal;
+    }
+    Advance(model, s);
+    return s;
 }
 
 bool Finished(const LevelModel& model, const QueueState& s) {
@@ -182,7 +200,7 @@ struct Playthrough {
     const LevelModel& model;
     const std::vector<uint64_t> blockers = Blockers(model);
     uint64_t field = FullField(model);
-    QueueState s;
+    QueueState s = StartState(model);
     LevelPlan plan;
 
     bool Free(size_t j) const {
@@ -251,6 +269,10 @@ LevelModel LevelModel::FromScene(const SlotManager& slots, std::vector<Jelly*>& 
     for (size_t i = size_t(std::max(0, slots.GetCurrentPipeIndex())); i < pipes.size(); ++i) {
         if (pipes[i]) model.pipes.push_back(pipes[i]->JellyColor);
     }
+    if (const Pipe* current = slots.GetCurrentPipe()) model.pipeFill = current->AcceptedCount();
+    for (const platform::Ref<Slot>& slot : slots.Slots) {
+        if (slot && slot->IsFull()) model.waiting.push_back(slot->MyObject->JellyColor);
+    }
     jellies.clear();
     const platform::Scene* scene = slots.GetObject().GetScene();
     if (scene == nullptr) return model;
@@ -273,7 +295,7 @@ LevelPlan RunSearch(const LevelModel& model, size_t maxStates, bool countWaiting
     LevelPlan plan;
     if (model.pipes.empty()) return plan;  // nothing to fill: not playable
     Search search(model, maxStates, countWaiting);
-    const uint8_t best = search.Best(FullField(model), QueueState{});
+    const uint8_t best = search.Best(FullField(model), StartState(model));
     plan.states = search.States();
     // A win found before the budget ran out stands when any win will do; the fewest uses are known only
     // once every field that could do better has been searched.
@@ -283,7 +305,7 @@ LevelPlan RunSearch(const LevelModel& model, size_t maxStates, bool countWaiting
     }
     if (best == Search::kNoWin) return plan;
     plan.verdict = LevelPlan::Verdict::Won;
-    plan.order = search.Order(FullField(model), QueueState{});
+    plan.order = search.Order(FullField(model), StartState(model));
     plan.drops = int(plan.order.size());
     if (countWaiting) {
         plan.waitingUses = best;
@@ -334,6 +356,11 @@ LevelPlan Replay(const LevelModel& model, const std::vector<size_t>& order) {
     }
     if (Finished(model, play.s)) play.plan.verdict = LevelPlan::Verdict::Won;
     return play.plan;
+}
+
+LevelPlan BestPlan(const LevelModel& model) {
+    LevelPlan plan = Solve(model);
+    return plan.verdict == LevelPlan::Verdict::Undecided ? FindWin(model) : plan;
 }
 
 std::string VerdictName(LevelPlan::Verdict verdict) {

@@ -48,6 +48,10 @@ struct LevelModel {
     int waitingSlots = 5;
     /// The middle of the drop zone: the greedy player takes the nearest jelly first.
     platform::Vec2 dropZone{0, 3.4f};
+    /// Where play stands (none of it before the first drop): the jellies the front pipe holds already,
+    /// and the colours of the jellies in the waiting row. A full front pipe counts as gone, as it leaves.
+    int pipeFill = 0;
+    std::vector<JellyColor> waiting;
 
     /// A jelly higher up than another and nearer to it sideways than this (world units, centre to
     /// centre) stands in its way.
@@ -64,9 +68,9 @@ struct LevelModel {
     /// The level in a level template: its pipes queued as the game queues them (rightmost first), its
     /// jellies where they stand; places relative to the template's root.
     static LevelModel FromTemplate(const platform::SceneObject& root, int waitingSlots);
-    /// The level in the scene before its first drop: the queue of pipes, the jellies not placed at the
-    /// places they go back to, and the number of waiting slots. `jellies` receives the scene's jellies in
-    /// the model's order.
+    /// The level in the scene as it stands: the queue of pipes from the current one (with the jellies it
+    /// holds), the jellies not placed at the places they go back to, the waiting slots and the jellies in
+    /// them. `jellies` receives the scene's field jellies in the model's order.
     static LevelModel FromScene(const SlotManager& slots, std::vector<Jelly*>& jellies);
 };
 
@@ -108,6 +112,10 @@ LevelPlan PlayGreedy(const LevelModel& model);
 /// Plays `order` under the rules: `Won` when it empties the queue, else `Lost` (a blocked jelly, no room,
 /// or pipes left at the end); `order` of the result is the part that was played.
 LevelPlan Replay(const LevelModel& model, const std::vector<size_t>& order);
+
+/// The plan a player is given: `Solve`'s, or on a field too large for it to search through, any win
+/// `FindWin` finds.
+LevelPlan BestPlan(const LevelModel& model);
 
 /// "won", "no winning order", "too large to search" or "undecided".
 std::string VerdictName(LevelPlan::Verdict verdict);

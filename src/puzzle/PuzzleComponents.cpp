@@ -1,9 +1,11 @@
 #include "puzzle/PuzzleComponents.h"
 
 #include "platform/core/ClassRegistry.h"
+#include "puzzle/ColorShape.h"
 #include "puzzle/DropGuide.h"
 #include "puzzle/DropUndo.h"
 #include "puzzle/ExtraSlotShop.h"
+#include "puzzle/HintShop.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/JellySkin.h"
@@ -25,6 +27,7 @@ void RegisterPuzzleComponents() {
         registry.Register<Jelly>();
         registry.Register<JellyPoint>();
         registry.Register<JellySkin>();
+        registry.Register<ColorShape>();
         registry.Register<InputManager>();
         registry.Register<Slot>();
         registry.Register<Pipe>();
@@ -33,6 +36,7 @@ void RegisterPuzzleComponents() {
         registry.Register<RowWarning>();
         registry.Register<ExtraSlotShop>();
         registry.Register<DropUndo>();
+        registry.Register<HintShop>();
         registry.Register<QueuePreview>();
         return true;
     }();

@@ -9,8 +9,8 @@ namespace jelly {
 
 namespace {
 
-platform::AssetRef<platform::Material> Wrapped(
-    const std::vector<platform::AssetRef<platform::Material>>& table, int idx) {
+template <class T>
+platform::AssetRef<T> Wrapped(const std::vector<platform::AssetRef<T>>& table, int idx) {
     if (table.empty()) return {};
     const int n = int(table.size());
     return table[size_t(((idx % n) + n) % n)];
@@ -19,7 +19,9 @@ platform::AssetRef<platform::Material> Wrapped(
 }  // namespace
 
 void VisualManager::Describe(platform::ClassBuilder<VisualManager>& c) {
-    c.Field("Materials", &VisualManager::Materials).Field("FadeMaterials", &VisualManager::FadeMaterials);
+    c.Field("Materials", &VisualManager::Materials)
+        .Field("FadeMaterials", &VisualManager::FadeMaterials)
+        .Field("Shapes", &VisualManager::Shapes);
     c.Check([](const VisualManager& m, platform::LoadContext& context) {
         if (m.Materials.empty()) {
             auto at = context.Enter("Materials");
@@ -35,6 +37,10 @@ platform::AssetRef<platform::Material> VisualManager::GetMaterial(int idx) const
 
 platform::AssetRef<platform::Material> VisualManager::GetFadeMaterial(int idx) const {
     return Wrapped(FadeMaterials, idx);
+}
+
+platform::AssetRef<platform::Sprite> VisualManager::GetShape(int idx) const {
+    return Wrapped(Shapes, idx);
 }
 
 }  // namespace jelly

@@ -29,7 +29,9 @@ void Settings::Describe(platform::ClassBuilder<Settings>& c) {
     c.Field("soundImage", &Settings::soundImage)
         .Field("vibrateImage", &Settings::vibrateImage)
         .Field("soundSprites", &Settings::soundSprites)
-        .Field("vibrateSprites", &Settings::vibrateSprites);
+        .Field("vibrateSprites", &Settings::vibrateSprites)
+        .Field("shapesImage", &Settings::shapesImage)
+        .Field("shapesSprites", &Settings::shapesSprites);
     c.Check([](const Settings& s, platform::LoadContext& context) {
         if (s.soundSprites.size() < 2) {
             auto at = context.Enter("soundSprites");
@@ -39,16 +41,23 @@ void Settings::Describe(platform::ClassBuilder<Settings>& c) {
             auto at = context.Enter("vibrateSprites");
             context.Report("expected 2 pictures: switch on, switch off");
         }
+        if (s.shapesImage && s.shapesSprites.size() < 2) {
+            auto at = context.Enter("shapesSprites");
+            context.Report("expected 2 pictures: switch on, switch off");
+        }
     });
     c.Operation("GetData", &Settings::GetData)
         .Operation("SoundOnOff", &Settings::SoundOnOff)
-        .Operation("VibrateOnOff", &Settings::VibrateOnOff);
+        .Operation("VibrateOnOff", &Settings::VibrateOnOff)
+        .Operation("ShapesOnOff", &Settings::ShapesOnOff);
 }
 
 void Settings::ShowSwitches() {
     platform::StoredSettings& stored = GetEngine().GetSettings();
     Show(soundImage, soundSprites, stored.GetInt("sound", 0));
     Show(vibrateImage, vibrateSprites, stored.GetInt("vibrate", 0));
+    // Stored the other way round from the two above: off unless switched on.
+    if (shapesImage) Show(shapesImage, shapesSprites, ShapesOn(GetEngine()) ? 0 : 1);
 }
 
 void Settings::GetData() {
@@ -77,6 +86,17 @@ void Settings::ShowOnOthers() {
         for (Settings* other : scene->FindAllActive<Settings>())
             if (other != this) other->ShowSwitches();
     }
+}
+
+void Settings::ShapesOnOff() {
+    platform::StoredSettings& settings = GetEngine().GetSettings();
+    settings.SetInt(kShapesKey, settings.GetInt(kShapesKey, 0) == 1 ? 0 : 1);
+    GetData();
+    ShowOnOthers();
+}
+
+bool Settings::ShapesOn(platform::Engine& engine) {
+    return engine.GetSettings().GetInt(kShapesKey, 0) == 1;
 }
 
 }  // namespace jelly

@@ -2,12 +2,18 @@
 /// The sound and vibration switches of a settings screen (the title's, the pause panel's): kept in the stored
 /// settings ("sound", "vibrate": 0 on, 1 off), shown with one of two pictures each, and applied to the whole
 /// application.
+/// Beside them, where the scene has it, the switch of the colour symbols ("shapes": 0 off, the default,
+/// 1 on), which the game reads whenever it draws them.
 
 #include <vector>
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/data/AssetRef.h"
 #include "platform/ui/ScreenImage.h"
+
+namespace platform {
+class Engine;
+}
 
 namespace jelly {
 
@@ -25,6 +31,11 @@ public:
     void VibrateOnOff();
     /// Shows both switches as stored, applying nothing.
     void ShowSwitches();
+    void ShapesOnOff();
+
+    /// Whether each colour's jellies and pipes carry their symbol, as stored now.
+    static bool ShapesOn(platform::Engine& engine);
+    static constexpr const char* kShapesKey = "shapes";
 
 private:
     void ShowOnOthers();
@@ -32,9 +43,12 @@ private:
     // Settings
     platform::Ref<platform::ScreenImage> soundImage;
     platform::Ref<platform::ScreenImage> vibrateImage;
+    /// The symbols' switch; none in a scene without it.
+    platform::Ref<platform::ScreenImage> shapesImage;
     /// Index 0: the switch on; index 1: off.
     std::vector<platform::AssetRef<platform::Sprite>> soundSprites;
     std::vector<platform::AssetRef<platform::Sprite>> vibrateSprites;
+    std::vector<platform::AssetRef<platform::Sprite>> shapesSprites;
 };
 
 }  // namespace jelly

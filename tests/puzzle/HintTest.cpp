@@ -7,6 +7,7 @@
 
 #include "PuzzleFixture.h"
 #include "platform/render/SpriteRenderer.h"
+#include "shell/Level.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/modules/TutorialModule_DynamicHand.h"
 
@@ -22,10 +23,11 @@ constexpr const char* kHintFlag = "qv_tutorialManagerCompleted_FirstLevelHint";
 
 class FirstLevelHintTest : public PuzzleTest {
 protected:
-    /// Every hand module in the scene, switched off or not.
+    /// Every hand module of the level, switched off or not (the game scene's own hint has another).
     std::vector<TutorialModule_DynamicHand*> Hands() {
         std::vector<TutorialModule_DynamicHand*> found;
         for (platform::Transform* root : engine.GetScene().GetRoots()) {
+            if (root->GetObject().Find<Level>() == nullptr) continue;
             for (auto* hand : root->GetObject().FindAllInDescendants<TutorialModule_DynamicHand>(true))
                 found.push_back(hand);
         }

@@ -110,6 +110,69 @@ TEST(LevelSolverTest, WaitingJelliesFillThePipesThatComeForward) {
     EXPECT_EQ(Solve(model).waitingUses, 0);
 }
 
+// From the middle of a level: the jellies the front pipe holds and those in the waiting row count as
+// the game counts them, and a front pipe already full is taken to have left.
+TEST(LevelSolverTest, PlansFromWherePlayStands) {
+    struct Case {
+        const char* name;
+        std::vector<JellyColor> pipes;
+        int pipeFill;
+        std::vector<JellyColor> waiting;
+        std::vector<LevelModel::Piece> field;
+        int slots;
+        Verdict verdict;
+        std::vector<size_t> order;  // the plan, when won
+    };
+    const Case cases[] = {
+        {"the front pipe holds two",
+         {R, B},
+         2,
+         {},
+         {{{-1, 0.25f}, B}, {{0, 0.25f}, B}, {{1, 0.25f}, R}, {{2, 0.25f}, B}},
+         5,
+         Verdict::Won,
+         {2, 1, 0, 3}},
+        {"one waits for its pipe",
+         {R, B},
+         0,
+         {B},
+         {{{-1, 0.25f}, R}, {{0, 0.25f}, R}, {{1, 0.25f}, R}, {{2, 0.25f}, B}, {{3, 0.25f}, B}},
+         5,
+         Verdict::Won,
+         {1, 0, 2, 3, 4}},
+        {"the full front pipe is leaving", {R, B}, 3, {B, B}, {{{0, 0.25f}, B}}, 5, Verdict::Won, {0}},
+        {"the row is full and a red is covered",
+         {R, B},
+         1,
+         {B, B},
+         {{{0, 1.2f}, B}, {{0, 0.25f}, R}, {{1, 0.25f}, R}},
+         2,
+         Verdict::Lost,
+         {}},
+        {"two waiting and one parked fill the second pipe",
+         {R, B},
+         0,
+         {B, B},
+         {{{0, 1.2f}, B}, {{0, 0.25f}, R}, {{1, 0.25f}, R}, {{2, 0.25f}, R}},
+         3,
+         Verdict::Won,
+         {2, 3, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        LevelModel model = Model(c.pipes, c.field, c.slots);
+        model.pipeFill = c.pipeFill;
+        model.waiting = c.waiting;
+        const LevelPlan plan = Solve(model);
+        EXPECT_EQ(plan.verdict, c.verdict) << c.name;
+        if (c.verdict == Verdict::Won) {
+            EXPECT_EQ(plan.order, c.order) << c.name;
+            EXPECT_EQ(Replay(model, plan.order).verdict, Verdict::Won) << c.name;
+        }
+        EXPECT_EQ(FindWin(model).verdict, c.verdict) << c.name;
+        EXPECT_EQ(PlayGreedy(model).Won(), c.verdict == Verdict::Won) << c.name;
+    }
+}
+
 TEST(LevelSolverTest, ARowTooShortOrColoursThatDoNotFitCannotBeWon) {
     // Three blue ones cover the reds, and red comes first: with two waiting slots there is no way.
     const LevelModel shortRow = Model({R, B},

@@ -1,6 +1,7 @@
-// The blob sound with its tap, and the sound and vibration switches.
+// The blob sound with its tap, the sound and vibration switches, and the switch of the colours' symbols.
 
 #include "ShellFixture.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ScreenImage.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
@@ -75,6 +76,31 @@ TEST_F(SoundTest, AStoredValueOtherThanZeroOrOneShowsTheOffPicture) {
         switches().SoundOnOff();  // any non-zero value counts as off, so the toggle turns it on
         EXPECT_EQ(settings().GetInt("sound", -1), 0);
     }
+}
+
+// The symbols' switch beside them is off on a fresh install and stored the other way round ("shapes": 1
+// on, anything else off); its button toggles it alone.
+TEST_F(SoundTest, TheSymbolsSwitchIsOffUntilPressedAndLeavesTheOthersAlone) {
+    StartGame();
+    EXPECT_EQ(Picture("ShapesSwitch"), "Sprites/ShapesOff");
+    EXPECT_FALSE(Settings::ShapesOn(engine));
+    platform::Button& button = *Named("ShapesSwitch").Find<platform::Button>();
+    ASSERT_TRUE(button.Press());
+    EXPECT_EQ(settings().GetInt(Settings::kShapesKey, -1), 1);
+    EXPECT_TRUE(Settings::ShapesOn(engine));
+    EXPECT_EQ(Picture("ShapesSwitch"), "Sprites/ShapesOn");
+    EXPECT_EQ(Picture("SoundSwitch"), "Sprites/SoundOn");
+    EXPECT_EQ(Picture("VibrateSwitch"), "Sprites/VibrateOn");
+    EXPECT_FALSE(audio->IsPaused());
+    ASSERT_TRUE(button.Press());
+    EXPECT_EQ(settings().GetInt(Settings::kShapesKey, -1), 0);
+    EXPECT_EQ(Picture("ShapesSwitch"), "Sprites/ShapesOff");
+
+    settings().SetInt(Settings::kShapesKey, 7);
+    StartGame();
+    EXPECT_EQ(Picture("ShapesSwitch"), "Sprites/ShapesOff");
+    ASSERT_TRUE(Named("ShapesSwitch").Find<platform::Button>()->Press());
+    EXPECT_EQ(settings().GetInt(Settings::kShapesKey, -1), 1);
 }
 
 }  // namespace

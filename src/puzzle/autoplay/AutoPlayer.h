@@ -67,9 +67,9 @@ public:
     void SetOutcomeListener(std::function<void(const Outcome&)> listener) {
         onOutcome_ = std::move(listener);
     }
-    /// What the sensible player plays by: `Solve` (or `FindWin` when `Solve` gives up) unless told otherwise
-    /// (a test may hand it the greedy player's order, `PlayGreedy`). A plan that is not a win is played up to
-    /// where it ends.
+    /// What the sensible player plays by: `BestPlan` (`Solve`, or `FindWin` when it gives up) unless told
+    /// otherwise (a test may hand it the greedy player's order, `PlayGreedy`). A plan that is not a win is
+    /// played up to where it ends.
     using Planner = std::function<LevelPlan(const LevelModel&)>;
     void SetPlanner(Planner planner) { planner_ = std::move(planner); }
     /// The plan of the level under way, as the planner gave it.
@@ -122,11 +122,7 @@ private:
     std::mt19937 random_{17};
     // The plan of the level under way, and where a planned jelly's drag turns from going up its column
     // towards the drop zone (the height above the field).
-    Planner planner_ = [](const LevelModel& model) {
-        // The fewest waiting-slot uses; on a field too large to search through, any win the search finds.
-        LevelPlan plan = Solve(model);
-        return plan.verdict == LevelPlan::Verdict::Undecided ? FindWin(model) : plan;
-    };
+    Planner planner_ = BestPlan;
     LevelPlan planned_;
     std::vector<platform::Ref<Jelly>> plan_;
     size_t planStep_ = 0;
