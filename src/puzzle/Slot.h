@@ -8,10 +8,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "puzzle/Jelly.h"
 
 namespace jelly {
-
-class Jelly;
 
 class Slot : public platform::Component {
 public:
