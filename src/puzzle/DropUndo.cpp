@@ -26,14 +26,9 @@ void DropUndo::Describe(platform::ClassBuilder<DropUndo>& c) {
     c.Operation("Undo", &DropUndo::Undo);
 }
 
-std::string DropUndo::NotEnoughLine() const {
-    return jelly::NotEnoughLine(Price);
-}
-
 void DropUndo::OnFirstFrame() {
     looks.Take(GetObject());
     dimmed = tooDear = false;
-    if (platform::SceneObject* message = NotEnoughMessage.Get()) message->SetActive(false);
 }
 
 void DropUndo::OnEveryFrame() {
@@ -49,10 +44,7 @@ void DropUndo::OnEveryFrame() {
     if (platform::SceneObject* coin = PriceCoin.Get()) {
         if (coin->IsActiveSelf() == NextIsFree()) coin->SetActive(!NextIsFree());
     }
-    if (platform::SceneObject* message = NotEnoughMessage.Get()) {
-        const bool show = GetEngine().GetTime().Time() < messageUntil;
-        if (message->IsActiveSelf() != show) message->SetActive(show);
-    }
+    notEnough.Update(GetEngine(), NotEnoughMessage.Get());
 }
 
 void DropUndo::Show(bool usable, bool dear) {
@@ -72,9 +64,8 @@ bool DropUndo::UndoLastDrop() {
         DataManager* store = DataManager::Instance();
         if (store == nullptr || !store->CheckAndSpendMoney(Price)) {
             if (audio != nullptr) audio->PlayNoRoomSound();
-            if (platform::ScreenText* text = NotEnoughText.Get()) text->SetText(NotEnoughLine());
-            messageUntil = GetEngine().GetTime().Time() + double(MessageTime);
-            if (platform::SceneObject* message = NotEnoughMessage.Get()) message->SetActive(true);
+            notEnough.Say(GetEngine(), NotEnoughLine(Price), NotEnoughMessage.Get(), NotEnoughText.Get(),
+                          MessageTime);
             return false;
         }
     }

@@ -17,6 +17,7 @@
 #include "platform/ui/ScreenImage.h"
 #include "platform/ui/ScreenText.h"
 #include "puzzle/OfferLooks.h"
+#include "shell/CoinOffer.h"
 
 namespace jelly {
 
@@ -39,8 +40,6 @@ public:
     /// How the button shows itself: usable (not dimmed), and too dear (its price in the short colour).
     bool LooksUsable() const { return !dimmed; }
     bool LooksTooDear() const { return tooDear; }
-    /// The line shown when a press finds too few coins.
-    std::string NotEnoughLine() const;
 
 private:
     /// Dims the button or gives it back its colours; the price shows short when too dear.
@@ -68,8 +67,8 @@ private:
     int used = 0;
     bool dimmed = false;
     bool tooDear = false;
-    /// Game time until which the not-enough message shows; none before a press.
-    double messageUntil = -1;
+    /// The short line after a press without enough coins.
+    ShortMessage notEnough;
     /// The button's pictures and texts with their own colours, taken at the first frame.
     OfferLooks looks;
 };

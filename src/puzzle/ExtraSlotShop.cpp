@@ -30,10 +30,6 @@ void ExtraSlotShop::Describe(platform::ClassBuilder<ExtraSlotShop>& c) {
     c.Operation("Buy", &ExtraSlotShop::Buy);
 }
 
-std::string ExtraSlotShop::NotEnoughLine() const {
-    return jelly::NotEnoughLine(Price);
-}
-
 void ExtraSlotShop::OnFirstFrame() {
     if (platform::ScreenText* text = PriceText.Get()) text->SetText(std::to_string(Price));
     if (const platform::SceneObject* offer = Offer.Get()) looks.Take(*offer);
@@ -48,10 +44,7 @@ void ExtraSlotShop::OnEveryFrame() {
     const DataManager* store = DataManager::Instance();
     const bool affordable = bought || store == nullptr || store->MoneyIsEnough(Price);
     if (affordable == dimmed) ShowAffordable(affordable);
-    if (platform::SceneObject* message = NotEnoughMessage.Get()) {
-        const bool show = GetEngine().GetTime().Time() < messageUntil;
-        if (message->IsActiveSelf() != show) message->SetActive(show);
-    }
+    notEnough.Update(GetEngine(), NotEnoughMessage.Get());
 }
 
 void ExtraSlotShop::ShowAffordable(bool affordable) {
@@ -70,9 +63,8 @@ bool ExtraSlotShop::BuyExtraSlot() {
     if (store == nullptr || !store->CheckAndSpendMoney(Price)) {
         if (AudioManager* audio = AudioManager::Instance()) audio->PlayNoRoomSound();
         if (store != nullptr) {
-            if (platform::ScreenText* text = NotEnoughText.Get()) text->SetText(NotEnoughLine());
-            messageUntil = GetEngine().GetTime().Time() + double(MessageTime);
-            if (platform::SceneObject* message = NotEnoughMessage.Get()) message->SetActive(true);
+            notEnough.Say(GetEngine(), NotEnoughLine(Price), NotEnoughMessage.Get(), NotEnoughText.Get(),
+                          MessageTime);
         }
         return false;
     }

@@ -17,6 +17,7 @@
 #include "platform/ui/ScreenText.h"
 #include "puzzle/OfferLooks.h"
 #include "puzzle/Slot.h"
+#include "shell/CoinOffer.h"
 #include "shell/Pulse.h"
 
 namespace jelly {
@@ -38,8 +39,6 @@ public:
     bool IsBought() const { return bought; }
     /// Whether the offer shows itself too dear (the player has fewer coins than the price).
     bool LooksUnaffordable() const { return dimmed; }
-    /// The line shown when a press finds too few coins.
-    std::string NotEnoughLine() const;
 
 private:
     // Settings
@@ -66,8 +65,8 @@ private:
     // State
     bool bought = false;
     bool dimmed = false;
-    /// Game time until which the not-enough message shows; none before a press.
-    double messageUntil = -1;
+    /// The short line after a press without enough coins.
+    ShortMessage notEnough;
     /// The offer's pictures and texts with their own colours, taken at the first frame.
     OfferLooks looks;
 };
