@@ -59,13 +59,7 @@ double Unlike(const Mask& a, const Mask& b) {
 class ColorShapeWindowTest : public PuzzleTest {
 protected:
     void SetUp() override {
-        platform::test::HiddenGlWindow* w = platform::test::TheHiddenGlWindow(kWidth, kHeight);
-        if (!w->problem.empty()) GTEST_SKIP() << "skipped: " << w->problem;
-        ASSERT_EQ(SDL_GL_MakeCurrent(w->window, w->context), 0) << SDL_GetError();
-        platform::Screen::SetSize(kWidth, kHeight);
-        auto made = platform::GlRenderer::Create();
-        ASSERT_TRUE(made) << made.error();
-        renderer = std::move(*made);
+        ASSERT_NO_FATAL_FAILURE(platform::test::StartHiddenRenderer(kWidth, kHeight, renderer));
     }
     void TearDown() override {
         renderer.reset();

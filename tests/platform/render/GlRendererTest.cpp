@@ -78,14 +78,9 @@ AssetRef<Sprite> MakeCorneredSprite(uint8_t r, uint8_t g, uint8_t b) {
 class GlRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::HiddenGlWindow* w = test::TheHiddenGlWindow(kWidth, kHeight);
-        if (!w->problem.empty()) GTEST_SKIP() << "skipped: " << w->problem;
-        ASSERT_EQ(SDL_GL_MakeCurrent(w->window, w->context), 0) << SDL_GetError();
+        ASSERT_NO_FATAL_FAILURE(test::StartHiddenRenderer(kWidth, kHeight, renderer));
+        if (IsSkipped()) return;
         RegisterEngineComponents();
-        Screen::SetSize(kWidth, kHeight);
-        auto made = GlRenderer::Create();
-        ASSERT_TRUE(made) << made.error();
-        renderer = std::move(*made);
 
         SceneObject& eye = engine.CreateObject("Camera");
         eye.SetTag("MainCamera");

@@ -3,8 +3,13 @@
 // the real renderer and read the pixels back. Without a display `problem` says why, and the tests skip.
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+#include "platform/render/Screen.h"
+#include "platform/render/gl/GlRenderer.h"
 
 namespace platform::test {
 
@@ -44,6 +49,19 @@ struct HiddenGlWindow {
 inline HiddenGlWindow* TheHiddenGlWindow(int width, int height) {
     static HiddenGlWindow* window = new HiddenGlWindow(width, height);  // lives until the program ends
     return window;
+}
+
+/// For a test's set-up: makes the program's window (opened at `width` × `height`) current, sets the screen
+/// to that size and makes a renderer for it into `renderer`. Where there is no display the test is
+/// skipped, and the caller returns when `IsSkipped()`.
+inline void StartHiddenRenderer(int width, int height, std::unique_ptr<GlRenderer>& renderer) {
+    HiddenGlWindow* w = TheHiddenGlWindow(width, height);
+    if (!w->problem.empty()) GTEST_SKIP() << "skipped: " << w->problem;
+    ASSERT_EQ(SDL_GL_MakeCurrent(w->window, w->context), 0) << SDL_GetError();
+    Screen::SetSize(width, height);
+    auto made = GlRenderer::Create();
+    ASSERT_TRUE(made) << made.error();
+    renderer = std::move(*made);
 }
 
 }  // namespace platform::test

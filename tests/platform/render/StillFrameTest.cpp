@@ -36,14 +36,11 @@ constexpr int kStillHeight = 320;
 class StillFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::HiddenGlWindow* w = test::TheHiddenGlWindow(kStillWidth, kStillHeight);
-        if (!w->problem.empty()) GTEST_SKIP() << "skipped: " << w->problem;
-        ASSERT_EQ(SDL_GL_MakeCurrent(w->window, w->context), 0) << SDL_GetError();
+        std::unique_ptr<GlRenderer> made;
+        ASSERT_NO_FATAL_FAILURE(test::StartHiddenRenderer(kStillWidth, kStillHeight, made));
+        if (IsSkipped()) return;
         RegisterEngineComponents();
-        Screen::SetSize(kStillWidth, kStillHeight);
-        auto made = GlRenderer::Create();
-        ASSERT_TRUE(made) << made.error();
-        renderer = &engine.AddSystem(std::move(*made));
+        renderer = &engine.AddSystem(std::move(made));
         renderer->SetSkipsStillFrames(true);
 
         SceneObject& eye = engine.CreateObject("Camera");
