@@ -1,10 +1,10 @@
 // Puzzle benchmarks: whole frames of the game scene as the game runs it, headless on a fixed clock of
 // 1/50 s, with the services the executable adds.
 //
-// - BM_AutoplayLevel5: Level 5 as `jelly --headless --autoplay --frames 822` plays it with the level
+// - BM_AutoplayLevel5: Level 5 as `jelly --headless --autoplay --frames 824` plays it with the level
 //   counter at 5, and as the web page does with `?autoplay&level=5&levels=1&headless`: from the boot
-//   scene, the automatic player wins it in 819 frames and the run stops after 822, when it is done.
-//   Each iteration is a fresh engine; only the 822 frames are timed. Counters: the milliseconds a frame
+//   scene, the automatic player wins it in 821 frames and the run stops after 824, when it is done.
+//   Each iteration is a fresh engine; only the 824 frames are timed. Counters: the milliseconds a frame
 //   ("ms_per_frame"), the same without the first frame ("ms_per_play_frame"), which opens the game scene
 //   and loads the level, and without the first 100 ("ms_per_frame_after_100"). The page prints the same
 //   three figures (bench/web-level5 puts them side by side).
@@ -173,7 +173,7 @@ public:
 void BM_AutoplayLevel5(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     // The smoke run plays the first frames only.
-    const int frames = smallRun ? 120 : 822;
+    const int frames = smallRun ? 120 : 824;
     constexpr int kSettledAfter = 100;
     double totalMs = 0, firstMs = 0, unsettledMs = 0;
     for (auto _ : state) {

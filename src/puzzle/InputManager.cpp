@@ -1,12 +1,16 @@
 #include "puzzle/InputManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "platform/core/FieldCodec.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/UiInput.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/JellySkin.h"
@@ -18,7 +22,10 @@ namespace jelly {
 
 void InputManager::Describe(platform::ClassBuilder<InputManager>& c) {
     c.Field("JellyPointLayer", &InputManager::JellyPointLayer)
-        .Field("GroundLayer", &InputManager::GroundLayer);
+        .Field("GroundLayer", &InputManager::GroundLayer)
+        .Field("FingerReach", &InputManager::FingerReach)
+        .AtLeast(0)
+        .Field("Canvas", &InputManager::Canvas);
 }
 
 namespace {
@@ -29,20 +36,49 @@ Jelly* JellyHit(const platform::RaycastHit& hit) {
     return hit.object->FindInAncestors<Jelly>();
 }
 
-/// The jelly whose drawn skin covers the point where `ray` crosses the jellies' plane (z = 0), or none.
-/// A jelly's balls leave a sliver between them at its very middle, where a press ray can pass them all:
-/// the middle is where a person presses first, and what is drawn there takes the press.
-Jelly* JellyDrawnAt(const platform::Scene& scene, const platform::Ray& ray) {
-    if (std::abs(ray.direction.z) < 1e-6f) return nullptr;
+/// Where `ray` crosses the jellies' plane (z = 0); false when it runs along it or away from it.
+bool OnJelliesPlane(const platform::Ray& ray, platform::Vec2& at) {
+    if (std::abs(ray.direction.z) < 1e-6f) return false;
     const float along = -ray.origin.z / ray.direction.z;
-    if (along < 0) return nullptr;
-    const platform::Vec3 at = ray.origin + ray.direction * along;
+    if (along < 0) return false;
+    const platform::Vec3 p = ray.origin + ray.direction * along;
+    at = {p.x, p.y};
+    return true;
+}
+
+/// The distance from `p` to the closed outline `outline` (0 inside it is not told apart: callers ask
+/// `Covers` first).
+float DistanceToOutline(const std::vector<platform::Vec2>& outline, platform::Vec2 p) {
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 0, k = outline.size() - 1; i < outline.size(); k = i++) {
+        const platform::Vec2 a = outline[k];
+        const platform::Vec2 ab = outline[i] - a;
+        const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-12f), 0.0f, 1.0f);
+        best = std::min(best, glm::distance(p, a + ab * t));
+    }
+    return best;
+}
+
+/// The free jelly whose drawn skin covers `at` on the jellies' plane, or else the one whose skin lies
+/// nearest it within `reach` world units; none when neither. A jelly's balls leave a sliver between
+/// them at its very middle, where a press ray can pass them all: the middle is where a person presses
+/// first, and what is drawn there takes the press.
+Jelly* JellyDrawnNear(const platform::Scene& scene, platform::Vec2 at, float reach) {
+    Jelly* nearest = nullptr;
+    float nearestGap = reach;
     for (Jelly* j : scene.FindAllActive<Jelly>()) {
         if (j->Disabled()) continue;
         const JellySkin* skin = j->GetObject().Find<JellySkin>();
-        if (skin != nullptr && !skin->GetOutline().empty() && skin->Covers({at.x, at.y})) return j;
+        if (skin == nullptr || skin->GetOutline().empty()) continue;
+        if (skin->Covers(at)) return j;
+        if (reach <= 0) continue;
+        const float gap = DistanceToOutline(skin->GetOutline(), at);
+        if (gap <= nearestGap) {
+            nearestGap = gap;
+            nearest = j;
+        }
     }
-    return nullptr;
+    return nearest;
 }
 
 }  // namespace
@@ -95,7 +131,21 @@ Jelly* InputManager::JellyUnder(platform::Vec2 screen) const {
     if (world->Raycast(ray.origin, ray.direction, kRayLength, JellyPointLayer.bits, found))
         return JellyHit(found);
     const platform::Scene* scene = GetObject().GetScene();
-    return scene != nullptr ? JellyDrawnAt(*scene, ray) : nullptr;
+    platform::Vec2 at;
+    if (scene == nullptr || !OnJelliesPlane(ray, at)) return nullptr;
+    // The reach measured on the jellies' plane: the pixels to the side of the press, crossed over.
+    float reach = 0;
+    const float pixels = FingerReachPixels();
+    platform::Vec2 aside;
+    if (pixels > 0 && OnJelliesPlane(camera->ScreenPointToRay(screen + platform::Vec2(pixels, 0)), aside))
+        reach = glm::distance(at, aside);
+    return JellyDrawnNear(*scene, at, reach);
+}
+
+float InputManager::FingerReachPixels() const {
+    if (FingerReach <= 0) return 0;
+    const platform::Canvas* canvas = Canvas.Get();
+    return canvas != nullptr ? FingerReach * canvas->ScaleFor(platform::Screen::Size()) : FingerReach;
 }
 
 }  // namespace jelly

@@ -7,6 +7,7 @@
 #include "platform/core/LayerMask.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/ui/Canvas.h"
 #include "shell/managers/Manager.h"
 
 namespace jelly {
@@ -28,8 +29,12 @@ public:
     /// The jelly a press at `screen` (pixels from the bottom-left corner) takes: the one whose point the
     /// ray through the main camera meets first on the points' layers (anything else met there first
     /// shields it), or, when the ray meets nothing there, the one whose drawn skin covers the ray's
-    /// crossing of the jellies' plane.
+    /// crossing of the jellies' plane. With a finger's reach set, a press that finds neither takes the
+    /// free jelly whose drawn skin lies nearest the crossing, if that is within the reach.
     Jelly* JellyUnder(platform::Vec2 screen) const;
+    /// The finger's reach in screen pixels for the current screen: `FingerReach` scaled as `Canvas`
+    /// scales its interface (unscaled without one); 0 when off.
+    float FingerReachPixels() const;
     /// The delay between a release and `Unselect`.
     static constexpr float kUnselectDelay = 0.15f;
 
@@ -37,6 +42,10 @@ private:
     // Settings
     platform::LayerMask JellyPointLayer;  ///< layers the press ray can hit: the jellies' points
     platform::LayerMask GroundLayer;      ///< layers the drag ray can hit: the play field's floor
+    /// How far beside a drawn jelly, in interface pixels of `Canvas`, a press still takes it when no
+    /// other jelly is nearer: about a finger's width. 0: a press takes only what lies under it.
+    float FingerReach = 0;
+    platform::Ref<platform::Canvas> Canvas;
 
     // State
     platform::Ref<Jelly> lastJelly;

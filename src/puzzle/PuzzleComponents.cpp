@@ -12,6 +12,7 @@
 #include "puzzle/Pipe.h"
 #include "puzzle/QueuePreview.h"
 #include "puzzle/RowWarning.h"
+#include "puzzle/ShapeLayout.h"
 #include "puzzle/Slot.h"
 #include "puzzle/SlotManager.h"
 #include "puzzle/VisualManager.h"
@@ -38,6 +39,7 @@ void RegisterPuzzleComponents() {
         registry.Register<DropUndo>();
         registry.Register<HintShop>();
         registry.Register<QueuePreview>();
+        registry.Register<ShapeLayout>();
         return true;
     }();
     (void)registered;

@@ -15,7 +15,8 @@ namespace jelly {
 void QueuePreview::Describe(platform::ClassBuilder<QueuePreview>& c) {
     c.Field("Marks", &QueuePreview::Marks)
         .Field("MoreText", &QueuePreview::MoreText)
-        .Field("Title", &QueuePreview::Title);
+        .Field("Title", &QueuePreview::Title)
+        .Field("FromNext", &QueuePreview::FromNext);
 }
 
 int QueuePreview::FirstHiddenPlace() {
@@ -23,8 +24,9 @@ int QueuePreview::FirstHiddenPlace() {
     if (camera == nullptr) return 1;
     // The queue runs to the left; a place is hidden once the far edge of its pipe leaves the screen.
     constexpr int kFarthest = 64;
+    const SlotManager* slots = SlotManager::Instance();
     for (int k = 1; k < kFarthest; ++k) {
-        const platform::Vec3 place = SlotManager::QueuePlace(k);
+        const platform::Vec3 place = slots != nullptr ? slots->PlaceOf(k) : SlotManager::QueuePlace(k);
         const platform::Vec3 left = camera->WorldToScreenPoint(place - platform::Vec3(kPipeHalfWidth, 0, 0));
         const platform::Vec3 right = camera->WorldToScreenPoint(place + platform::Vec3(kPipeHalfWidth, 0, 0));
         if (left.x < 0 || right.x > float(platform::Screen::Width())) return k;
@@ -36,7 +38,7 @@ void QueuePreview::OnEveryFrame() {
     const SlotManager* slots = SlotManager::Instance();
     if (slots == nullptr) return;
     const auto& pipes = slots->GetPipes();
-    const int from = slots->GetCurrentPipeIndex() + FirstHiddenPlace();
+    const int from = slots->GetCurrentPipeIndex() + (FromNext ? 1 : FirstHiddenPlace());
     const int hidden = std::max(0, int(pipes.size()) - from);
     const int more = std::max(0, hidden - int(Marks.size()));
     if (from == shownFrom && more == shownMore) return;

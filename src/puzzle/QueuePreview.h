@@ -1,7 +1,8 @@
 #pragma once
 /// Shows the rest of the pipe queue where the queue itself runs off the screen: one mark per pipe in
 /// the colour of that pipe, in queue order, for the pipes whose place lies outside the camera's view,
-/// and "+N" for those beyond the marks.
+/// and "+N" for those beyond the marks. With `FromNext` the marks start at the pipe right behind the
+/// current one, wherever the queue shows it.
 
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     static int FirstHiddenPlace();
     /// How many marks show now.
     int ShownCount() const { return shown; }
+    /// Whether the marks start at the next pipe.
+    bool StartsAtNext() const { return FromNext; }
 
     /// Half the width of a pipe, for telling whether its place is on the screen.
     static constexpr float kPipeHalfWidth = 0.75f;
@@ -35,6 +38,8 @@ private:
     platform::Ref<platform::WorldText> MoreText;
     /// Shown while any mark is.
     platform::Ref<platform::SceneObject> Title;
+    /// The marks start at the next pipe instead of the first one off the screen.
+    bool FromNext = false;
 
     // State
     int shown = 0;

@@ -9,6 +9,11 @@
 #include "platform/log/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/WorldText.h"
 #include "platform/tween/Tweens.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
@@ -21,7 +26,8 @@ using platform::Vec3;
 void SlotManager::Describe(platform::ClassBuilder<SlotManager>& c) {
     c.Field("Slots", &SlotManager::Slots)
         .Field("pipePoints", &SlotManager::pipePoints)
-        .Field("TakeOnRelease", &SlotManager::TakeOnRelease);
+        .Field("TakeOnRelease", &SlotManager::TakeOnRelease)
+        .Field("HideOffScreen", &SlotManager::HideOffScreen);
     c.Operation("GetNextPipe", &SlotManager::GetNextPipe);
     c.Check([](const SlotManager& m, platform::LoadContext& context) {
         if (m.pipePoints.size() < 2) {
@@ -35,6 +41,78 @@ void SlotManager::Describe(platform::ClassBuilder<SlotManager>& c) {
 Vec3 SlotManager::QueuePlace(int k) {
     if (k <= 0) return kFrontPlace;
     return {-kQueueSpacing * float(k), kFrontPlace.y + kQueueRise, 0};
+}
+
+Vec3 SlotManager::PlaceOf(int k) const {
+    const Vec3 place = k <= 0 ? kFrontPlace : Vec3(-kQueueSpacing * float(k), kFrontPlace.y + queueRise, 0);
+    return place + queueOrigin;
+}
+
+void SlotManager::SetQueueLayout(Vec3 origin, float rise) {
+    if (origin == queueOrigin && rise == queueRise) return;
+    queueOrigin = origin;
+    queueRise = rise;
+    if (!Pipes.empty()) UpdatePipePoints();
+}
+
+bool SlotManager::PlaceOnScreen(Vec3 place) {
+    const platform::Camera* camera = platform::Camera::Main();
+    if (camera == nullptr) return true;
+    const float width = float(platform::Screen::Width());
+    const float height = float(platform::Screen::Height());
+    // The corners of the pipe's box, its near face too: off the camera's axis the near face shows
+    // farther out than the pipe's middle.
+    for (const float x : {-kPipeHalfWidth, kPipeHalfWidth}) {
+        for (const float y : {-kPipeFoot, kPipeTop}) {
+            for (const float z : {-kPipeHalfWidth, 0.0f}) {
+                const Vec3 p = camera->WorldToScreenPoint(place + Vec3(x, y, z));
+                if (p.x < 0 || p.x > width || p.y < 0 || p.y > height) return false;
+            }
+        }
+    }
+    return true;
+}
+
+void SlotManager::ShowPipe(size_t index, bool shown) {
+    if (hiddenParts.size() < Pipes.size()) hiddenParts.resize(Pipes.size());
+    std::vector<platform::Ref<platform::Component>>& hidden = hiddenParts[index];
+    const bool isHidden = !hidden.empty();
+    if (shown != isHidden) return;
+    if (shown) {
+        // Only what the queue switched off comes back on.
+        for (platform::Ref<platform::Component>& part : hidden)
+            if (platform::Component* c = part.Get()) c->SetEnabled(true);
+        hidden.clear();
+        return;
+    }
+    Pipe* pipe = Pipes[index].Get();
+    if (pipe == nullptr) return;
+    auto hide = [&](platform::Component* c) {
+        if (c == nullptr || !c->IsEnabled()) return;
+        c->SetEnabled(false);
+        hidden.emplace_back(c);
+    };
+    for (platform::Transform* child : pipe->GetTransform().GetChildren()) {
+        hide(child->GetObject().Find<platform::MeshRenderer>());
+        hide(child->GetObject().Find<platform::WorldText>());
+        hide(child->GetObject().Find<platform::SpriteRenderer>());
+    }
+}
+
+bool SlotManager::PipeDrawn(const Pipe& pipe) {
+    for (const platform::Transform* child : pipe.GetTransform().GetChildren()) {
+        const auto* mesh = child->GetObject().Find<platform::MeshRenderer>();
+        if (mesh != nullptr && mesh->IsEnabled()) return true;
+    }
+    return false;
+}
+
+void SlotManager::OnEveryFrame() {
+    if (!HideOffScreen) return;
+    for (int i = currentPipeIndex; i < int(Pipes.size()); ++i) {
+        // The current pipe always shows: it is the one being filled.
+        ShowPipe(size_t(i), i == currentPipeIndex || PlaceOnScreen(PlaceOf(i - currentPipeIndex)));
+    }
 }
 
 Pipe* SlotManager::GetCurrentPipe() const {
@@ -63,7 +141,7 @@ void SlotManager::UpdatePipePoints() {
     platform::Tweens& tweens = platform::TweensOf(GetEngine());
     for (int i = currentPipeIndex; i < int(Pipes.size()); ++i) {
         if (Pipe* pipe = Pipes[size_t(i)].Get()) {
-            tweens.Move(pipe->GetTransform(), QueuePlace(i - currentPipeIndex), kSlideTime);
+            tweens.Move(pipe->GetTransform(), PlaceOf(i - currentPipeIndex), kSlideTime);
         }
     }
 }
@@ -203,7 +281,7 @@ void SlotManager::GetNextPipe() {
     platform::Tweens& tweens = platform::TweensOf(GetEngine());
     if (Pipe* leaving = GetCurrentPipe()) {
         platform::Ref<platform::SceneObject> object = leaving->GetObject();
-        tweens.Move(leaving->GetTransform(), kLeavingPlace, kSlideTime, [object] {
+        tweens.Move(leaving->GetTransform(), kLeavingPlace + queueOrigin, kSlideTime, [object] {
             if (platform::SceneObject* o = object.Get()) o->GetScene()->RequestDestroy(*o, kRemoveDelay);
         });
     }

@@ -32,11 +32,16 @@ public:
     /// go over it, so the player can still pull it back; once let go it counts as before, up to its
     /// `Unselect`. Off, the zone takes a held jelly at its first touch.
     bool TakeOnRelease = false;
+    /// When set, a pipe waiting in the queue is drawn only while its place lies wholly on the screen, so
+    /// that none shows cut off by the screen's edge; the queue's preview tells the others.
+    bool HideOffScreen = false;
 
     static void Describe(platform::ClassBuilder<SlotManager>& c);
 
     /// Lines up the pipes, rightmost first, and brings the first one forward.
     void OnFirstFrame() override;
+    /// With `HideOffScreen`, shows the waiting pipes whose places are on the screen and hides the others.
+    void OnEveryFrame() override;
     /// The drop zone: a held jelly's point entering it places the jelly.
     void OnTriggerEnter(const platform::TriggerInfo& trigger) override;
     /// Puts `j` into the first free waiting slot; false when every one is taken.
@@ -79,6 +84,22 @@ public:
 
     /// Where the pipe `k` places behind the current one stands.
     static platform::Vec3 QueuePlace(int k);
+    /// Where the pipe `k` places behind the current one stands in this queue's layout: `QueuePlace`
+    /// moved by the queue's origin, with its own rise of the waiting places over the front one.
+    platform::Vec3 PlaceOf(int k) const;
+    /// Moves the whole queue by `origin` and sets how far the waiting places stand above the front one;
+    /// the pipes slide to their new places. The queue of the rules is at origin 0 with `kQueueRise`.
+    void SetQueueLayout(platform::Vec3 origin, float rise);
+    platform::Vec3 GetQueueOrigin() const { return queueOrigin; }
+    /// Whether a pipe standing at `place` lies wholly within the screen through the main camera.
+    static bool PlaceOnScreen(platform::Vec3 place);
+    /// Whether the renderers of `pipe` draw, as `HideOffScreen` leaves them.
+    static bool PipeDrawn(const Pipe& pipe);
+
+    // A pipe's reach around its place (world units): half its width, its foot and the top of its cap.
+    static constexpr float kPipeHalfWidth = 0.75f;
+    static constexpr float kPipeFoot = 1.65f;
+    static constexpr float kPipeTop = 2.0f;
 
 private:
     void GetNextPipe();
@@ -102,11 +123,17 @@ private:
         platform::Quat rotation{1, 0, 0, 0};
     };
     Drop lastDrop_;
+    /// Switches the renderers of the queue's pipe `index` off, or back on those it switched off.
+    void ShowPipe(size_t index, bool shown);
 
     // State
+    platform::Vec3 queueOrigin{0, 0, 0};
+    float queueRise = kQueueRise;
     int currentPipeIndex = 0;
     int dropsMade_ = 0;
     std::vector<platform::Ref<Pipe>> Pipes;
+    /// For each pipe of the queue, the renderers that `HideOffScreen` has switched off; empty: shown.
+    std::vector<std::vector<platform::Ref<platform::Component>>> hiddenParts;
 };
 
 }  // namespace jelly

@@ -35,15 +35,39 @@ void CameraFraming::Describe(platform::ClassBuilder<CameraFraming>& c) {
 }
 
 void CameraFraming::OnFirstFrame() {
+    TakeInTagged();
+    Grow();
+    Frame();
+}
+
+void CameraFraming::TakeInTagged() {
+    if (tagged) return;
+    tagged = true;
+    if (FitTag.empty()) return;
+    for (const platform::SceneObject* o : GetObject().GetScene()->FindAllWithTag(FitTag)) {
+        const platform::Vec3 p = o->GetTransform().GetPosition();
+        const platform::Vec2 low = platform::Vec2(p.x, p.y) - TagPadding;
+        const platform::Vec2 high = platform::Vec2(p.x, p.y) + TagPadding;
+        taggedMin = hasTaggedBox ? glm::min(taggedMin, low) : low;
+        taggedMax = hasTaggedBox ? glm::max(taggedMax, high) : high;
+        hasTaggedBox = true;
+    }
+}
+
+void CameraFraming::Grow() {
     areaMin = AreaMin;
     areaMax = AreaMax;
-    if (!FitTag.empty()) {
-        for (const platform::SceneObject* o : GetObject().GetScene()->FindAllWithTag(FitTag)) {
-            const platform::Vec3 p = o->GetTransform().GetPosition();
-            areaMin = glm::min(areaMin, platform::Vec2(p.x, p.y) - TagPadding);
-            areaMax = glm::max(areaMax, platform::Vec2(p.x, p.y) + TagPadding);
-        }
+    if (hasTaggedBox) {
+        areaMin = glm::min(areaMin, taggedMin);
+        areaMax = glm::max(areaMax, taggedMax);
     }
+}
+
+void CameraFraming::SetArea(platform::Vec2 min, platform::Vec2 max) {
+    AreaMin = min;
+    AreaMax = max;
+    TakeInTagged();
+    Grow();
     Frame();
 }
 

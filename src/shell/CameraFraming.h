@@ -28,6 +28,12 @@ public:
     /// The world rectangle being framed, after taking in the tagged objects.
     platform::Vec2 GetAreaMin() const { return areaMin; }
     platform::Vec2 GetAreaMax() const { return areaMax; }
+    /// The rectangle set to be framed, before the tagged objects are taken in.
+    platform::Vec2 GetSetAreaMin() const { return AreaMin; }
+    platform::Vec2 GetSetAreaMax() const { return AreaMax; }
+    /// Frames `min`–`max` from now on instead of the rectangle set so far, with the tagged objects taken
+    /// in where they stood when the scene started, and frames at once.
+    void SetArea(platform::Vec2 min, platform::Vec2 max);
 
 private:
     // Settings
@@ -42,7 +48,16 @@ private:
     float BottomMargin = 0;
     float SideMargin = 0;
 
+    /// Takes the tagged objects in, once.
+    void TakeInTagged();
+    /// The area: the set rectangle grown by the tagged objects' box.
+    void Grow();
+
     // State
+    bool tagged = false;
+    bool hasTaggedBox = false;
+    platform::Vec2 taggedMin{0, 0};
+    platform::Vec2 taggedMax{0, 0};
     platform::Vec2 areaMin{0, 0};
     platform::Vec2 areaMax{0, 0};
     int framedWidth = 0;

@@ -41,9 +41,9 @@ fi
 levelOnePictures "$work"
 
 # Every window shape frames the play field: the picture has the size asked for, the field shows the
-# level's colours in the middle of the screen, the front pipe stands in the upper half, and the floor
-# reaches every edge of the screen (the background, bluer at the top and pinker at the bottom, shows
-# nowhere at the sides or the bottom).
+# level's colours in the middle of the screen, the front pipe stands in the upper half (left of the field
+# in a wide window), and the floor reaches every edge of the screen (the background, bluer at the top and
+# pinker at the bottom, shows nowhere at the sides or the bottom).
 floor="226,217,244"
 for shape in 720x1280 1080x1920 1280x720 1920x1080; do
     w="${shape%x*}"
@@ -57,9 +57,12 @@ for shape in 720x1280 1080x1920 1280x720 1920x1080; do
         atLeast "shape-$shape-field-shows-$colour" \
             "$(share "$work/shape-$shape.png" share $(box "w*0.3, h*0.5, w*0.7, h*0.95") "${!colour}")" 0.002
     done
+    # A tall window has the front pipe over the field's middle, a wide one beside the field, to its left.
+    pipeBox="w*0.4, h*0.1, w*0.6, h*0.5"
+    if (( w > h )); then pipeBox="w*0.05, h*0.1, w*0.5, h*0.5"; fi
     # shellcheck disable=SC2046
     atLeast "shape-$shape-front-pipe-in-the-upper-half" \
-        "$(share "$work/shape-$shape.png" share $(box "w*0.4, h*0.1, w*0.6, h*0.5") "$red")" 0.004
+        "$(share "$work/shape-$shape.png" share $(box "$pipeBox") "$red")" 0.004
     for edge in "0, h*0.45, 16, h*0.55" "w-16, h*0.45, w, h*0.55" "w*0.45, h-16, w*0.55, h"; do
         # shellcheck disable=SC2046
         atLeast "shape-$shape-floor-at-edge-($edge)" \

@@ -32,9 +32,9 @@ constexpr int kHeight = 1280;
 constexpr std::array<const char*, 9> kColours = {"Red",   "Pink", "Orange", "Brown", "Yellow",
                                                  "Green", "Cyan", "Blue",   "Purple"};
 
-/// Three pipes at the front of the queue (the ones on the screen) and two jellies of each of the nine
+/// Two pipes at the front of the queue (the ones on the screen) and two jellies of each of the nine
 /// colours, in three rows of six.
-LevelSpec NineColours(const std::array<const char*, 3>& pipes) {
+LevelSpec NineColours(const std::array<const char*, 2>& pipes) {
     LevelSpec level;
     for (size_t i = 0; i < pipes.size(); ++i)
         level.pipes.push_back({{4.0f - 2.0f * float(i), 5.5f, 0}, pipes[i]});
@@ -185,15 +185,18 @@ TEST_F(ColorShapeWindowTest, EachColourShowsItsOwnSymbolOnlyWhileTheSettingIsOn)
     }
     std::set<JellyColor> jelliesSeen, pipesSeen;
     int number = 0;  // each layout as a level of its own
-    for (const auto& pipes : {std::array<const char*, 3>{"Red", "Pink", "Orange"},
-                              std::array<const char*, 3>{"Brown", "Yellow", "Green"},
-                              std::array<const char*, 3>{"Cyan", "Blue", "Purple"}}) {
-        SCOPED_TRACE(std::string("pipes ") + pipes[0] + ", " + pipes[1] + ", " + pipes[2]);
+    // The front pipe and the next one are on the screen in every window shape; the queue draws no pipe
+    // that the screen cuts off.
+    for (const auto& pipes :
+         {std::array<const char*, 2>{"Red", "Pink"}, std::array<const char*, 2>{"Orange", "Brown"},
+          std::array<const char*, 2>{"Yellow", "Green"}, std::array<const char*, 2>{"Cyan", "Blue"},
+          std::array<const char*, 2>{"Purple", "Red"}}) {
+        SCOPED_TRACE(std::string("pipes ") + pipes[0] + ", " + pipes[1]);
         folder.Write(++number, NineColours(pipes).ToJson());
         StartLevel(number);
         RunFor(1.0);
         const std::vector<ColorShape*> shapes = Shapes();
-        ASSERT_EQ(shapes.size(), 18u + 3u) << "every jelly and every pipe";
+        ASSERT_EQ(shapes.size(), 18u + 2u) << "every jelly and every pipe";
         if (number == 1) {
             const VisualManager& visuals = VisualManager::Require();
             for (size_t i = 0; i < colourOf.size(); ++i) {

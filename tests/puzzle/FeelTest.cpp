@@ -1,5 +1,6 @@
 // What a person meets with a finger on the game's own levels: a press anywhere on a drawn jelly takes
-// it and a press beside it does not; dragged jellies do not sink into each other; a jelly under another
+// it, a press beside it takes it when it is the nearest within a finger's width, and a press farther off
+// takes nothing; dragged jellies do not sink into each other; a jelly under another
 // one stays in its place whichever way it is led; a let-go jelly goes back to its own place.
 
 #include <algorithm>
@@ -46,8 +47,6 @@ float DistanceToOutline(const std::vector<Vec2>& outline, Vec2 p) {
 class FeelTest : public PuzzleTest {
 protected:
     FeelTest() { keepScenesDropZone = true; }
-    /// A point of the window as a person's pointer gives it: pixels from the top-left corner.
-    static Vec2 Window(float x, float y) { return {x, float(platform::Screen::Height()) - y}; }
     /// Leads the pressed pointer from its place along `path` (screen points) at `speed` pixels a frame,
     /// running a frame for each step and calling `watch` after it.
     void Through(Vec2 from, const std::vector<Vec2>& path, float speed, const std::function<void()>& watch) {
@@ -77,7 +76,7 @@ protected:
     }
 };
 
-TEST_F(FeelTest, APressAnywhereOnADrawnJellyTakesItAndNowhereElse) {
+TEST_F(FeelTest, APressAnywhereOnADrawnJellyTakesItAndBesideItOnlyWhenItIsNearest) {
     // A twentieth of a jelly's width: some 350 presses inside each drawn jelly.
     constexpr float kGrid = 0.04f;
     // The outline is drawn in straight pieces between points on the balls' rims, and the camera sees a
@@ -106,13 +105,21 @@ TEST_F(FeelTest, APressAnywhereOnADrawnJellyTakesItAndNowhereElse) {
             for (float y = low.y - 0.1f; y <= high.y + 0.1f; y += kGrid) {
                 for (float x = low.x - 0.1f; x <= high.x + 0.1f; x += kGrid) {
                     const Vec2 p{x, y};
-                    if (DistanceToOutline(outline, p) < kEdge) continue;
+                    const float gap = DistanceToOutline(outline, p);
+                    if (gap < kEdge) continue;
                     const bool takes = input.JellyUnder(Screen({x, y, 0})) == j;
                     if (skin->Covers(p)) {
                         ++inside;
                         taken += takes ? 1 : 0;
-                    } else {
-                        outsideTaken += takes ? 1 : 0;
+                    } else if (takes) {
+                        // Beside it, within a finger's reach, a press takes it only when no other
+                        // jelly is drawn nearer.
+                        for (Jelly* other : Jellies()) {
+                            const JellySkin* near = other->GetObject().Find<JellySkin>();
+                            if (other != j && !other->Disabled() &&
+                                (near->Covers(p) || DistanceToOutline(near->GetOutline(), p) < gap - kEdge))
+                                ++outsideTaken;
+                        }
                     }
                 }
             }
@@ -140,6 +147,85 @@ TEST_F(FeelTest, APressAtTheMiddleOfEveryJellyTakesIt) {
         }
     }
 }
+
+// A press a finger's width beside a jelly takes it through the pointer, as on a phone: 30 pixels beside
+// a lone jelly, between two jellies the nearer one, and beyond the reach nothing. The reach is stated in
+// the interface's pixels and grows with the window.
+struct ReachCase {
+    const char* name;
+    int width, height;
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FingerReachTest : public FeelTest, public ::testing::WithParamInterface<ReachCase> {
+protected:
+    ~FingerReachTest() override {
+        platform::Screen::SetSize(platform::Screen::kDefaultWidth, platform::Screen::kDefaultHeight);
+    }
+    /// The drawn outline's box on the screen.
+    std::pair<Vec2, Vec2> DrawnBox(const Jelly& j) {
+        Vec2 low(1e9f), high(-1e9f);
+        for (const Vec2& p : j.GetObject().Find<JellySkin>()->GetOutline()) {
+            const Vec2 s = Screen({p.x, p.y, 0});
+            low = glm::min(low, s);
+            high = glm::max(high, s);
+        }
+        return {low, high};
+    }
+    /// What a press at `screen` takes through the pointer; the press is let go again.
+    Jelly* PressAt(Vec2 screen) {
+        scripted->Press(screen);
+        engine.RunFrame();
+        Jelly* taken = InputManager::Require().GetSelectedJelly();
+        Release();
+        RunFor(1.0);
+        return taken;
+    }
+};
+
+TEST_P(FingerReachTest, APressAFingersWidthBesideAJellyTakesTheNearest) {
+    const ReachCase& c = GetParam();
+    platform::Screen::SetSize(c.width, c.height);
+    // Two jellies side by side with a gap between them, and a third on its own below them.
+    StartLevelFrom({{{{0, 5.5f, 0}, "Red"}},
+                    {{{-1.6f, 1.0f, 0}, "Red"}, {{0.0f, 1.0f, 0}, "Red"}, {{1.0f, -1.8f, 0}, "Red"}}});
+    RunFor(1.0);
+    const std::vector<Jelly*> field = Jellies();
+    ASSERT_EQ(field.size(), 3u);
+    Jelly* left = field[0];
+    Jelly* right = field[1];
+    Jelly* lone = field[2];
+    const float reach = InputManager::Require().FingerReachPixels();
+    const float scale = float(std::sqrt(double(c.width) * c.height / (720.0 * 1280.0)));
+    EXPECT_NEAR(reach, 72 * scale, 0.5f) << "a finger's width in the window's pixels";
+
+    const auto [loneLow, loneHigh] = DrawnBox(*lone);
+    const Vec2 loneMiddle = (loneLow + loneHigh) * 0.5f;
+    // 30 pixels to the right of the lone jelly, to its left within the reach, and past the reach.
+    EXPECT_EQ(PressAt({loneHigh.x + 30 * scale, loneMiddle.y}), lone);
+    EXPECT_EQ(PressAt({loneLow.x - 0.8f * reach, loneMiddle.y}), lone);
+    EXPECT_EQ(PressAt({loneLow.x - 1.3f * reach, loneMiddle.y}), nullptr);
+
+    // In the gap between the two, a quarter of the way from either: that one.
+    const float gapFrom = DrawnBox(*left).second.x;
+    const float gapTo = DrawnBox(*right).first.x;
+    const float y = (DrawnBox(*left).first.y + DrawnBox(*left).second.y) * 0.5f;
+    ASSERT_GT(gapTo - gapFrom, 20) << "the two stand apart";
+    EXPECT_EQ(PressAt({gapFrom + (gapTo - gapFrom) * 0.25f, y}), left);
+    EXPECT_EQ(PressAt({gapFrom + (gapTo - gapFrom) * 0.75f, y}), right);
+    // Above the pair, nearer the right one's edge.
+    const auto [rightLow, rightHigh] = DrawnBox(*right);
+    EXPECT_EQ(PressAt({rightLow.x + 5, rightHigh.y + 0.5f * reach}), right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Feel, FingerReachTest,
+                         ::testing::Values(ReachCase{"Portrait720", 720, 1280},
+                                           ReachCase{"Portrait1080", 1080, 1920},
+                                           ReachCase{"Landscape1280", 1280, 720}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// The deepest overlap between drawn balls of two different jellies in the field, in world units.
 float DeepestOverlap(const std::vector<Jelly*>& jellies) {
@@ -254,7 +340,7 @@ TEST_F(FeelTest, AMinuteOfRoughDraggingLetsNoPointEscapeAndNoJellyIn) {
 struct EscapeCase {
     const char* name;
     int level;
-    /// The press and the finger's way, in window pixels (720 x 1280, from the top-left corner).
+    /// The press and the finger's way, in world units on the jellies' plane.
     Vec2 press;
     std::vector<Vec2> way;
     bool takeOnRelease;
@@ -272,20 +358,21 @@ TEST_P(CoveredJellyTest, StaysInItsPlaceWhicheverWayItIsLed) {
     StartLevel(c.level);
     Slots().TakeOnRelease = c.takeOnRelease;
     RunFor(1.0);
-    Jelly* pressed = InputManager::Require().JellyUnder(Window(c.press.x, c.press.y));
+    const auto window = [&](Vec2 world) { return Screen({world.x, world.y, 0}); };
+    Jelly* pressed = InputManager::Require().JellyUnder(window(c.press));
     ASSERT_NE(pressed, nullptr);
     ASSERT_TRUE(CoveredByTheRule(*pressed)) << pressed->GetObject().GetName() << " is free to go";
     const DropGuide& guide = *Slots().GetObject().Find<DropGuide>();
     const int accepted = Slots().GetCurrentPipe()->AcceptedCount();
 
-    scripted->Press(Window(c.press.x, c.press.y));
+    scripted->Press(window(c.press));
     engine.RunFrame();
     ASSERT_EQ(InputManager::Require().GetSelectedJelly(), pressed);
     float farthest = 0;
     bool lit = false;
     std::vector<Vec2> way;
-    for (const Vec2& p : c.way) way.push_back(Window(p.x, p.y));
-    Through(Window(c.press.x, c.press.y), way, 8, [&] {
+    for (const Vec2& p : c.way) way.push_back(window(p));
+    Through(window(c.press), way, 8, [&] {
         farthest = std::max(farthest, glm::distance(pressed->GetCenter()->GetTransform().GetPosition(),
                                                     pressed->GetLastPos()));
         lit = lit || guide.GetTarget() != DropGuide::Target::None;
@@ -304,17 +391,22 @@ TEST_P(CoveredJellyTest, StaysInItsPlaceWhicheverWayItIsLed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Feel, CoveredJellyTest,
-    ::testing::Values(
-        EscapeCase{
-            "RoundTheFieldLevel1", 1, {360, 883}, {{360, 960}, {580, 960}, {580, 690}, {360, 690}}, true},
-        EscapeCase{"RoundTheFieldLevel1TakenOnTouch",
-                   1,
-                   {360, 883},
-                   {{360, 960}, {580, 960}, {580, 690}, {360, 690}},
-                   false},
-        EscapeCase{
-            "RoundTheFieldLevel3", 3, {360, 943}, {{360, 1020}, {620, 1020}, {620, 690}, {360, 690}}, true},
-        EscapeCase{"StraightUpLevel3", 3, {360, 943}, {{360, 690}}, true}),
+    ::testing::Values(EscapeCase{"RoundTheFieldLevel1",
+                                 1,
+                                 {0, 0.28f},
+                                 {{0, -0.96f}, {3.54f, -0.96f}, {3.54f, 3.39f}, {0, 3.39f}},
+                                 true},
+                      EscapeCase{"RoundTheFieldLevel1TakenOnTouch",
+                                 1,
+                                 {0, 0.28f},
+                                 {{0, -0.96f}, {3.54f, -0.96f}, {3.54f, 3.39f}, {0, 3.39f}},
+                                 false},
+                      EscapeCase{"RoundTheFieldLevel3",
+                                 3,
+                                 {0, -0.69f},
+                                 {{0, -1.93f}, {4.19f, -1.93f}, {4.19f, 3.39f}, {0, 3.39f}},
+                                 true},
+                      EscapeCase{"StraightUpLevel3", 3, {0, -0.69f}, {{0, 3.39f}}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // On the game's scene a held jelly is taken when it is let go over the drop zone, not when it touches
@@ -437,8 +529,20 @@ TEST_F(FeelTest, ATakenJellyIsLiftedWithASoundAndATap) {
     ASSERT_GT(atRest.x, 20.0f);
     const Vec2 middle = Screen(j.GetCenter()->GetTransform().GetPosition());
 
-    // A press beside every jelly: nothing is taken, heard or felt.
-    scripted->Press(Window(40, 1000));
+    // A press beside every jelly, two fingers' widths out from the field on its roomier side: nothing is
+    // taken, heard or felt.
+    float leftmost = float(platform::Screen::Width()), rightmost = 0;
+    for (Jelly* other : Jellies())
+        for (Vec2 p : other->GetObject().Find<JellySkin>()->GetOutline()) {
+            leftmost = std::min(leftmost, Screen(Vec3(p.x, p.y, 0)).x);
+            rightmost = std::max(rightmost, Screen(Vec3(p.x, p.y, 0)).x);
+        }
+    const float away = 2 * InputManager::Require().FingerReachPixels();
+    const bool roomOnTheLeft = leftmost > float(platform::Screen::Width()) - rightmost;
+    const Vec2 beside(roomOnTheLeft ? leftmost - away : rightmost + away, middle.y);
+    ASSERT_TRUE(beside.x > 0.0f && beside.x < float(platform::Screen::Width()))
+        << "the field leaves room beside it";
+    scripted->Press(beside);
     engine.RunFrame();
     Release();
     EXPECT_EQ(pickPlays(), 0);

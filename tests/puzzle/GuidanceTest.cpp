@@ -391,8 +391,9 @@ TEST_F(GuidanceTest, TheExtraSlotShowsWhenItIsTooDearAndAPressSaysWhy) {
     EXPECT_TRUE(price.TextColor == ownPrice);
 }
 
-// Where the queue runs off the screen, the marks show the colours of the hidden pipes in queue order,
-// "+N" the rest; a wider screen shows more of the queue itself and needs fewer marks. Level 13 has 12 pipes.
+// Right of the front pipe, under "next", the marks show the colours of the pipes that come next, from the
+// one right behind the front pipe, in queue order, and "+N" the rest, whatever part of the queue itself
+// the screen shows. Level 13 has 12 pipes.
 TEST_F(GuidanceTest, TheQueueOffTheScreenIsPreviewed) {
     struct Case {
         int width, height;
@@ -409,25 +410,26 @@ TEST_F(GuidanceTest, TheQueueOffTheScreenIsPreviewed) {
         const int first = QueuePreview::FirstHiddenPlace();
         // The place before the first hidden one is wholly on the screen, the first hidden one is not.
         auto* camera = platform::Camera::Main();
-        const Vec3 last = SlotManager::QueuePlace(first - 1) - Vec3(QueuePreview::kPipeHalfWidth, 0, 0);
-        const Vec3 hidden = SlotManager::QueuePlace(first) - Vec3(QueuePreview::kPipeHalfWidth, 0, 0);
+        const Vec3 last = Slots().PlaceOf(first - 1) - Vec3(QueuePreview::kPipeHalfWidth, 0, 0);
+        const Vec3 hidden = Slots().PlaceOf(first) - Vec3(QueuePreview::kPipeHalfWidth, 0, 0);
         EXPECT_GE(camera->WorldToScreenPoint(last).x, 0) << c.width;
         EXPECT_LT(camera->WorldToScreenPoint(hidden).x, 0) << c.width;
 
         auto& preview = *Named("QueuePreview").Find<QueuePreview>();
+        ASSERT_TRUE(preview.StartsAtNext()) << "the game's scene previews from the next pipe";
         const int pipes = int(Slots().GetPipes().size());
-        const int marks = std::min(4, pipes - first);
+        const int marks = std::min(4, pipes - 1);
         EXPECT_EQ(preview.ShownCount(), marks) << c.width;
         for (int i = 0; i < marks; ++i) {
             auto* mark = Named("Mark" + std::to_string(i)).Find<platform::MeshRenderer>();
             EXPECT_TRUE(mark->IsLive());
             EXPECT_EQ(mark->GetMaterial(),
-                      VisualManager::Require().GetMaterial(int(PipeAt(size_t(first + i)).JellyColor)));
+                      VisualManager::Require().GetMaterial(int(PipeAt(size_t(1 + i)).JellyColor)));
         }
         auto* more = Named("More").Find<platform::WorldText>();
-        EXPECT_EQ(more->IsLive(), pipes - first > 4);
-        if (pipes - first > 4) {
-            EXPECT_EQ(more->GetText(), "+" + std::to_string(pipes - first - 4));
+        EXPECT_EQ(more->IsLive(), pipes - 1 > 4);
+        if (pipes - 1 > 4) {
+            EXPECT_EQ(more->GetText(), "+" + std::to_string(pipes - 1 - 4));
         }
     }
 }

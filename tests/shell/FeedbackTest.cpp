@@ -227,12 +227,13 @@ TEST_P(FramingTest, ThePlayFieldFitsEveryWindowShape) {
     }
     const Vec3 zone = Named("DropZone").GetTransform().GetPosition();
     field.push_back({ScreenOf(zone - Vec3(1.2f, 1, 0)), ScreenOf(zone + Vec3(1.2f, 1, 0))});
-    field.push_back({ScreenOf({-0.75f, 3.8f, 0}), ScreenOf({0.75f, 7.3f, 0})});  // the front pipe
-    const std::vector<const char*> controls = {"LevelText", "CoinBar",    "CoinIcon",
-                                               "GemBar",    "GemIcon",    "SettingsGroup",
-                                               "ExtraSlot", "UndoButton", "PauseButton"};
+    // The front pipe, above the drop zone wherever the window's shape puts it.
+    field.push_back({ScreenOf(zone + Vec3(-0.75f, 0.4f, 0)), ScreenOf(zone + Vec3(0.75f, 3.9f, 0))});
+    const std::vector<const char*> controls = {"LevelText",   "CoinBar",       "CoinIcon",  "GemBar",
+                                               "GemIcon",     "SettingsGroup", "ExtraSlot", "UndoButton",
+                                               "PauseButton", "Hint"};
     // The buttons of play keep clear of the other controls.
-    for (const char* button : {"UndoButton", "PauseButton"}) {
+    for (const char* button : {"UndoButton", "PauseButton", "Hint"}) {
         for (const char* control : controls) {
             if (std::string_view(control) != button)
                 EXPECT_FALSE(Overlap(RectOf(button), RectOf(control))) << button << " covers " << control;
