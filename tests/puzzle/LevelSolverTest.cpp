@@ -6,6 +6,7 @@
 
 #include "PuzzleFixture.h"
 #include "platform/data/AssetStore.h"
+#include "platform/render/Screen.h"
 #include "puzzle/LevelSolver.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 
@@ -304,6 +305,16 @@ TEST_F(PlannedPlayTest, TheSearchsPlanWinsInTheGameWhereTheGreedyOrderLoses) {
     EXPECT_FALSE(PlayLevel(number, PlayGreedy)) << "Level" << number << " by the greedy order";
     EXPECT_TRUE(PlayLevel(number, [](const LevelModel& m) { return Solve(m); }))
         << "Level" << number << " by the plan";
+}
+
+// In a wide window the drop zone stands beside the field and lower than its top: a planned jelly is led
+// across above the field before it heads for the zone, and the plan wins there as in a tall window (level
+// 13 ran into the field's top corner again and again and stuck).
+TEST_F(PlannedPlayTest, TheSearchsPlanWinsInAWideWindow) {
+    platform::Screen::SetSize(1280, 720);
+    const bool won = PlayLevel(13, BestPlan);
+    platform::Screen::SetSize(platform::Screen::kDefaultWidth, platform::Screen::kDefaultHeight);
+    EXPECT_TRUE(won);
 }
 
 // What the model calls in the way is in the way in the game: a jelly dragged straight at the drop zone

@@ -149,7 +149,13 @@ void AutoPlayer::Play() {
     }
     for (size_t j : planned_.order) plan_.emplace_back(jellies[j]);
     clearHeight_ = -std::numeric_limits<float>::max();
-    for (const LevelModel::Piece& piece : model.jellies) clearHeight_ = std::max(clearHeight_, piece.place.y);
+    fieldLeft_ = std::numeric_limits<float>::max();
+    fieldRight_ = -std::numeric_limits<float>::max();
+    for (const LevelModel::Piece& piece : model.jellies) {
+        clearHeight_ = std::max(clearHeight_, piece.place.y);
+        fieldLeft_ = std::min(fieldLeft_, piece.place.x);
+        fieldRight_ = std::max(fieldRight_, piece.place.x);
+    }
     clearHeight_ += kClearance;
 }
 
@@ -234,7 +240,16 @@ void AutoPlayer::Drive() {
             if (planned) {
                 // A planned jelly is the top of its column: up the column first, clear of the field, then
                 // across to the drop zone.
-                way_ = {Vec3{finger_.x, clearHeight_, 0}, slots->GetTransform().GetPosition()};
+                // Where the zone stands beside the field and lower than that (a wide window), it goes
+                // across above the field to its edge first, so as not to cut over the field's top corner.
+                const Vec3 zone = slots->GetTransform().GetPosition();
+                way_ = {Vec3{finger_.x, clearHeight_, 0}};
+                if (zone.y < clearHeight_ && (zone.x < fieldLeft_ || zone.x > fieldRight_)) {
+                    const float edge =
+                        zone.x < fieldLeft_ ? fieldLeft_ - kClearance : fieldRight_ + kClearance;
+                    way_.push_back({edge, clearHeight_, 0});
+                }
+                way_.push_back(zone);
             } else {
                 way_ = WayOut(*jelly);
             }

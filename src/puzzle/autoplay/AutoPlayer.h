@@ -127,6 +127,8 @@ private:
     std::vector<platform::Ref<Jelly>> plan_;
     size_t planStep_ = 0;
     float clearHeight_ = 0;
+    // The field's leftmost and rightmost jelly places.
+    float fieldLeft_ = 0, fieldRight_ = 0;
     double phaseStart_ = 0;
     double resumeAt_ = 0;
     // Jellies whose drag failed, with the time until which they are left alone.
