@@ -26,6 +26,7 @@
 #include "platform/settings/MemorySettings.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiInput.h"
+#include "shell/SceneManagement.h"
 
 namespace bench {
 
@@ -96,7 +97,7 @@ class HeadlessGame {
 public:
     HeadlessGame(const fs::path& assets, int level) {
         auto settings = std::make_unique<platform::MemorySettings>();
-        settings->SetInt("SceneSaved", level);
+        settings->SetInt(jelly::SceneManagement::kCounterKey, level);
         platform::EngineOptions options;
         options.assets = std::make_unique<platform::AssetStore>(assets);
         options.settings = std::move(settings);

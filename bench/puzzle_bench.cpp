@@ -82,6 +82,7 @@
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 #include "shell/PlaySession.h"
+#include "shell/SceneManagement.h"
 #include "shell/managers/GameManager.h"
 #include "tutorial/TutorialComponents.h"
 
@@ -110,7 +111,7 @@ class Game {
 public:
     Game(fs::path assets, int level) : level_(level) {
         auto settings = std::make_unique<platform::MemorySettings>();
-        settings->SetInt("SceneSaved", level);
+        settings->SetInt(jelly::SceneManagement::kCounterKey, level);
         platform::EngineOptions options;
         options.assets = std::make_unique<platform::AssetStore>(std::move(assets));
         options.settings = std::move(settings);
@@ -133,8 +134,8 @@ public:
     std::string Start() {
         log_.Clear();
         calls_.clear();
-        engine->GetSettings().SetInt("SceneSaved", level_);
-        if (!engine->OpenScene("Game")) {
+        engine->GetSettings().SetInt(jelly::SceneManagement::kCounterKey, level_);
+        if (!engine->OpenScene(jelly::SceneManagement::kGameScene)) {
             return "cannot open the game scene" +
                    (log_.Lines().empty() ? "" : ": " + log_.Lines().back().text);
         }

@@ -62,7 +62,7 @@ struct DrawnLevel {
 
     /// Opens the level again under a new automatic player and plays it up to the first held jelly.
     void Restart() {
-        if (!engine->OpenScene("Game")) {
+        if (!engine->OpenScene(jelly::SceneManagement::kGameScene)) {
             error = "cannot open the game scene";
             return;
         }
@@ -129,7 +129,7 @@ BENCHMARK(BM_DrawnLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Mi
 void BM_JellySkins(benchmark::State& state) {
     jelly::RegisterPuzzleComponents();
     bench::HeadlessGame game(JELLY_ASSETS_DIR, 20);
-    if (!game.engine->OpenScene("Game")) {
+    if (!game.engine->OpenScene(jelly::SceneManagement::kGameScene)) {
         state.SkipWithError("cannot open the game scene");
         return;
     }

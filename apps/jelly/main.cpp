@@ -283,10 +283,12 @@ int main(int argc, char** argv) {
             // search's budget.
             ok = CheckWinnable(*root, waitingSlots, prefix, made) && ok;
             auto settings = std::make_unique<platform::MemorySettings>();
-            settings->SetInt("SceneSaved", number);
+            settings->SetInt(jelly::SceneManagement::kCounterKey, number);
             platform::Engine engine(makeOptions(std::move(settings)));
             AddServices(engine, journal);
-            ok = RunAutoplay(engine, "Game", 1, false, options.frames, prefix, false) == 0 && ok;
+            ok = RunAutoplay(engine, jelly::SceneManagement::kGameScene, 1, false, options.frames, prefix,
+                             false) == 0 &&
+                 ok;
             failures += ok ? 0 : 1;
             if (engine.IsQuitRequested()) return apps::Finish(kProgram, 130, nullptr);
         }

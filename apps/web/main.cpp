@@ -369,7 +369,7 @@ int main(int argc, char** argv) {
         engineOptions.settings = platform::FileSettings::Open(dataDir);
     } else {
         auto memory = std::make_unique<platform::MemorySettings>();
-        if (pageOptions.level) memory->SetInt("SceneSaved", *pageOptions.level);
+        if (pageOptions.level) memory->SetInt(jelly::SceneManagement::kCounterKey, *pageOptions.level);
         engineOptions.settings = std::move(memory);
     }
     // The automatic player steps a fixed 1/50 s a frame unless told otherwise, as on the desktop: the

@@ -116,7 +116,7 @@ void InputManager::OnEveryFrame() {
     } else if (input.PointerWentUp() && lastJelly) {
         // Let go over the drop zone, where the zone takes jellies on release.
         if (SlotManager* slots = SlotManager::Instance()) slots->LetGo(*lastJelly);
-        lastJelly->CallLater("Unselect", kUnselectDelay);
+        lastJelly->CallLater(&Jelly::Unselect, kUnselectDelay);
         lastJelly.Reset();
     }
 }

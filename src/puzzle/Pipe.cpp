@@ -56,7 +56,7 @@ bool Pipe::SetTheSlot(Jelly& j) {
     j.Disable();
     free->MyObject = j;
     ++_fullSlotsCount;
-    CallLater("UpdateText", kLabelDelay);
+    CallLater(&Pipe::UpdateText, kLabelDelay);
     free->Arrival = StartRoutine(MoveToJelly(j, free->GetTransform()));
     return true;
 }

@@ -149,7 +149,7 @@ void SlotManager::UpdatePipePoints() {
 bool SlotManager::OfferToCurrentPipe(Jelly& j) {
     Pipe* pipe = GetCurrentPipe();
     if (pipe == nullptr || pipe->JellyColor != j.JellyColor || !pipe->SetTheSlot(j)) return false;
-    if (pipe->PipeIsFull()) CallLater("GetNextPipe", kLeaveDelay);
+    if (pipe->PipeIsFull()) CallLater(&SlotManager::GetNextPipe, kLeaveDelay);
     return true;
 }
 
@@ -304,7 +304,7 @@ void SlotManager::GetNextPipe() {
         if (waiting.JellyColor != current->JellyColor) continue;
         if (current->SetTheSlot(waiting)) {
             slot->MyObject.Reset();
-            if (current->PipeIsFull()) CallLater("GetNextPipe", kLeaveDelay);
+            if (current->PipeIsFull()) CallLater(&SlotManager::GetNextPipe, kLeaveDelay);
         }
     }
 }

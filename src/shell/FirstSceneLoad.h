@@ -3,12 +3,13 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
+#include "shell/SceneManagement.h"
 
 namespace jelly {
 
 class FirstSceneLoad : public platform::Component {
 public:
-    void OnFirstFrame() override { GetEngine().LoadScene("Game"); }
+    void OnFirstFrame() override { GetEngine().LoadScene(SceneManagement::kGameScene); }
 };
 
 }  // namespace jelly

@@ -12,11 +12,6 @@
 
 namespace jelly {
 
-namespace {
-constexpr const char* kCounterKey = "SceneSaved";
-constexpr const char* kGameScene = "Game";
-}  // namespace
-
 void SceneManagement::Describe(platform::ClassBuilder<SceneManagement>& c) {
     c.Field("MaxLevel", &SceneManagement::MaxLevel).AtLeast(1);
     c.Field("GenerateAfterLastTemplate", &SceneManagement::GenerateAfterLastTemplate);

@@ -23,6 +23,11 @@ class SceneManagement : public Manager<SceneManagement> {
 public:
     static void Describe(platform::ClassBuilder<SceneManagement>& c);
 
+    /// The stored setting that holds the level counter.
+    static constexpr const char* kCounterKey = "SceneSaved";
+    /// The game scene (assets/Scenes/Game.json), reloaded for every level.
+    static constexpr const char* kGameScene = "Game";
+
     /// Registers, then creates the level from its template or, past the last template with generation
     /// switched on, the level made for the counter (warning when the stored counter is below 1).
     void OnSetUp() override;

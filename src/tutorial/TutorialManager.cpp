@@ -12,7 +12,7 @@
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
-platform::Ref<TutorialManager> TutorialManager::Instance;
+platform::EngineSlot<TutorialManager> TutorialManager::Instance;
 
 void TutorialManager::Describe(platform::ClassBuilder<TutorialManager>& c) {
     c.Field("DebugMode", &TutorialManager::DebugMode)
@@ -72,8 +72,9 @@ void TutorialManager::Report(std::string_view message, const platform::SceneObje
 // --- Frame callbacks -----------------------------------------------------------------------------
 
 void TutorialManager::OnSetUp() {
-    if (!Instance) Instance = *this;
-    if (Instance.Get() != this) {
+    platform::Engine& engine = GetEngine();
+    if (Instance.Get(engine) == nullptr) Instance = *this;
+    if (Instance.Get(engine) != this) {
         // One manager per scene: a second one takes itself out and leaves its tutorials alone.
         SetEnabled(false);
         GetEngine().Destroy(*this);

@@ -15,6 +15,7 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
+#include "platform/core/EngineSlot.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneEvent.h"
 #include "tutorial/Actions.h"
@@ -50,8 +51,9 @@ public:
 
     /// The tutorials below the manager, collected at the first frame; the position is the index.
     std::vector<platform::Ref<Tutorial>> Tutorials;
-    /// The manager that tutorials, stages, triggers and modules address.
-    static platform::Ref<TutorialManager> Instance;
+    /// The manager that tutorials, stages, triggers and modules address: the first set up in each engine
+    /// (a second one in the same engine takes itself out). `Instance.Get()` reads the running engine's.
+    static platform::EngineSlot<TutorialManager> Instance;
     /// Called once per frame while the manager's object is switched on.
     StandardAction OnUpdate;
     /// Raised when no tutorial is left to start, and by `SkipAllTutorials`.

@@ -19,7 +19,7 @@ void Application::Quit() {
 }
 
 void Application::QuitAfter(float seconds) {
-    CallLater("Quit", seconds);
+    CallLater(&Application::Quit, seconds);
 }
 
 void Application::LoadScene(std::string name) {

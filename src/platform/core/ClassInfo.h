@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/MethodKey.h"
 
 namespace platform {
 
@@ -42,6 +43,8 @@ struct OperationInfo {
     std::string name;
     Argument argument = Argument::None;
     std::function<void(Component&, const OperationArgument&)> call;
+    /// The method the operation calls, for code that names the method rather than the operation.
+    MethodKey method;
 };
 
 class ClassInfo {
@@ -64,6 +67,8 @@ public:
     const FieldBase<Component>* FindField(std::string_view name) const;
     const std::vector<OperationInfo>& GetOperations() const { return operations_; }
     const OperationInfo* FindOperation(std::string_view name) const;
+    /// The operation declared for `method`; null when the class declares none for it.
+    const OperationInfo* FindOperation(const MethodKey& method) const;
     /// Checks of a whole component run after its fields are loaded; they report through the context.
     const std::vector<std::function<void(const Component&, LoadContext&)>>& GetChecks() const {
         return checks_;

@@ -41,6 +41,13 @@ const OperationInfo* ClassInfo::FindOperation(std::string_view name) const {
     return nullptr;
 }
 
+const OperationInfo* ClassInfo::FindOperation(const MethodKey& method) const {
+    for (const auto& op : operations_) {
+        if (op.method == method) return &op;
+    }
+    return nullptr;
+}
+
 ClassRegistry& ClassRegistry::Global() {
     static ClassRegistry registry;
     return registry;

@@ -155,7 +155,8 @@ public:
     requires std::is_base_of_v<B, T> ClassBuilder& Operation(std::string name, R (B::*method)()) {
         info_.operations_.push_back(
             {std::move(name), OperationInfo::Argument::None,
-             [method](Component& c, const OperationArgument&) { (void)(static_cast<T&>(c).*method)(); }});
+             [method](Component& c, const OperationArgument&) { (void)(static_cast<T&>(c).*method)(); },
+             KeyOfMethod(method)});
         return *this;
     }
     template <class B, class R, class A>
@@ -165,7 +166,8 @@ public:
                                      [method](Component& c, const OperationArgument& a) {
                                          const D* value = std::get_if<D>(&a);
                                          (void)(static_cast<T&>(c).*method)(value ? *value : D{});
-                                     }});
+                                     },
+                                     KeyOfMethod(method)});
         return *this;
     }
 

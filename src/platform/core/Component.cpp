@@ -74,6 +74,15 @@ void Component::CallLater(std::string_view operation, float delaySeconds) {
     GetEngine().GetDelayedCalls().Schedule(*this, *op, delaySeconds);
 }
 
+void Component::CallLater(const MethodKey& method, float delaySeconds) {
+    const OperationInfo* op = class_->FindOperation(method);
+    if (op == nullptr) {
+        Log::Error("delayed call of a method " + GetTypeName() + " declares as no operation", owner_);
+        return;
+    }
+    GetEngine().GetDelayedCalls().Schedule(*this, *op, delaySeconds);
+}
+
 void Component::CancelDelayedCalls() {
     if (pendingDelayedCalls_ == 0) return;
     GetEngine().GetDelayedCalls().CancelAll(*this);

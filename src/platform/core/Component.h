@@ -12,6 +12,7 @@
 
 #include "platform/core/Contacts.h"
 #include "platform/core/EngineObject.h"
+#include "platform/core/MethodKey.h"
 #include "platform/core/Phases.h"
 #include "platform/core/Routine.h"
 
@@ -62,6 +63,13 @@ public:
     /// Calls the operation registered as `operation` on this component after `delaySeconds` of game time
     /// (at the earliest in the next frame). Logs an error when the class has no such operation.
     void CallLater(std::string_view operation, float delaySeconds);
+    /// The same for the operation the class declares for `method` (`CallLater(&Jelly::Unselect, 0.2f)`):
+    /// the method is named in code, so a rename fails to compile. Logs an error when the class declares
+    /// no operation for it.
+    template <class B, class R>
+    void CallLater(R (B::*method)(), float delaySeconds) {
+        CallLater(KeyOfMethod(method), delaySeconds);
+    }
     /// Cancels every pending delayed call of this component.
     void CancelDelayedCalls();
     /// Whether a delayed call of `operation` (or of any operation, when empty) is pending.
@@ -93,6 +101,8 @@ public:
     virtual void OnPointerRelease() {}
 
 private:
+    void CallLater(const MethodKey& method, float delaySeconds);
+
     friend class SceneObject;
     friend class Scene;
     friend class RoutineScheduler;

@@ -32,6 +32,25 @@ public:
 
 Engine* Engine::current_ = nullptr;
 std::vector<Engine*> Engine::live_;
+ScreenSize Engine::unownedScreen_;
+size_t Engine::registrationCount_ = 0;
+
+/// Makes an engine the running one while it runs its objects' callbacks outside a frame (opening a
+/// scene, copying a template in), so that what they look up is this engine's; the engine that ran
+/// before is running again afterwards.
+class Engine::RunningScope {
+public:
+    explicit RunningScope(Engine* engine) : previous_(current_) { current_ = engine; }
+    ~RunningScope() {
+        // The engine that ran before may have gone meanwhile.
+        if (std::find(live_.begin(), live_.end(), previous_) != live_.end()) current_ = previous_;
+    }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    Engine* previous_;
+};
 
 template <class F>
 void Engine::ForEachSystem(const char* hook, F&& call) {
@@ -85,6 +104,7 @@ bool Engine::OpenScene(std::string_view name) {
         LoadScene(std::string(name));
         return true;
     }
+    RunningScope running(this);
     auto staging = assets_->LoadScene(name);
     if (!staging) {
         // A load stopped from outside is no fault of the scene: the engine quits, as it would have at
@@ -115,6 +135,7 @@ void Engine::ReplaceScene(std::unique_ptr<Scene> staging, std::string name) {
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
+    RunningScope running(this);
     Scene staging(nullptr, "copy");
     ObjectCopier::Copy(original, staging);
     return *scene_->Adopt(staging, parent).front();
@@ -122,6 +143,7 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent)
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Vec3 position, Quat rotation,
                                  Transform* parent) {
+    RunningScope running(this);
     Scene staging(nullptr, "copy");
     SceneObject& copy = ObjectCopier::Copy(original, staging);
     Transform& t = copy.GetTransform();

@@ -20,6 +20,7 @@
 #include "platform/core/Redraw.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ScreenSize.h"
 #include "platform/settings/StoredSettings.h"
 
 namespace platform {
@@ -61,9 +62,29 @@ public:
     Random& GetRandom() { return random_; }
     RoutineScheduler& GetRoutines() { return routines_; }
     DelayedCalls& GetDelayedCalls() { return delayed_; }
+    /// The size of this engine's drawing surface (what `Screen` reads while this engine runs).
+    ScreenSize& GetScreen() { return screen_; }
+    const ScreenSize& GetScreen() const { return screen_; }
+    /// The size set while no engine runs (a window opened before its engine): every engine starts with it.
+    static ScreenSize& GetUnownedScreen() { return unownedScreen_; }
     /// The note that this engine's picture on show may be out of date (see `Redraw`).
     Redraw& GetRedraw() { return redraw_; }
     const Redraw& GetRedraw() const { return redraw_; }
+
+    // --- Registrations
+    /// One component registered in this engine for a class (see `EngineSlot`), and the scene last
+    /// searched for one without finding it (0: none).
+    struct Registration {
+        Handle component;
+        uint64_t searchedScene = 0;
+    };
+    /// Registration `index` (from `NewRegistrationIndex`); an empty one until something registers.
+    Registration& GetRegistration(size_t index) {
+        if (index >= registrations_.size()) registrations_.resize(index + 1);
+        return registrations_[index];
+    }
+    /// A new place in every engine's registrations, taken once per registering class.
+    static size_t NewRegistrationIndex() { return registrationCount_++; }
 
     // --- Scenes
     /// Replaces the current scene by the scene `name` (assets/Scenes/<name>.json) now. A scene that
@@ -131,12 +152,15 @@ public:
     }
 
 private:
+    class RunningScope;
     void ReplaceScene(std::unique_ptr<Scene> staging, std::string name);
     template <class F>
     void ForEachSystem(const char* hook, F&& call);
 
     static Engine* current_;
     static std::vector<Engine*> live_;  // in the order they were made
+    static ScreenSize unownedScreen_;
+    static size_t registrationCount_;
 
     GameTime time_;
     Redraw redraw_;  // before the scene, which marks it until its last object is freed
@@ -144,9 +168,11 @@ private:
     std::unique_ptr<AssetSource> assets_;
     std::unique_ptr<StoredSettings> settings_;
     Random random_;
+    ScreenSize screen_ = unownedScreen_;
     RoutineScheduler routines_{time_};
     DelayedCalls delayed_{time_};
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<Registration> registrations_;
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pendingScene_;
     int64_t physicsDebtMicros_ = 0;

@@ -22,8 +22,10 @@ struct Handle {
     uint64_t Packed() const { return (uint64_t(generation) << 32) | index; }
 };
 
-/// The table that maps handles to live objects. One per process, so that a handle kept in a static
-/// registration stays safe across scene loads and across engines (tests make many).
+/// The table that maps handles to live objects. One per process, so that a handle names one object in the
+/// whole process: kept past a scene load or its engine it reads as empty, never as another engine's
+/// object. Nothing lists the table's objects; each engine finds its own through its scene. Main thread
+/// only: it takes no lock.
 class HandleTable {
 public:
     /// Takes a slot for `object` and returns its handle.

@@ -47,6 +47,8 @@ RoutineHandle RoutineScheduler::Start(Component& host, Routine routine) {
 void RoutineScheduler::Stop(RoutineHandle handle) {
     if (!IsRunning(handle)) return;
     RoutinePromise& promise = slots_[handle.slot].coroutine.promise();
+    // Another engine's routine is that engine's to stop.
+    if (promise.scheduler != this) return;
     if (promise.wait == RoutineWait::Running) {
         // Its frame is in use; it ends when the current step reaches its next wait.
         promise.stopRequested = true;

@@ -32,7 +32,8 @@ public:
 
     /// Starts `routine` on `host` and runs its first step.
     RoutineHandle Start(Component& host, Routine routine);
-    /// Ends a routine. One that is running now ends at its next wait.
+    /// Ends a routine. One that is running now ends at its next wait; one of another scheduler (another
+    /// engine's) is left alone.
     void Stop(RoutineHandle handle);
     /// Resumes routines whose next-frame or seconds wait is over.
     void ResumeTimed();
@@ -73,7 +74,8 @@ private:
         }
     };
     /// One started routine. Slots are shared by every scheduler of the process, so that a handle kept
-    /// anywhere can be tested after its engine has gone.
+    /// anywhere can be tested after its engine has gone; each scheduler resumes and stops only the
+    /// routines it started (main thread only: the slots take no lock).
     struct Slot {
         std::coroutine_handle<RoutinePromise> coroutine;
         Handle host;

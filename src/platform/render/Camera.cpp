@@ -19,10 +19,9 @@
 
 namespace platform {
 
-void Screen::SetSize(int width, int height) {
-    if (width < 1 || height < 1) return;
-    width_ = width;
-    height_ = height;
+ScreenSize& Screen::Active() {
+    if (Engine* engine = Engine::TryCurrent()) return engine->GetScreen();
+    return Engine::GetUnownedScreen();
 }
 
 namespace {

@@ -2,13 +2,16 @@
 /// The base of every game-wide manager: a component that exists once in the game scene and is reached
 /// from anywhere through `T::Instance()`.
 ///
-/// The registration is static and outlives scene loads; a registration whose manager has been destroyed
-/// counts as empty. `Instance()` then looks for the manager in the loaded scene, once a scene; it never
-/// creates one.
+/// The registration belongs to the engine that runs the manager's scene (`platform::EngineSlot`), so two
+/// engines in one process each reach their own; `Instance()` reads the running engine's. Within an
+/// engine the manager set up last wins. The registration outlives scene loads; one whose manager has
+/// been destroyed counts as empty, and `Instance()` then looks for the manager in the loaded scene, once
+/// a scene; it never creates one.
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineSlot.h"
 #include "platform/core/Ref.h"
 
 namespace jelly {
@@ -16,19 +19,24 @@ namespace jelly {
 template <class T>
 class Manager : public platform::Component {
 public:
-    /// The registered manager of class T, found in the loaded scene when the registration is empty;
-    /// null when the scene has none.
+    /// The registered manager of class T in the running engine, found in its loaded scene when the
+    /// registration is empty; null when the scene has none (or no engine runs).
     static T* Instance() {
-        if (T* registered = instance.Get()) return registered;
         platform::Engine* engine = platform::Engine::TryCurrent();
-        if (engine == nullptr) return nullptr;
+        return engine != nullptr ? In(*engine) : nullptr;
+    }
+    /// The same in a given engine.
+    static T* In(platform::Engine& engine) {
+        if (T* registered = Registered::Get(engine)) return registered;
         // A scene is searched once: one without the manager is not searched again on every call (a
         // level of jellies asking for the colours would search the whole scene once per jelly).
-        const uint64_t scene = engine->GetScene().GetSerial();
-        if (scene == searchedScene) return nullptr;
-        instance = engine->FindFirstActive<T>();
-        if (!instance) searchedScene = scene;
-        return instance.Get();
+        platform::Engine::Registration& registration = Registered::Of(engine);
+        const uint64_t scene = engine.GetScene().GetSerial();
+        if (scene == registration.searchedScene) return nullptr;
+        T* found = engine.FindFirstActive<T>();
+        registration.component = found != nullptr ? found->GetHandle() : platform::Handle{};
+        registration.searchedScene = found != nullptr ? 0 : scene;
+        return found;
     }
 
     /// The manager, for callers that cannot go on without it: throws `platform::EmptyReferenceError`
@@ -42,21 +50,17 @@ public:
         return *manager;
     }
 
-    /// Registers this manager, replacing any earlier registration. Managers with set-up work of their own
-    /// call this first.
-    void OnSetUp() override {
-        instance = static_cast<T*>(this);
-        searchedScene = 0;
-    }
+    /// Registers this manager in its engine, replacing any earlier registration there. Managers with
+    /// set-up work of their own call this first.
+    void OnSetUp() override { Registered::Set(static_cast<T&>(*this)); }
     /// Clears the registration when it names this manager.
     void OnDestroyed() override {
-        if (Instance() == static_cast<T*>(this)) instance.Reset();
+        platform::Engine& engine = GetEngine();
+        if (In(engine) == static_cast<T*>(this)) Registered::Reset(engine);
     }
 
 private:
-    static inline platform::Ref<T> instance;
-    /// The scene last searched without finding one (0: none).
-    static inline uint64_t searchedScene = 0;
+    using Registered = platform::EngineSlot<T>;
 };
 
 }  // namespace jelly
