@@ -6,9 +6,13 @@
 // Needs a display; with none, run it under a virtual one (bench/run does):
 //     xvfb-run -a -s "-screen 0 720x1280x24" build/release/bench/render_bench
 // Counters: fps (frames per second of the whole frame), simulation_ms and drawing_ms per frame, and the
-// renderer's draw calls, mesh instances and triangles per frame. The second run draws the same frames
+// renderer's draw calls, mesh instances and triangles per frame, and the share of frames whose drawing
+// gathered the scene's draw list afresh (list_gathered). The second run draws the same frames
 // with the jellies' skins left out, so the difference is what drawing the skins costs; BM_JellySkins
-// times rebuilding them (their share of the simulation).
+// times rebuilding them (their share of the simulation). BM_GatherWorldDrawing times the renderer's
+// taking of what the world shows from the scene's draw list (Arg 0: the list as kept between frames;
+// Arg 1: gathered afresh, as after a drawable switched on or off), beside BM_WalkSceneForDrawables, a walk
+// of every object testing each component against the drawn kinds, to compare with.
 
 #include <benchmark/benchmark.h>
 
@@ -19,9 +23,18 @@
 #include "Drawing.h"
 #include "HeadlessGame.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/log/CaptureSink.h"
+#include "platform/render/DrawOverScene.h"
 #include "platform/render/DynamicMeshRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/WorldDrawList.h"
+#include "platform/render/WorldText.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/Window.h"
 #include "puzzle/JellySkin.h"
@@ -83,7 +96,7 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         return;
     }
     double simulation = 0, drawing = 0;
-    int64_t drawCalls = 0, instances = 0, triangles = 0, frames = 0;
+    int64_t drawCalls = 0, instances = 0, triangles = 0, frames = 0, gatherings = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         level.engine->RunFrame();
@@ -92,10 +105,12 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
                  level.engine->GetScene().FindAllActive<platform::DynamicMeshRenderer>())
                 skin->SetEnabled(false);
         }
+        const uint64_t gatheredBefore = level.engine->GetScene().DrawListGatherings();
         const auto simulated = Clock::now();
         level.drawing.renderer->Render(*level.engine);
         level.drawing.window->Render(*level.engine);
         const auto drawn = Clock::now();
+        gatherings += int64_t(level.engine->GetScene().DrawListGatherings() - gatheredBefore);
         simulation += std::chrono::duration<double, std::milli>(simulated - start).count();
         drawing += std::chrono::duration<double, std::milli>(drawn - simulated).count();
         const auto& stats = level.drawing.renderer->GetStats();
@@ -116,6 +131,7 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
     state.counters["draw_calls"] = double(drawCalls) / n;
     state.counters["instances"] = double(instances) / n;
     state.counters["triangles"] = double(triangles) / n;
+    state.counters["list_gathered"] = double(gatherings) / n;
     state.SetLabel(withSkins ? "Level20 at 720x1280" : "Level20 at 720x1280, skins not drawn");
     if (!withSkins) {
         for (platform::DynamicMeshRenderer* skin :
@@ -148,6 +164,86 @@ void BM_JellySkins(benchmark::State& state) {
     state.SetLabel("Level20");
 }
 BENCHMARK(BM_JellySkins)->Unit(benchmark::kMicrosecond);
+
+/// Level20 headless, a second into play.
+struct HeadlessLevel {
+    std::unique_ptr<bench::HeadlessGame> game;
+    std::string error;
+
+    HeadlessLevel() {
+        jelly::RegisterPuzzleComponents();
+        QUORVANT::TUTORIAL_SYSTEM::RegisterTutorialComponents();
+        game = std::make_unique<bench::HeadlessGame>(JELLY_ASSETS_DIR, 20);
+        if (!game->engine->OpenScene("Game")) {
+            error = "cannot open the game scene";
+            return;
+        }
+        for (int i = 0; i < 60; ++i) game->engine->RunFrame();
+    }
+};
+
+void BM_GatherWorldDrawing(benchmark::State& state) {
+    const bool afresh = state.range(0) != 0;
+    static HeadlessLevel level;
+    if (!level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    platform::Scene& scene = level.game->engine->GetScene();
+    platform::WorldDrawList list;
+    for (auto _ : state) {
+        if (afresh) scene.MarkDrawListStale();
+        list.Gather(scene);
+        benchmark::DoNotOptimize(list.world.meshes.data());
+    }
+    state.counters["meshes"] = double(list.world.meshes.size() + list.over.meshes.size());
+    state.counters["listed"] = double(scene.GetDrawList().size());
+    state.SetLabel(afresh ? "Level20, the list gathered afresh" : "Level20, the list as kept");
+}
+BENCHMARK(BM_GatherWorldDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// Every switched-on object, each live component tested against the world's drawn kinds, and the marker
+/// of drawing over the scene looked up on each object.
+void WalkForDrawables(const platform::Transform& t, bool over, std::vector<const platform::Component*>& out) {
+    const platform::SceneObject& object = t.GetObject();
+    if (!object.IsActiveInHierarchy()) return;
+    if (!over) {
+        const auto* marker = object.Find<platform::DrawOverScene>();
+        over = marker != nullptr && marker->IsLive();
+    }
+    for (const auto& c : object.GetComponents()) {
+        if (!c->IsLive()) continue;
+        const platform::Component* p = c.get();
+        if (dynamic_cast<const platform::MeshRenderer*>(p) != nullptr ||
+            dynamic_cast<const platform::DynamicMeshRenderer*>(p) != nullptr ||
+            dynamic_cast<const platform::Outline*>(p) != nullptr ||
+            dynamic_cast<const platform::WorldText*>(p) != nullptr ||
+            dynamic_cast<const platform::ParticleEffect*>(p) != nullptr ||
+            dynamic_cast<const platform::SpriteRenderer*>(p) != nullptr) {
+            out.push_back(p);
+        }
+    }
+    for (const platform::Transform* child : t.GetChildren()) WalkForDrawables(*child, over, out);
+}
+
+void BM_WalkSceneForDrawables(benchmark::State& state) {
+    static HeadlessLevel level;
+    if (!level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    const platform::Scene& scene = level.game->engine->GetScene();
+    std::vector<const platform::Component*> found;
+    for (auto _ : state) {
+        found.clear();
+        for (const platform::Transform* root : scene.GetRoots()) WalkForDrawables(*root, false, found);
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["found"] = double(found.size());
+    state.counters["objects"] = double(scene.ObjectCount());
+    state.SetLabel("Level20, finding the drawables only");
+}
+BENCHMARK(BM_WalkSceneForDrawables)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

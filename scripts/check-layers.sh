@@ -36,6 +36,23 @@ forbid() {  # forbid FOLDER PATTERN WHAT
         status=1
     fi
 }
+# Every include of the program's own headers names the header from src ("platform/core/Scene.h"), so
+# the layer rules below see where it comes from: a relative path ("../render/Camera.h") hides the folder
+# it reaches into, and angle brackets (<platform/core/Scene.h>) are for the system's and libraries'
+# headers.
+found="$(grep -rnE '^\s*#\s*include\s+"\.\.?/' "$src" 2>/dev/null)"
+if [[ -n "$found" ]]; then
+    echo "includes must name the header from src, not relative to the including file:"
+    echo "$found"
+    status=1
+fi
+found="$(grep -rnE '^\s*#\s*include\s+<(platform|shell|puzzle|tutorial)/' "$src" 2>/dev/null)"
+if [[ -n "$found" ]]; then
+    echo "the program's own headers are included with quotes, not angle brackets:"
+    echo "$found"
+    status=1
+fi
+
 forbid platform "shell|puzzle|tutorial" "game or tutorial code"
 forbid tutorial "shell|puzzle" "the game (shell, puzzle)"
 forbid shell "tutorial|puzzle" "the tutorial system or the puzzle"

@@ -266,7 +266,9 @@ TEST_F(UndoTest, PauseHoldsPlayAndResumeGoesOn) {
     // Every waiting slot taken by jellies of other colours than the current pipe's.
     for (Jelly* j : Jellies()) {
         if (FreeRowSlots() == 0) break;
-        if (!j->Disabled() && j->JellyColor != Current().JellyColor) ASSERT_TRUE(Slots().SetToEmptySlot(*j));
+        if (!j->Disabled() && j->JellyColor != Current().JellyColor) {
+            ASSERT_TRUE(Slots().SetToEmptySlot(*j));
+        }
     }
     Jelly* other = nullptr;
     for (Jelly* j : Jellies())

@@ -235,8 +235,9 @@ TEST_P(FramingTest, ThePlayFieldFitsEveryWindowShape) {
     // The buttons of play keep clear of the other controls.
     for (const char* button : {"UndoButton", "PauseButton", "Hint"}) {
         for (const char* control : controls) {
-            if (std::string_view(control) != button)
+            if (std::string_view(control) != button) {
                 EXPECT_FALSE(Overlap(RectOf(button), RectOf(control))) << button << " covers " << control;
+            }
         }
     }
     for (const char* control : controls) {

@@ -24,7 +24,7 @@ namespace {
 
 class VideoPanelWindowTest : public TutorialTest {
 protected:
-    VideoPanelWindowTest() : TutorialTest(0.02) {}
+    explicit VideoPanelWindowTest(double secondsPerFrame = 0.02) : TutorialTest(secondsPerFrame) {}
 
     void SetUp() override {
         // As in the other window tests, the display and its GL library stay loaded until the program
@@ -110,6 +110,48 @@ TEST_F(VideoPanelWindowTest, EachShowingPlaysIntoATargetOfItsOwnAndLetsTheLastOn
     engine.RunFrame();
     EXPECT_THAT(TargetMiddle(), NearColour(std::array<int, 3>{220, 40, 40})) << "the clip from its start";
     EXPECT_THAT(Messages(), ::testing::Not(::testing::Contains(::testing::HasSubstr("render target"))));
+}
+
+// The frame due is taken in the every-frame phase and drawn into the target in the drawing phase, by the
+// renderer: the every-frame call alone leaves the target as it was.
+TEST_F(VideoPanelWindowTest, TheFrameDueIsDrawnIntoTheTargetWhenTheFrameIsDrawn) {
+    Named("VideoPanel").SetActive(true);
+    auto& player = *Named("VideoPanel").Find<platform::VideoPlayer>();
+    ASSERT_TRUE(player.IsPlaying());
+    player.OnEveryFrame();
+    EXPECT_EQ(player.GetShownFrame(), 0);
+    EXPECT_EQ(player.GetUploads(), 0);
+    EXPECT_THAT(TargetMiddle(), NearColour(std::array<int, 3>{0, 0, 0})) << "cleared, nothing drawn yet";
+
+    engine.GetSystem<platform::GlRenderer>()->PrepareDrawables(engine.GetScene());
+    EXPECT_EQ(player.GetUploads(), 1);
+    EXPECT_THAT(TargetMiddle(), NearColour(std::array<int, 3>{220, 40, 40}));
+    engine.GetSystem<platform::GlRenderer>()->PrepareDrawables(engine.GetScene());
+    EXPECT_EQ(player.GetUploads(), 1) << "a frame is drawn into the target once";
+}
+
+// Frames of 0.05 s against the clip's 0.04 s: the frame that ends the clip brings its last picture, new
+// then, which is drawn into the target although the decoding thread goes at the end.
+class VideoPanelCoarseWindowTest : public VideoPanelWindowTest {
+protected:
+    VideoPanelCoarseWindowTest() : VideoPanelWindowTest(0.05) {}
+};
+
+TEST_F(VideoPanelCoarseWindowTest, EveryFrameShownIsDrawnIntoTheTargetTheLastOneToo) {
+    Named("VideoPanel").SetActive(true);
+    auto& player = *Named("VideoPanel").Find<platform::VideoPlayer>();
+    ASSERT_FALSE(player.Loop);
+    int64_t shown = -1, changes = 0;
+    for (int frame = 0; frame < 200 && player.IsPlaying(); ++frame) {
+        engine.RunFrame();
+        if (player.GetShownFrame() != shown) ++changes;
+        shown = player.GetShownFrame();
+    }
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(player.GetClipEnds(), 1);
+    EXPECT_EQ(shown, 99) << "the clip's last frame (four seconds of 25)";
+    EXPECT_EQ(player.GetUploads(), changes) << "each frame shown drawn once, the last one too";
+    EXPECT_EQ(player.HeldBytes(), 0u) << "the thread and its pictures are gone";
 }
 
 }  // namespace

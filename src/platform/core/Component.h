@@ -19,6 +19,7 @@
 namespace platform {
 
 class ClassInfo;
+class Drawable;
 class Engine;
 class Scene;
 class SceneObject;
@@ -75,6 +76,18 @@ public:
     /// Whether a delayed call of `operation` (or of any operation, when empty) is pending.
     bool HasDelayedCall(std::string_view operation = {}) const;
 
+    /// How the component takes part in drawing, a set of `DrawRole` bits; none unless its class stands
+    /// on the renderer's `Drawable`, which sets them once, when made.
+    enum DrawRole : uint8_t {
+        /// The renderer reads it from its scene's draw list every frame it draws.
+        kDrawn = 1u << 0,
+        /// Puts its object and everything under it in the layer drawn over the scene.
+        kDrawsOver = 1u << 1,
+        /// Has something to do before each frame is drawn (`Drawable::BeforeDrawing`).
+        kPreparesDrawing = 1u << 2,
+    };
+    uint8_t GetDrawRole() const { return drawRole_; }
+
     // --- Engine callbacks
     /// When the component is created on a switched-on object, or when its object is first switched on.
     virtual void OnSetUp() {}
@@ -107,11 +120,13 @@ private:
     friend class Scene;
     friend class RoutineScheduler;
     friend class DelayedCalls;
+    friend class Drawable;
 
     SceneObject* owner_ = nullptr;
     const ClassInfo* class_ = nullptr;
     uint32_t phases_ = 0;
     uint32_t phaseSlots_[kListedPhaseCount] = {};
+    uint8_t drawRole_ = 0;
     bool enabled_ = true;
     bool setUp_ = false;
     bool started_ = false;

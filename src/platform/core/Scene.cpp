@@ -53,6 +53,7 @@ Scene::~Scene() {
     for (auto& object : objects_) {
         for (auto& c : object->components_) c->live_ = false;
     }
+    drawList_.clear();
     // Routines of components still here must not outlive them.
     if (engine_ != nullptr) {
         for (auto& object : objects_) {
@@ -135,6 +136,32 @@ SceneObject* Scene::FindByName(std::string_view name) const {
     return found;
 }
 
+// --- The draw list ------------------------------------------------------------------------------
+
+const std::vector<Scene::DrawnComponent>& Scene::GetDrawList() const {
+    if (drawListStale_) {
+        drawList_.clear();
+        for (const Transform* root : roots_) GatherDrawList(*root, false);
+        drawListStale_ = false;
+        ++drawListGatherings_;
+    }
+    return drawList_;
+}
+
+void Scene::GatherDrawList(const Transform& transform, bool over) const {
+    const SceneObject& object = transform.GetObject();
+    // Nothing on or under a switched-off object is live.
+    if (!object.activeInHierarchy_) return;
+    constexpr uint8_t kListed = Component::kDrawn | Component::kPreparesDrawing;
+    for (const auto& c : object.components_) {
+        if (c->live_ && (c->drawRole_ & Component::kDrawsOver)) over = true;
+    }
+    for (const auto& c : object.components_) {
+        if (c->live_ && (c->drawRole_ & kListed)) drawList_.push_back({c.get(), c->drawRole_, over});
+    }
+    for (const Transform* child : transform.children_) GatherDrawList(*child, over);
+}
+
 // --- Lifecycle -------------------------------------------------------------------------------------
 
 void Scene::RegisterPhases(Component& c) {
@@ -208,6 +235,7 @@ void Scene::SetLive(Component& c, bool live) {
     if (c.live_ == live) return;
     MarkRedraw();
     c.live_ = live;
+    if (c.drawRole_ != 0) drawListStale_ = true;
     UpdateCallable(c);
     if (live) {
         if (!c.started_ && !c.firstFrameQueued_) {
@@ -500,6 +528,7 @@ void Scene::FreeObjects(const std::vector<Handle>& doomed) {
         // Children a callback put under a dying object stay, at the top level.
         for (Transform* child : t.children_) {
             if (dying(child)) continue;
+            drawListStale_ = true;
             child->parent_ = nullptr;
             child->MarkWorldDirty();
             roots_.push_back(child);
@@ -536,6 +565,7 @@ void Scene::DestroyAll() {
                    std::to_string(objects_.size()) + " freed without their destroyed callbacks");
         for (auto& list : phaseLists_) list.clear();
         for (auto& list : phaseCalls_) list.clear();
+        drawListStale_ = true;
         for (auto& o : objects_) {
             for (auto& c : o->components_) {
                 c->live_ = false;

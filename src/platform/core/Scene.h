@@ -64,6 +64,23 @@ public:
     /// The first object named `name` (switched on or not), in hierarchy order, or null.
     SceneObject* FindByName(std::string_view name) const;
 
+    /// A live component of the draw list: one with a `kDrawn` or `kPreparesDrawing` role.
+    struct DrawnComponent {
+        Component* component;
+        uint8_t role;
+        /// On an object that is, or is under, one with a live `kDrawsOver` component.
+        bool over;
+    };
+    /// The live components that are drawn or prepare drawing, in hierarchy order (depth first, each
+    /// object's components in their order). Kept up to date as they switch on and off, as objects are
+    /// destroyed and as the hierarchy changes: gathered afresh, in one walk of the switched-on objects,
+    /// the first time it is asked for after such a change. The entries stay valid until the next change.
+    const std::vector<DrawnComponent>& GetDrawList() const;
+    /// How many times the draw list has been gathered, for tests and benchmarks.
+    uint64_t DrawListGatherings() const { return drawListGatherings_; }
+    /// Notes a change of the hierarchy's order: the draw list is gathered again before it is read.
+    void MarkDrawListStale() { drawListStale_ = true; }
+
     // --- Used by the engine ------------------------------------------------------------------------
     /// Moves every object of the dormant scene `staging` into this live scene, then sets them up in
     /// hierarchy order; `parent` (optional) receives the top-level ones, keeping their local placement.
@@ -100,6 +117,7 @@ private:
     void DestroyComponentNow(Component& component);
     void FreeObjects(const std::vector<Handle>& doomed);
     void CompactPhaseLists();
+    void GatherDrawList(const Transform& transform, bool over) const;
     template <void (Component::*Callback)()>
     void RunPhase(int list, const char* name);
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
@@ -122,6 +140,9 @@ private:
     std::vector<uint32_t> callableSlots_[kListedPhaseCount];
     bool callableChanged_[kListedPhaseCount] = {};
     bool phaseListHoles_ = false;
+    mutable std::vector<DrawnComponent> drawList_;
+    mutable bool drawListStale_ = true;
+    mutable uint64_t drawListGatherings_ = 0;
     std::vector<Handle> firstFrameQueue_;
     std::vector<Handle> destroyQueue_;
     std::vector<Handle> componentDestroyQueue_;

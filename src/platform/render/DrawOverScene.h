@@ -6,13 +6,15 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
+#include "platform/render/Drawable.h"
 
 namespace platform {
 
 class SceneObject;
 
-class DrawOverScene : public Component {
+class DrawOverScene : public Drawable {
 public:
+    DrawOverScene() : Drawable(kDrawsOver) {}
     static void Describe(ClassBuilder<DrawOverScene>& c);
 
     /// Makes `object` and what is under it drawn over the scene (`over`) or with it: switches its

@@ -3,6 +3,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Scene.h"
 #include "platform/data/AssetRefCodec.h"
+#include "platform/render/WorldDrawList.h"
 
 namespace platform {
 
@@ -13,6 +14,18 @@ void DynamicMeshRenderer::Describe(ClassBuilder<DynamicMeshRenderer>& c) {
 MeshData& DynamicMeshRenderer::EditMesh() {
     if (const Scene* scene = GetObject().GetScene()) scene->MarkRedraw();
     return mesh_;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void DynamicMeshRenderer::AddTo(WorldDrawList& list, WorldLayerDrawList&) const {
+    if (mesh_.indices.empty()) return;
+    const Material* material = GetMaterial().Get();
+    const Color color = material != nullptr ? material->mainColor : Color{};
+    const float smoothness = material != nullptr ? material->smoothness : 0.5f;
+    list.dynamicMeshes.push_back({&mesh_, color, smoothness});
 }
 
 }  // namespace platform

@@ -6,13 +6,15 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/data/AssetRef.h"
+#include "platform/render/Drawable.h"
 #include "platform/render/Material.h"
 #include "platform/render/Meshes.h"
 
 namespace platform {
 
-class DynamicMeshRenderer : public Component {
+class DynamicMeshRenderer : public Drawable {
 public:
+    void AddTo(WorldDrawList& list, WorldLayerDrawList& layer) const override;
     /// The material drawn with; none draws plain white.
     AssetRef<platform::Material> SharedMaterial;
 

@@ -7,6 +7,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/data/AssetRef.h"
+#include "platform/render/Drawable.h"
 #include "platform/render/Material.h"
 
 namespace platform {
@@ -25,8 +26,9 @@ struct EnumNames<MeshShape> {
          {MeshShape::Quad, "Quad"}}};
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Drawable {
 public:
+    void AddTo(WorldDrawList& list, WorldLayerDrawList& layer) const override;
     MeshShape Mesh = MeshShape::Sphere;
     /// The material drawn with; none draws plain white.
     AssetRef<platform::Material> SharedMaterial;

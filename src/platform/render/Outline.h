@@ -7,6 +7,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Drawable.h"
 
 namespace platform {
 
@@ -35,8 +36,9 @@ struct EnumNames<OutlineMode> {
          {E::SilhouetteOnly, "SilhouetteOnly"}}};
 };
 
-class Outline : public Component {
+class Outline : public Drawable {
 public:
+    void AddTo(WorldDrawList& list, WorldLayerDrawList& layer) const override;
     OutlineMode Mode = OutlineMode::OutlineAll;
     Color OutlineColor{1, 1, 1, 1};
     /// Width in screen pixels.

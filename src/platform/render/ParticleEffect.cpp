@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Transform.h"
+#include "platform/render/WorldDrawList.h"
 
 namespace platform {
 
@@ -108,6 +109,14 @@ void ParticleEffect::Describe(ClassBuilder<ParticleEffect>& c) {
     c.Operation("Play", &ParticleEffect::Play);
     c.Operation("Stop", &ParticleEffect::Stop);
     c.Operation("Clear", &ParticleEffect::Clear);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void ParticleEffect::AddTo(WorldDrawList& list, WorldLayerDrawList&) const {
+    if (!particles_.empty()) list.effects.push_back(this);
 }
 
 }  // namespace platform

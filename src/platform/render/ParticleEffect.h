@@ -12,11 +12,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/render/Drawable.h"
 
 namespace platform {
 
-class ParticleEffect : public Component {
+class ParticleEffect : public Drawable {
 public:
+    void AddTo(WorldDrawList& list, WorldLayerDrawList& layer) const override;
     // Settings
     Color ParticleColor{1, 1, 1, 1};
     /// Diameter of a new particle in world units.

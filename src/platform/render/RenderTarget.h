@@ -1,8 +1,9 @@
 #pragma once
 /// A picture a camera can be drawn into instead of the screen: a colour texture of a given size with a
-/// depth buffer, for a screen raw image to show (`RawImage::Texture` takes the target's address). Needs
-/// the renderer's OpenGL context to be current when made, drawn into and destroyed.
+/// depth buffer, for a screen raw image to show (`RawImage::Texture`, a `RenderTargetRef`). Needs the
+/// renderer's OpenGL context to be current when made, drawn into and destroyed.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,6 +56,33 @@ private:
     uint32_t pictureFramebuffer_ = 0;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
+};
+
+/// A render target shown somewhere without keeping it: its owner holds the target in a `shared_ptr`,
+/// and once the owner lets it go the reference reads as gone instead of dangling. Whoever shows the
+/// target takes it for the moment it draws (`Lock`).
+class RenderTargetRef {
+public:
+    RenderTargetRef() = default;
+    RenderTargetRef(std::nullptr_t) {}
+    RenderTargetRef(const std::shared_ptr<RenderTarget>& target) : target_(target), set_(target != nullptr) {}
+
+    /// Whether a target was given, whether or not it is still there.
+    bool IsSet() const { return set_; }
+    /// Whether a target was given and has gone since.
+    bool IsGone() const { return set_ && target_.expired(); }
+    /// The target while its owner keeps it; null when none was given or it has gone.
+    std::shared_ptr<const RenderTarget> Lock() const { return target_.lock(); }
+
+    /// Whether this refers to `target`, which is still there (null: refers to no target that is there).
+    friend bool operator==(const RenderTargetRef& ref, const RenderTarget* target) {
+        return ref.Lock().get() == target;
+    }
+    friend bool operator==(const RenderTargetRef& ref, std::nullptr_t) { return ref.Lock() == nullptr; }
+
+private:
+    std::weak_ptr<const RenderTarget> target_;
+    bool set_ = false;
 };
 
 }  // namespace platform

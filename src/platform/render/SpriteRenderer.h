@@ -10,11 +10,13 @@
 #include "platform/core/Math.h"
 #include "platform/data/AssetRef.h"
 #include "platform/graphics/Sprite.h"
+#include "platform/render/Drawable.h"
 
 namespace platform {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Drawable {
 public:
+    void AddTo(WorldDrawList& list, WorldLayerDrawList& layer) const override;
     /// The picture drawn; none draws nothing.
     AssetRef<platform::Sprite> Picture;
     Color Tint{1, 1, 1, 1};

@@ -6,6 +6,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/render/WorldDrawList.h"
 
 namespace platform {
 
@@ -33,6 +34,14 @@ float WorldText::DrawnSize(const Camera& camera) const {
     const float pixels = glm::length(Vec2(high) - Vec2(low));
     if (!(pixels > 0) || pixels >= least) return Size;
     return Size * least / pixels;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void WorldText::AddTo(WorldDrawList&, WorldLayerDrawList& layer) const {
+    if (!Text.empty() && Size > 0) layer.texts.push_back(this);
 }
 
 }  // namespace platform

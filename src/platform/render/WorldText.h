@@ -11,13 +11,15 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Drawable.h"
 
 namespace platform {
 
 class Camera;
 
-class WorldText : public Component {
+class WorldText : public Drawable {
 public:
+    void AddTo(WorldDrawList& list, WorldLayerDrawList& layer) const override;
     std::string Text;
     /// Height of a line in world units.
     float Size = 0.5f;

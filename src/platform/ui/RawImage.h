@@ -7,6 +7,7 @@
 #include "platform/core/Math.h"
 #include "platform/data/AssetRef.h"
 #include "platform/graphics/Sprite.h"
+#include "platform/render/RenderTarget.h"
 
 namespace platform {
 
@@ -16,10 +17,11 @@ public:
     AssetRef<Sprite> Picture;
     Color Tint{1, 1, 1, 1};
 
-    /// Set at run time only, never in scene data: the renderer's own texture to draw instead of
-    /// `Picture`, handed through untouched in the draw list's `UiCommand::texture`. The interface never
-    /// reads through it; what it points to is the renderer's business (its render target object).
-    const void* Texture = nullptr;
+    /// Set at run time only, never in scene data: a render target to show instead of `Picture`, handed
+    /// to the renderer in the draw list's `UiCommand::texture`. The image does not keep the target: once
+    /// its owner lets it go, the image draws nothing (not its `Picture`) until it is given another target
+    /// or none.
+    RenderTargetRef Texture;
 
     static void Describe(ClassBuilder<RawImage>& c);
 };

@@ -12,6 +12,7 @@ namespace platform {
 
 struct Sprite;
 class Font;
+class RenderTarget;
 class ScreenText;
 
 struct UiQuad {
@@ -43,8 +44,9 @@ struct UiCommand {
     Kind kind = Kind::Image;
     const Sprite* sprite = nullptr;
     const Font* font = nullptr;
-    /// A renderer's own texture (a screen raw image's `Texture`), opaque to the interface.
-    const void* texture = nullptr;
+    /// A render target to draw instead of `sprite` (a screen raw image's `Texture`), there at least
+    /// while the frame that built the list is drawn.
+    const RenderTarget* texture = nullptr;
     bool inverted = false;
     /// For text: the screen text it draws, its glyphs in the order of its characters (spaces and
     /// line breaks have none).

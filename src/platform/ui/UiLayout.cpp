@@ -215,10 +215,11 @@ private:
             ImageQuads(*image, rect, scale_, command.quads);
             if (!command.quads.empty()) list_->commands.push_back(std::move(command));
         }
-        if (raw != nullptr) {
+        // A raw image whose render target has gone shows nothing until it is given another.
+        if (raw != nullptr && !raw->Texture.IsGone()) {
             UiCommand command;
             command.sprite = raw->Picture.Get();
-            command.texture = raw->Texture;
+            command.texture = raw->Texture.Lock().get();
             command.quads.push_back({.min = rect.min, .max = rect.max, .color = raw->Tint});
             list_->commands.push_back(std::move(command));
         }

@@ -17,7 +17,7 @@ namespace {
 constexpr std::chrono::milliseconds kPatience{5000};
 }  // namespace
 
-VideoPlayer::VideoPlayer() = default;
+VideoPlayer::VideoPlayer() : Drawable(kPreparesDrawing) {}
 VideoPlayer::~VideoPlayer() = default;
 
 void VideoPlayer::Describe(ClassBuilder<VideoPlayer>& c) {
@@ -88,6 +88,8 @@ void VideoPlayer::Rewind() {
     if (decoder_ != nullptr) waitsBefore_ += decoder_->Waits();
     decoder_.reset();
     decoding_ = nullptr;
+    pending_ = nullptr;
+    releaseAfterDrawing_ = false;
     position_ = 0;
     shownFrame_ = -1;
     shownPass_ = -1;
@@ -149,28 +151,51 @@ void VideoPlayer::OnEveryFrame() {
         if (state_ != State::Playing || decoder_ == nullptr) return;  // a listener stopped or changed it
     }
 
+    // The frame taken last is the decoder's only until this call.
+    pending_ = nullptr;
     const VideoDecoder::Frame* frame = decoder_->FrameFor(ended ? position_ - 1 : position_, kPatience);
     if (const std::string problem = decoder_->Problem(); !problem.empty()) return Fail(problem);
     if (frame != nullptr) {
         const bool fresh = frame->index != shownFrame_ || frame->pass != shownPass_;
         shownFrame_ = frame->index;
         shownPass_ = frame->pass;
+        // Drawn into the output when the frame is drawn; a screen raw image may show the target.
         if (output_ != nullptr && (fresh || drawnInto_ != output_.get())) {
-            // A screen raw image may show the target.
+            pending_ = frame->rgba.data();
+            pendingWidth_ = clip->width;
+            pendingHeight_ = clip->height;
             GetEngine().GetRedraw().Mark();
-            if (output_->DrawPicture(frame->rgba.data(), clip->width, clip->height)) ++uploads_;
-            drawnInto_ = output_.get();
         }
     }
     if (ended) {
-        // The last frame stays on show; the thread and its pictures go.
+        // The last frame stays on show; the thread and its pictures go, once that frame is drawn.
         state_ = State::Stopped;
-        waitsBefore_ += decoder_->Waits();
-        decoder_.reset();
-        decoding_ = nullptr;
+        if (pending_ != nullptr) {
+            releaseAfterDrawing_ = true;
+        } else {
+            ReleaseDecoder();
+        }
         ++clipEnds_;
         OnClipEnd.Raise();
     }
+}
+
+void VideoPlayer::BeforeDrawing() {
+    if (pending_ == nullptr) return;
+    if (output_ != nullptr) {
+        if (output_->DrawPicture(pending_, pendingWidth_, pendingHeight_)) ++uploads_;
+        drawnInto_ = output_.get();
+    }
+    pending_ = nullptr;
+    if (releaseAfterDrawing_) ReleaseDecoder();
+}
+
+void VideoPlayer::ReleaseDecoder() {
+    if (decoder_ != nullptr) waitsBefore_ += decoder_->Waits();
+    decoder_.reset();
+    decoding_ = nullptr;
+    pending_ = nullptr;
+    releaseAfterDrawing_ = false;
 }
 
 }  // namespace platform

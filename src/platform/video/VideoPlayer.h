@@ -8,9 +8,10 @@
 ///
 /// The clip is decoded ahead on a thread of the player's own (`VideoDecoder`), a few frames at most; once
 /// a frame, the player takes the frame due from that queue and, when it is a new one, draws it into its
-/// output on the main thread. Were the frame due not decoded yet (the thread fell behind, or frames run
-/// faster than the wall clock, as on a fixed frame duration), the player waits for it rather than show
-/// another: the picture always matches the time. Without an output (a headless run) nothing is drawn,
+/// output on the main thread, in the drawing phase (the renderer calls `BeforeDrawing`: without a
+/// renderer nothing is drawn into the output). Were the frame due not decoded yet (the thread fell behind, or
+/// frames run faster than the wall clock, as on a fixed frame duration), the player waits for it rather than
+/// show another: the picture always matches the time. Without an output (a headless run) nothing is drawn,
 /// but the clip is decoded all the same and `GetShownFrame` tells which frame is on show.
 ///
 /// A clip that cannot be played gives one error in the engine log, naming its file, each time it is
@@ -28,6 +29,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/data/AssetRef.h"
+#include "platform/render/Drawable.h"
 #include "platform/video/VideoClip.h"
 
 namespace platform {
@@ -35,7 +37,7 @@ namespace platform {
 class RenderTarget;
 class VideoDecoder;
 
-class VideoPlayer : public Component {
+class VideoPlayer : public Drawable {
 public:
     // Settings
     AssetRef<VideoClip> Clip;
@@ -55,7 +57,7 @@ public:
     void SetClip(AssetRef<VideoClip> clip);
     const AssetRef<VideoClip>& GetClip() const { return Clip; }
     /// Where the pictures go (none: nowhere, the frames are still counted). The target is cleared to
-    /// transparent at once and gets the frame on show at the next update.
+    /// transparent at once and gets the frame on show at the next frame drawn.
     void SetOutput(std::shared_ptr<RenderTarget> output);
     RenderTarget* GetOutput() const { return output_.get(); }
 
@@ -87,6 +89,8 @@ public:
     void OnSwitchedOn() override;
     void OnSwitchedOff() override;
     void OnEveryFrame() override;
+    /// Draws the frame due, when it is new, into the output: in the drawing phase, by the renderer.
+    void BeforeDrawing() override;
 
 private:
     enum class State { Stopped, Playing, Paused };
@@ -95,6 +99,8 @@ private:
     void Rewind();
     /// Adds the game time since the last look to the playback position.
     void Advance();
+    /// Lets the decoding thread and its pictures go, keeping the playback position.
+    void ReleaseDecoder();
     /// Reports `problem` once, stops and clears the output.
     void Fail(const std::string& problem);
 
@@ -105,6 +111,12 @@ private:
     std::shared_ptr<RenderTarget> output_;
     /// The output the shown frame was drawn into last.
     const RenderTarget* drawnInto_ = nullptr;
+    /// The frame to draw into the output before the frame is drawn; the decoder keeps it until its
+    /// next `FrameFor`, and, at the end of a clip, until it is drawn.
+    const uint8_t* pending_ = nullptr;
+    int pendingWidth_ = 0;
+    int pendingHeight_ = 0;
+    bool releaseAfterDrawing_ = false;
 
     State state_ = State::Stopped;
     /// Microseconds of playback, counting on over the passes of a loop.

@@ -48,7 +48,7 @@ void TutorialModule_VideoPanel::Init() {
         player->SetClip(videoClip);
         player->SetOutput(target);
     }
-    if (platform::RawImage* image = videoImage.Get()) image->Texture = target.get();
+    if (platform::RawImage* image = videoImage.Get()) image->Texture = target;
     // The earlier showing's target goes now that nothing shows it any more.
     renderTarget = std::move(target);
 }
@@ -96,7 +96,7 @@ platform::Routine TutorialModule_VideoPanel::ActiveTheModuleEnum() {
 
 void TutorialModule_VideoPanel::OnDestroyed() {
     if (platform::RawImage* image = videoImage.Get();
-        image != nullptr && image->Texture == renderTarget.get())
+        image != nullptr && renderTarget != nullptr && image->Texture == renderTarget.get())
         image->Texture = nullptr;
 }
 

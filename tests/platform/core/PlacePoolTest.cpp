@@ -28,7 +28,9 @@ TEST(PlacePoolTest, PlacesComeSideBySideLowestFirstAndBlocksDouble) {
         EXPECT_EQ(pool.PlaceOf(taken[i]), i);
         // Within a block each place follows the one before; blocks hold 4, 8 and 16 places.
         const bool firstOfBlock = i == 0 || i == 4 || i == 12;
-        if (!firstOfBlock) EXPECT_EQ(Address(taken[i]) - Address(taken[i - 1]), 48u) << "place " << i;
+        if (!firstOfBlock) {
+            EXPECT_EQ(Address(taken[i]) - Address(taken[i - 1]), 48u) << "place " << i;
+        }
     }
     // An address inside a place names that place; one outside every block names none.
     EXPECT_EQ(pool.PlaceOf(static_cast<char*>(taken[5]) + 47), 5u);

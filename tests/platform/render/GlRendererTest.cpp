@@ -35,6 +35,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DrawnTexts.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenImage.h"
 #include "platform/ui/ScreenText.h"
@@ -422,6 +423,46 @@ TEST_F(GlRendererTest, AScreenImageIsDrawnOverTheScene) {
     EXPECT_GT(middle.g, 240);
     EXPECT_LT(middle.b, 20);
     EXPECT_TRUE(IsRed(At(kWidth / 2 + 15, kHeight / 2))) << "the ball around the picture";
+}
+
+// A raw image shows its render target while the target's owner keeps it, and nothing once the owner lets
+// it go (not its tint, and without reading the target that was there); given none, it shows its tint.
+TEST_F(GlRendererTest, ARawImageShowsItsRenderTargetAndNothingOnceTheTargetIsGone) {
+    enum class Given { Target, GoneTarget, None };
+    const struct {
+        const char* what;
+        Given given;
+        Pixel want;
+    } cases[] = {
+        {"a target", Given::Target, {0, 255, 0}},
+        {"a target that has gone", Given::GoneTarget, {255, 0, 0}},  // the ball behind shows
+        {"no target", Given::None, {255, 255, 255}},
+    };
+    Mesh("Ball", MeshShape::Sphere, {0, 0, 0}, 4, MakeMaterial("red", {1, 0, 0, 1}, 0));
+    SceneObject& canvasObject = engine.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>()->ReferenceResolution = {float(kWidth), float(kHeight)};
+    SceneObject& panel = engine.CreateObject("Panel", &canvasObject.GetTransform());
+    auto* rect = panel.AddComponent<RectTransform>();
+    rect->AnchorMin = rect->AnchorMax = {0.5f, 0.5f};
+    rect->SizeDelta = {20, 20};
+    auto* image = panel.AddComponent<RawImage>();
+    for (const auto& c : cases) {
+        std::shared_ptr<RenderTarget> target;
+        if (c.given != Given::None) {
+            auto made = RenderTarget::Create(8, 8, 0);
+            ASSERT_TRUE(made) << made.error();
+            target = std::move(*made);
+            ASSERT_TRUE(target->Clear({0, 1, 0, 1}));
+        }
+        image->Texture = target;
+        if (c.given == Given::GoneTarget) target.reset();
+        EXPECT_EQ(image->Texture.IsGone(), c.given == Given::GoneTarget) << c.what;
+        Draw();
+        const Pixel middle = At(kWidth / 2, kHeight / 2);
+        EXPECT_NEAR(middle.r, c.want.r, 40) << c.what;
+        EXPECT_NEAR(middle.g, c.want.g, 40) << c.what;
+        EXPECT_NEAR(middle.b, c.want.b, 40) << c.what;
+    }
 }
 
 TEST_F(GlRendererTest, MeshesOfOneShapeTakeOneDrawCall) {

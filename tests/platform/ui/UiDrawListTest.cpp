@@ -162,16 +162,16 @@ TEST_F(UiDrawListTest, ImagesCoverTheirRectangleSimpleFilledOrSlicedIntoNine) {
     }
 }
 
-TEST_F(UiDrawListTest, RawImagesPassTheRenderersTextureThroughAndPlainImagesHaveNoSprite) {
+// A raw image given no render target draws its tint (render targets need a renderer: GlRendererTest
+// shows one drawn, and nothing once it is gone).
+TEST_F(UiDrawListTest, RawImagesWithoutATargetDrawTheirTintAndPlainImagesHaveNoSprite) {
     SceneObject& o = Piece("Raw", *canvasObject, {0.5f, 0.5f}, {10, 10});
     auto* raw = o.AddComponent<RawImage>();
-    int target = 0;
-    raw->Texture = &target;
     raw->Tint = {0, 0, 1, 1};
     Picture("Plain", *canvasObject, {0.5f, 0.5f}, {10, 10});
     UiDrawList list = Build();
     ASSERT_EQ(list.commands.size(), 2u);
-    EXPECT_EQ(list.commands[0].texture, &target);
+    EXPECT_EQ(list.commands[0].texture, nullptr);
     EXPECT_EQ(list.commands[0].quads.at(0).color, raw->Tint);
     EXPECT_EQ(list.commands[1].sprite, nullptr);
     EXPECT_EQ(list.commands[1].texture, nullptr);

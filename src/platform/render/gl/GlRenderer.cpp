@@ -33,6 +33,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/WorldDrawList.h"
 #include "platform/render/WorldText.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlShaders.h"
@@ -188,6 +189,7 @@ struct GlRenderer::Impl {
     gl::StateTracker state;
 
     // Per frame, kept to reuse their memory.
+    WorldDrawList drawList;
     Layer world, over;
     std::vector<MeshItem> outlined;
     std::vector<MeshItem> marks, fills, rings;
@@ -203,9 +205,10 @@ struct GlRenderer::Impl {
     void SetUpMeshArray(GpuMesh& m);
     void DrawDynamicMeshes(FrameStats& stats);
 
+    /// Takes what the scene's drawables show from its draw list, in hierarchy order.
     void Collect(const Scene& scene, const Mat4& view);
-    /// Gathers `transform`'s object and what is under it into the world, or over it when `drawnOver`.
-    void Visit(const Transform& transform, const Mat4& view, bool drawnOver);
+    /// Adds one layer of the draw list to `layer`, with the depths `view` gives.
+    void TakeLayer(const WorldLayerDrawList& from, const Mat4& view, Layer& layer);
     void ArrangeLayer(Layer& layer);
     void AppendRuns(const std::vector<MeshItem>& items, std::vector<Group>& out);
     void DrawGroup(const Group& group, FrameStats& stats);
@@ -370,74 +373,21 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
 // --- Gathering what to draw --------------------------------------------------------------------------
 
-void GlRenderer::Impl::Visit(const Transform& transform, const Mat4& view, bool drawnOver) {
-    const SceneObject& object = transform.GetObject();
-    if (!object.IsActiveInHierarchy()) return;
-    if (!drawnOver) {
-        const DrawOverScene* marker = object.Find<DrawOverScene>();
-        drawnOver = marker != nullptr && marker->IsLive();
-    }
-    Layer& layer = drawnOver ? over : world;
-    bool hasOutline = false;
-    for (const auto& component : object.GetComponents()) {
-        if (!component->IsLive()) continue;
-        if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
-            const Mat4& model = transform.GetWorldMatrix();
-            // A mesh squashed flat along some axis covers nothing and has no normals.
-            if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
-            const Material* material = renderer->GetMaterial().Get();
-            const Color color = material != nullptr ? material->mainColor : Color{};
-            const float smoothness = material != nullptr ? material->smoothness : 0.5f;
-            MeshItem item{renderer->Mesh, 0, 0, {model, ToVec4(color), {smoothness, 0, 0, 0}}};
-            if (color.a < 1) {
-                item.depth = (view * Vec4(Vec3(model[3]), 1)).z;
-                layer.seeThrough.push_back(item);
-            } else {
-                layer.opaque.push_back(item);
-            }
-        } else if (const auto* dynamicRenderer = dynamic_cast<const DynamicMeshRenderer*>(component.get())) {
-            const MeshData& mesh = dynamicRenderer->GetMesh();
-            if (mesh.indices.empty()) continue;
-            const Material* material = dynamicRenderer->GetMaterial().Get();
-            const Color color = material != nullptr ? material->mainColor : Color{};
-            const float smoothness = material != nullptr ? material->smoothness : 0.5f;
-            dynamicItems.push_back({&mesh, ToVec4(color), {smoothness, 0, 0, 0}});
-        } else if (dynamic_cast<const Outline*>(component.get()) != nullptr) {
-            hasOutline = true;
-        } else if (const auto* text = dynamic_cast<const WorldText*>(component.get())) {
-            if (!text->Text.empty() && text->Size > 0) layer.texts.push_back(text);
-        } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
-            if (!effect->GetParticles().empty()) effects.push_back(effect);
-        } else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) {
-            const Sprite* picture = sprite->GetSprite().Get();
-            // Without whole pixels there is nothing to show, nor a size to show it at.
-            if (picture == nullptr || picture->width < 1 || picture->height < 1 ||
-                picture->rgba.size() != size_t(picture->width) * size_t(picture->height) * 4 ||
-                !(sprite->PixelsPerUnit > 0)) {
-                continue;
-            }
-            const Mat4& model = transform.GetWorldMatrix();
-            layer.sprites.push_back({sprite, picture, model, (view * Vec4(Vec3(model[3]), 1)).z});
+void GlRenderer::Impl::TakeLayer(const WorldLayerDrawList& from, const Mat4& view, Layer& layer) {
+    for (const WorldMesh& mesh : from.meshes) {
+        MeshItem item{mesh.shape, 0, 0, {mesh.model, ToVec4(mesh.color), {mesh.smoothness, 0, 0, 0}}};
+        if (mesh.color.a < 1) {
+            item.depth = (view * Vec4(Vec3(mesh.model[3]), 1)).z;
+            layer.seeThrough.push_back(item);
+        } else {
+            layer.opaque.push_back(item);
         }
     }
-    if (hasOutline) {
-        for (const auto& component : object.GetComponents()) {
-            const auto* outline = dynamic_cast<const Outline*>(component.get());
-            if (outline == nullptr || !outline->IsLive()) continue;
-            for (const auto& other : object.GetComponents()) {
-                const auto* renderer = dynamic_cast<const MeshRenderer*>(other.get());
-                if (renderer == nullptr || !renderer->IsLive()) continue;
-                const Mat4& model = transform.GetWorldMatrix();
-                if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
-                outlined.push_back(
-                    {renderer->Mesh,
-                     int(outline->Mode),
-                     0,
-                     {model, ToVec4(outline->OutlineColor), {0, outline->OutlineWidth, 0, 0}}});
-            }
-        }
+    for (const WorldSprite& sprite : from.sprites) {
+        layer.sprites.push_back(
+            {sprite.renderer, sprite.sprite, sprite.model, (view * Vec4(Vec3(sprite.model[3]), 1)).z});
     }
-    for (const Transform* child : transform.GetChildren()) Visit(*child, view, drawnOver);
+    layer.texts.assign(from.texts.begin(), from.texts.end());
 }
 
 void GlRenderer::Impl::Collect(const Scene& scene, const Mat4& view) {
@@ -446,7 +396,17 @@ void GlRenderer::Impl::Collect(const Scene& scene, const Mat4& view) {
     outlined.clear();
     dynamicItems.clear();
     effects.clear();
-    for (const Transform* root : scene.GetRoots()) Visit(*root, view, false);
+    drawList.Gather(scene);
+    TakeLayer(drawList.world, view, world);
+    TakeLayer(drawList.over, view, over);
+    for (const WorldDynamicMesh& mesh : drawList.dynamicMeshes) {
+        dynamicItems.push_back({mesh.mesh, ToVec4(mesh.color), {mesh.smoothness, 0, 0, 0}});
+    }
+    for (const WorldOutline& ring : drawList.outlines) {
+        outlined.push_back(
+            {ring.shape, int(ring.mode), 0, {ring.model, ToVec4(ring.color), {0, ring.width, 0, 0}}});
+    }
+    effects.assign(drawList.effects.begin(), drawList.effects.end());
 }
 
 void GlRenderer::Impl::AppendRuns(const std::vector<MeshItem>& items, std::vector<Group>& out) {
@@ -975,7 +935,7 @@ void GlRenderer::Impl::InterfacePass(const Scene& scene, int width, int height, 
                 GLuint texture = whiteTexture;
                 bool flip = false;
                 if (command.texture != nullptr) {
-                    texture = static_cast<const RenderTarget*>(command.texture)->TextureId();
+                    texture = command.texture->TextureId();
                     flip = true;  // a render target's first row is its bottom
                 } else if (command.sprite != nullptr) {
                     texture = SpriteTexture(command.sprite);
@@ -1063,7 +1023,21 @@ Color GlRenderer::BackgroundAt(float height) const {
     return Mix(settings_.backgroundBottom, settings_.backgroundTop, std::clamp(height, 0.0f, 1.0f));
 }
 
+void GlRenderer::PrepareDrawables(const Scene& scene) {
+    // Taken first: a preparation may change what is live.
+    preparing_.clear();
+    for (const Scene::DrawnComponent& entry : scene.GetDrawList()) {
+        if (entry.role & Component::kPreparesDrawing) preparing_.push_back(entry.component->GetHandle());
+    }
+    for (Handle handle : preparing_) {
+        // Only a `Drawable` takes a drawing role.
+        if (auto* c = static_cast<Component*>(HandleTable::Lookup(handle)); c != nullptr && c->IsLive())
+            static_cast<Drawable*>(c)->BeforeDrawing();
+    }
+}
+
 void GlRenderer::Render(Engine& engine) {
+    PrepareDrawables(engine.GetScene());
     if (!skipsStillFrames_) {
         DrawFrame(engine);
         return;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
 
@@ -72,8 +73,12 @@ public:
     /// as it is. The settings' fingerprint is taken only while the note is clear; after a frame drawn
     /// for a mark it is unknown, so the first clear frame is drawn too and leaves its fingerprint.
     void Render(Engine& engine) override;
-    /// Draws the frame into the window's back buffer, at the size of `Screen`.
+    /// Draws the frame into the window's back buffer, at the size of `Screen`. `Render` first lets the
+    /// scene's drawables that prepare drawing do so (`Drawable::BeforeDrawing`: a video player sends
+    /// its frame to the GPU); a caller of `DrawFrame` alone calls `PrepareDrawables` before it.
     void DrawFrame(Engine& engine);
+    /// Calls `BeforeDrawing` on the live drawables of `scene` that prepare drawing, in hierarchy order.
+    void PrepareDrawables(const Scene& scene);
     /// Whether `Render` may leave a still frame undrawn; off unless asked for (a window that shows the
     /// picture only when one was drawn asks for it).
     void SetSkipsStillFrames(bool skips) { skipsStillFrames_ = skips; }
@@ -103,6 +108,7 @@ private:
     explicit GlRenderer(std::unique_ptr<Impl> impl, const RenderSettings& settings);
 
     std::unique_ptr<Impl> impl_;
+    std::vector<Handle> preparing_;
     RenderSettings settings_;
     FrameStats stats_;
     int lastWidth_ = 0;

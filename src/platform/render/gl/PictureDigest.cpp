@@ -148,7 +148,8 @@ void AddComponent(const Component& component, Digest& d) {
         const auto& c = static_cast<const RawImage&>(component);
         d.Add(static_cast<const void*>(c.Picture.Get()));
         d.Add(c.Tint);
-        d.Add(c.Texture);
+        d.Add(static_cast<const void*>(c.Texture.Lock().get()));
+        d.Add(c.Texture.IsSet());
     } else if (type == typeid(Canvas)) {
         const auto& c = static_cast<const Canvas&>(component);
         d.Add(c.ReferenceResolution);
