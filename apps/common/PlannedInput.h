@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,11 @@
 #include "platform/core/Result.h"
 #include "platform/input/InputSource.h"
 
-namespace samples {
+namespace CLI {
+class App;
+}
+
+namespace apps {
 
 class PlannedInput final : public platform::InputSource {
 public:
@@ -60,4 +65,14 @@ private:
     std::map<std::string, float, std::less<>> axes_;
 };
 
-}  // namespace samples
+/// The plan's command-line options, as given.
+struct PlanOptions {
+    std::vector<std::string> pointerDown, pointerMove, pointerUp, axes;
+};
+/// Adds --pointer-down, --pointer-move, --pointer-up and --axis.
+void AddPlanOptions(CLI::App& app, PlanOptions& options);
+/// The plan the options give; null when they give none. Prints what is wrong with a step, after
+/// `program`'s name, and sets `bad`.
+std::unique_ptr<PlannedInput> MakePlan(const std::string& program, const PlanOptions& options, bool& bad);
+
+}  // namespace apps
