@@ -114,22 +114,25 @@ int64_t PlannedInput::LastPlannedFrame() const {
     return last;
 }
 
+void PlannedInput::Act(PointerStep::Kind kind, std::optional<platform::Vec3> place, bool world) {
+    if (place) {
+        if (!world) {
+            pointer_.position = platform::Vec2(*place);
+        } else if (const platform::Camera* camera = platform::Camera::Main()) {
+            pointer_.position = platform::Vec2(camera->WorldToScreenPoint(*place));
+        } else {
+            platform::Log::Warning("the pointer's step at frame " + std::to_string(frame_) +
+                                   " names a world point, and the scene has no camera to see it by");
+        }
+    }
+    if (kind == PointerStep::Kind::Down) pointer_.pressed = true;
+    if (kind == PointerStep::Kind::Up) pointer_.pressed = false;
+}
+
 void PlannedInput::BeginFrame() {
     ++frame_;
     for (const PointerStep& step : pointerSteps_) {
-        if (step.frame != frame_) continue;
-        if (step.place) {
-            if (!step.world) {
-                pointer_.position = platform::Vec2(*step.place);
-            } else if (const platform::Camera* camera = platform::Camera::Main()) {
-                pointer_.position = platform::Vec2(camera->WorldToScreenPoint(*step.place));
-            } else {
-                platform::Log::Warning("the pointer's step at frame " + std::to_string(frame_) +
-                                       " names a world point, and the scene has no camera to see it by");
-            }
-        }
-        if (step.kind == PointerStep::Kind::Down) pointer_.pressed = true;
-        if (step.kind == PointerStep::Kind::Up) pointer_.pressed = false;
+        if (step.frame == frame_) Act(step.kind, step.place, step.world);
     }
     for (const AxisStep& step : axisSteps_) {
         if (step.frame == frame_) axes_[step.name] = step.value;

@@ -48,10 +48,16 @@ public:
     /// Reads "FRAME:NAME=VALUE".
     static platform::Result<AxisStep> ParseAxis(std::string_view text);
 
-    PlannedInput(std::vector<PointerStep> pointer, std::vector<AxisStep> axes);
+    PlannedInput(std::vector<PointerStep> pointer = {}, std::vector<AxisStep> axes = {});
 
     /// The last frame that has a step, 0 without any.
     int64_t LastPlannedFrame() const;
+
+    /// Acts at once, between frames (the next frame reads it): puts the pointer down, moves it or lifts
+    /// it, at `place` when there is one (a world point when `world`).
+    void Act(PointerStep::Kind kind, std::optional<platform::Vec3> place, bool world);
+    /// Holds the axis `name` at `value` from the next frame on.
+    void Hold(const std::string& name, float value) { axes_[name] = value; }
 
     void BeginFrame() override;
     platform::PointerState ReadPointer() const override { return pointer_; }

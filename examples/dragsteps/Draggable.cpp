@@ -12,12 +12,12 @@ namespace dragsteps {
 
 void Draggable::Describe(platform::ClassBuilder<Draggable>& c) {
     c.About(
-        "An object the player drags with the pointer; dropping it raises OnDropped, and "
-        "OnDroppedOnTarget within DropRadius of Target.");
+        "An object the player drags with the pointer; a drop within DropRadius of Target raises "
+        "OnDroppedOnTarget, one elsewhere OnDroppedElsewhere.");
     c.Field("Target", &Draggable::Target)
         .Field("DropRadius", &Draggable::DropRadius)
         .AtLeast(0)
-        .Field("OnDropped", &Draggable::OnDropped)
+        .Field("OnDroppedElsewhere", &Draggable::OnDroppedElsewhere)
         .Field("OnDroppedOnTarget", &Draggable::OnDroppedOnTarget);
 }
 
@@ -61,8 +61,10 @@ void Draggable::OnPointerRelease() {
         onTarget = glm::length(apart) <= DropRadius;
     }
     if (onTarget) ++dropsOnTarget_;
-    OnDropped.Raise();
-    if (onTarget) OnDroppedOnTarget.Raise();
+    if (onTarget)
+        OnDroppedOnTarget.Raise();
+    else
+        OnDroppedElsewhere.Raise();
 }
 
 }  // namespace dragsteps

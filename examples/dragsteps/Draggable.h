@@ -1,7 +1,7 @@
 #pragma once
 /// A scene object the player drags with the pointer across the plane it lies in (facing the main
-/// camera), and drops. Letting go raises `OnDropped`, and `OnDroppedOnTarget` as well when the object
-/// lies within `DropRadius` of `Target`; a tutorial stage ends on the drop through a scene event that
+/// camera), and drops. Letting go raises `OnDroppedOnTarget` when the object lies within `DropRadius`
+/// of `Target`, else `OnDroppedElsewhere`; a tutorial stage ends on the drop through a scene event that
 /// calls a `TutorialEventTrigger`'s `CallMyEvent`. The object needs a collider for the pointer to press.
 
 #include "platform/core/ClassRegistry.h"
@@ -18,7 +18,7 @@ public:
     platform::Ref<platform::Transform> Target;
     /// How near the target (in world units, across the plane) a drop counts.
     float DropRadius = 1.5f;
-    platform::SceneEvent OnDropped;
+    platform::SceneEvent OnDroppedElsewhere;
     platform::SceneEvent OnDroppedOnTarget;
 
     static void Describe(platform::ClassBuilder<Draggable>& c);
