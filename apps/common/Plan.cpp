@@ -407,8 +407,10 @@ void Plan::Render(platform::Engine&) {
     while (!steps_.empty() && Due(steps_.front())) {
         if (!Do(steps_.front())) break;
         if (failed_) return;
+        const bool quits = steps_.front().does == Step::Does::Quit;
         steps_.pop_front();
         lastDone_ = frame_;
+        if (quits) steps_.clear();  // the plan ends there
     }
     if (endsRun_ && steps_.empty() && deadlines_.empty()) engine_.RequestQuit();
 }

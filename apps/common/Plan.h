@@ -31,7 +31,7 @@
 ///     expect stored "KEY" is VALUE        a whole number or a "string" in the stored settings, or
 ///     expect stored "KEY" is missing
 ///     expect the log says "TEXT"          by now
-///     quit                                ends the run
+///     quit                                ends the run, and the plan: later steps are not done
 ///     expect stage "NAME" started by frame N     (a line of its own, watched all along the run; also
 ///     expect stage "NAME" completed by frame N    "tutorial ... completed by frame N")
 ///
