@@ -12,6 +12,7 @@
 #include "common/Plan.h"
 #include "common/PlannedInput.h"
 #include "common/ScriptedPresses.h"
+#include "platform/EngineServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioOutput.h"
 #include "platform/core/StopRequest.h"
@@ -136,22 +137,15 @@ std::unique_ptr<platform::StoredSettings> OpenSettings(const fs::path& dataDir,
 }
 
 void AddEngineServices(platform::Engine& engine, const std::string& program, bool sound) {
-    engine.AddSystem(std::make_unique<platform::UiInput>());
-    engine.AddSystem(std::make_unique<platform::Input>(std::make_unique<platform::DeviceInput>()));
-    engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
-    engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
-    engine.AddSystem(std::make_unique<platform::Tweens>());
-    bool mixed = false;
+    platform::ServiceChoices choices;
+    choices.input = std::make_unique<platform::DeviceInput>();
     if (sound) {
-        if (auto mixer = platform::MixerAudioOutput::Open()) {
-            engine.AddSystem(std::move(*mixer));
-            mixed = true;
-        } else {
+        if (auto mixer = platform::MixerAudioOutput::Open())
+            choices.audio = std::move(*mixer);
+        else
             platform::Log::Warning(program + ": no sound: " + mixer.error());
-        }
     }
-    if (!mixed) engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
-    engine.AddSystem(std::make_unique<platform::Haptics>());
+    platform::AddEngineServices(engine, std::move(choices));
 }
 
 Display OpenDisplay(const std::string& program, bool headless, const platform::WindowOptions& options) {
