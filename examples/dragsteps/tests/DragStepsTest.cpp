@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/AssetStore.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/log/CaptureSink.h"
@@ -161,6 +162,24 @@ INSTANTIATE_TEST_SUITE_P(Formats, StepBadgeLine,
                          [](const ::testing::TestParamInfo<BadgeCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A badge past its last step is said when the scene is read, naming the object; the scene still loads.
+TEST(StepBadgeData, AStepPastTheLastIsReported) {
+    RegisterDragStepsComponents();
+    platform::ScopedLogCapture log;
+    const nlohmann::json scene = {
+        {"format", 1},
+        {"objects",
+         {{{"name", "Late Badge"}, {"components", {{{"type", "StepBadge"}, {"Step", 4}, {"Of", 3}}}}},
+          {{"name", "Good Badge"}, {"components", {{{"type", "StepBadge"}, {"Step", 3}, {"Of", 3}}}}}}}};
+    auto loaded = platform::SceneLoader::FromJson(scene, "badges.json", nullptr);
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_TRUE(log.Contains("Step 4 is past Of 3"));
+    size_t reports = 0;
+    for (const platform::LogLine& line : log.Lines())
+        reports += line.text.find("is past Of") != std::string::npos;
+    EXPECT_EQ(reports, 1U);
+}
 
 }  // namespace
 }  // namespace dragsteps
