@@ -19,6 +19,7 @@
 
 #include "Options.h"
 #include "common/PlannedInput.h"
+#include "platform/EngineServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
@@ -395,21 +396,16 @@ int main(int argc, char** argv) {
 
     page->engine = std::make_unique<platform::Engine>(std::move(engineOptions));
     platform::Engine& engine = *page->engine;
-    engine.AddSystem(std::make_unique<platform::UiInput>());
-    engine.AddSystem(std::make_unique<platform::Input>(std::make_unique<platform::DeviceInput>()));
-    engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
-    engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
-    engine.AddSystem(std::make_unique<platform::Tweens>());
-    if (options.headless) {
-        // Headless, as on the desktop, nothing is heard either.
-        engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
-    } else if (auto audio = platform::WebAudioOutput::Open()) {
-        engine.AddSystem(std::move(*audio));
-    } else {
-        platform::Log::Warning("jelly: no sound: " + audio.error());
-        engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
+    // The engine's services in their order; headless, as on the desktop, nothing is heard either.
+    platform::ServiceChoices services;
+    services.input = std::make_unique<platform::DeviceInput>();
+    if (!options.headless) {
+        if (auto audio = platform::WebAudioOutput::Open())
+            services.audio = std::move(*audio);
+        else
+            platform::Log::Warning("jelly: no sound: " + audio.error());
     }
-    engine.AddSystem(std::make_unique<platform::Haptics>());
+    platform::AddEngineServices(engine, std::move(services));
     if (!pageOptions.samples) {
         engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(*page->journal));
         engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(*page->journal));
