@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/EngineServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/data/AssetStore.h"
@@ -103,13 +104,7 @@ public:
         options.settings = std::move(settings);
         options.clock = std::make_unique<platform::FixedClock>(0.02);
         engine = std::make_unique<platform::Engine>(std::move(options));
-        engine->AddSystem(std::make_unique<platform::UiInput>());
-        engine->AddSystem(std::make_unique<platform::Input>());
-        engine->AddSystem(std::make_unique<platform::PhysicsWorld3D>());
-        engine->AddSystem(std::make_unique<platform::PhysicsWorld2D>());
-        engine->AddSystem(std::make_unique<platform::Tweens>());
-        engine->AddSystem(std::make_unique<platform::SilentAudioOutput>());
-        engine->AddSystem(std::make_unique<platform::Haptics>());
+        platform::AddEngineServices(*engine);
         engine->AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(journal_));
         engine->AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(journal_));
         engine->AddSystem(std::make_unique<platform::LocalSocialService>(journal_));

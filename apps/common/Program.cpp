@@ -9,7 +9,10 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "common/Plan.h"
+#include "common/PlannedInput.h"
 #include "common/ScriptedPresses.h"
+#include "platform/EngineServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioOutput.h"
 #include "platform/core/StopRequest.h"
@@ -134,22 +137,15 @@ std::unique_ptr<platform::StoredSettings> OpenSettings(const fs::path& dataDir,
 }
 
 void AddEngineServices(platform::Engine& engine, const std::string& program, bool sound) {
-    engine.AddSystem(std::make_unique<platform::UiInput>());
-    engine.AddSystem(std::make_unique<platform::Input>(std::make_unique<platform::DeviceInput>()));
-    engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
-    engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
-    engine.AddSystem(std::make_unique<platform::Tweens>());
-    bool mixed = false;
+    platform::ServiceChoices choices;
+    choices.input = std::make_unique<platform::DeviceInput>();
     if (sound) {
-        if (auto mixer = platform::MixerAudioOutput::Open()) {
-            engine.AddSystem(std::move(*mixer));
-            mixed = true;
-        } else {
+        if (auto mixer = platform::MixerAudioOutput::Open())
+            choices.audio = std::move(*mixer);
+        else
             platform::Log::Warning(program + ": no sound: " + mixer.error());
-        }
     }
-    if (!mixed) engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
-    engine.AddSystem(std::make_unique<platform::Haptics>());
+    platform::AddEngineServices(engine, std::move(choices));
 }
 
 Display OpenDisplay(const std::string& program, bool headless, const platform::WindowOptions& options) {
@@ -223,7 +219,27 @@ int WriteScreenshot(const std::string& program, platform::Engine& engine, platfo
 
 int RunScene(const std::string& program, platform::Engine& engine, const RunOptions& options,
              const std::string& scene, platform::GlRenderer* renderer, const platform::FileSettings* stored) {
+    // The plan plays the pointer before the presses wrap it.
+    std::vector<Plan::Step> steps;
+    PlannedInput* planned = nullptr;
+    if (!options.plan.empty()) {
+        auto read = Plan::Read(options.plan);
+        if (!read) {
+            std::cerr << program << ": " << read.error() << "\n";
+            return Finish(program, 2, stored);
+        }
+        steps = std::move(*read);
+        if (Plan::PlaysInput(steps)) {
+            platform::Input& input = platform::InputOf(engine);
+            planned = dynamic_cast<PlannedInput*>(input.GetSource());
+            if (planned == nullptr) planned = &input.SetSource(std::make_unique<PlannedInput>());
+        }
+    }
     auto& presses = engine.AddSystem(std::make_unique<ScriptedPresses>(engine, options.presses));
+    Plan* plan = options.plan.empty()
+                     ? nullptr
+                     : &engine.AddSystem(std::make_unique<Plan>(engine, std::move(steps), options.plan,
+                                                                program, planned, presses));
     if (renderer == nullptr) {
         // Headless, the screen shows in the terminal: every text as it is written.
         platform::ScreenText::SetWatcher([](const platform::ScreenText& text) {
@@ -236,6 +252,8 @@ int RunScene(const std::string& program, platform::Engine& engine, const RunOpti
     if (!engine.OpenScene(scene)) return Finish(program, 1, stored);
     engine.Run(options.frames.value_or(-1));
     platform::ScreenText::SetWatcher(nullptr);
+    if (plan != nullptr) plan->Finish();
+    const int planStatus = plan != nullptr && plan->Failed() ? kPlanFailedStatus : 0;
     for (const std::string& name : presses.Pending()) {
         platform::Log::Warning(
             program + ": the button \"" + name +
@@ -244,7 +262,8 @@ int RunScene(const std::string& program, platform::Engine& engine, const RunOpti
 
     if (!options.dump.empty() && !WriteDump(engine.GetScene(), options.dump))
         return Finish(program, 1, stored);
-    return Finish(program, WriteScreenshot(program, engine, renderer, options), stored);
+    const int status = WriteScreenshot(program, engine, renderer, options);
+    return Finish(program, status != 0 ? status : planStatus, stored);
 }
 
 }  // namespace apps

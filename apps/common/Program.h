@@ -42,9 +42,8 @@ bool WriteDump(const platform::Scene& scene, const std::filesystem::path& file);
 std::unique_ptr<platform::StoredSettings> OpenSettings(const std::filesystem::path& dataDir,
                                                        const platform::FileSettings*& stored);
 
-/// Adds the engine's services: the interface's pointer (it hears the pointer before the colliders do),
-/// input (read at the start of the frame), the 3D and 2D worlds, which step in that order, the tweens,
-/// sound (the mixer when `sound` and it opens, else silent) and haptics. A program adds its own services
+/// Adds the engine's services in their order (`platform::AddEngineServices`), with input from the devices
+/// and sound from the mixer when `sound` and it opens (else silent). A program adds its own services
 /// after these, and the renderer and the window last.
 void AddEngineServices(platform::Engine& engine, const std::string& program, bool sound);
 

@@ -31,6 +31,13 @@ void AddRunOptions(CLI::App& app, RunOptions& options, const RunOptionTexts& tex
         ->type_name("NAME")
         ->take_all()
         ->allow_extra_args(false);
+    app.add_option(
+           "--plan", options.plan,
+           "Play the plan in FILE, one step a line: steps that wait for a frame or for the tutorial "
+           "(when stage \"Welcome\" started: press \"OK\"), move the pointer, press buttons and check "
+           "texts, stored settings and the log; the run ends when the plan is done, with exit status 5 "
+           "when a check fails")
+        ->type_name("FILE");
 }
 
 void AddScreenshotOption(CLI::App& app, RunOptions& options) {

@@ -30,6 +30,8 @@ struct RunOptions {
     /// Buttons to press, by the name of their scene object, in turn: each with the pointer at its middle,
     /// once it is drawn and takes presses.
     std::vector<std::string> presses;
+    /// A plan of the run to play and check (see Plan.h).
+    std::string plan;
     /// Write a PNG of the last frame drawn to this file (in the window).
     std::string screenshot;
     /// With the screenshot: write where each text is drawn in it to this file (JSON).
@@ -46,7 +48,8 @@ struct RunOptionTexts {
     std::string dataDir;
 };
 
-/// Adds --headless, --frames, --fixed-dt, --scene, --data-dir, --assets, --seed, --dump and --press.
+/// Adds --headless, --frames, --fixed-dt, --scene, --data-dir, --assets, --seed, --dump, --press and
+/// --plan.
 void AddRunOptions(CLI::App& app, RunOptions& options, const RunOptionTexts& texts);
 /// Adds --screenshot and --labels (given last in the help, after a program's own options).
 void AddScreenshotOption(CLI::App& app, RunOptions& options);

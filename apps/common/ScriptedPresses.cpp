@@ -185,6 +185,7 @@ void ScriptedPresses::Missed(const std::string& why) {
 
 void ScriptedPresses::Next() {
     pending_.pop_front();
+    ++finished_;
     target_ = nullptr;
     watched_ = nullptr;
     lastDrawn_.clear();

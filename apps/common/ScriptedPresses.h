@@ -30,6 +30,10 @@ public:
     /// The names not pressed yet, the one under way first.
     const std::deque<std::string>& Pending() const { return pending_; }
     bool IsDone() const { return pending_.empty(); }
+    /// Adds `name` after those pending.
+    void Add(std::string name) { pending_.push_back(std::move(name)); }
+    /// How many names are done with so far (pressed, or said not to be).
+    size_t Finished() const { return finished_; }
 
     /// Checks what the frame's pointer edge of a press reached: the button, or something else, said on
     /// the log.
@@ -55,6 +59,7 @@ private:
 
     platform::Engine& engine_;
     std::deque<std::string> pending_;
+    size_t finished_ = 0;
     /// The pointer source it plays, owned by the input service.
     Pointer* pointer_ = nullptr;
     /// The button of the press under way, and where it is pressed.

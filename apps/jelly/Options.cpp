@@ -44,6 +44,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
             std::istringstream(text) >> first >> dash >> last;
             options.counters = std::pair{first, last};
         });
+    apps::AddPlanOptions(app, options.plan);
     apps::AddScreenshotOption(app, options);
     apps::AddSizeOption(app, options);
     app.footer(

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/PlannedInput.h"
 #include "common/RunOptions.h"
 
 namespace jelly {
@@ -18,6 +19,8 @@ struct Options : apps::RunOptions {
     /// With --check-levels: check the levels made for these counters (first, last) instead of the
     /// templates.
     std::optional<std::pair<int, int>> counters;
+    /// The pointer and axis steps of --pointer-* and --axis.
+    apps::PlanOptions plan;
 };
 
 /// Parses the command line. Returns the exit code to stop with (0 after --help) when the program should

@@ -191,6 +191,9 @@ bool CheckWinnable(const platform::SceneObject& root, int waitingSlots, const st
 int main(int argc, char** argv) {
     jelly::Options options;
     if (auto exitCode = jelly::ParseOptions(argc, argv, options)) return *exitCode;
+    bool badPlan = false;
+    std::unique_ptr<apps::PlannedInput> plan = apps::MakePlan(kProgram, options.plan, badPlan);
+    if (badPlan) return 2;
 
     fs::path assets = apps::FindAssets(options.assets, argv[0], JELLY_DEFAULT_ASSETS);
     std::error_code ec;
@@ -312,6 +315,7 @@ int main(int argc, char** argv) {
     const bool shown = display.window != nullptr;
     platform::Engine engine(makeOptions(std::move(settings), shown));
     AddServices(engine, journal, shown);
+    if (plan) platform::InputOf(engine).SetSource(std::move(plan));
     const std::string scene = options.scene.empty() ? "Boot" : options.scene;
     // Drawing, then the window showing the picture: the window goes last (and is destroyed last).
     platform::GlRenderer* drawing = apps::AddDisplay(engine, std::move(display));

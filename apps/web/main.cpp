@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "Options.h"
-#include "PlannedInput.h"
+#include "common/PlannedInput.h"
+#include "platform/EngineServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
@@ -77,8 +78,8 @@ struct PageOptions {
     bool samples = false;
     /// The samples' input plan, as the samples program's --pointer-down, --pointer-move, --pointer-up
     /// and --axis steps.
-    std::vector<samples::PlannedInput::PointerStep> pointer;
-    std::vector<samples::PlannedInput::AxisStep> axes;
+    std::vector<apps::PlannedInput::PointerStep> pointer;
+    std::vector<apps::PlannedInput::AxisStep> axes;
     /// Frames on a timer instead of the browser's animation frames: for headless browsers, which give
     /// animation frames only when they draw the page, not as their (virtual) clock runs.
     bool timer = false;
@@ -141,17 +142,17 @@ std::vector<std::string> Arguments(std::string_view query, PageOptions& page) {
         } else if (name == "samples") {
             page.samples = true;
         } else if (name == "pointer-down" || name == "pointer-move" || name == "pointer-up") {
-            using Kind = samples::PlannedInput::PointerStep::Kind;
+            using Kind = apps::PlannedInput::PointerStep::Kind;
             const Kind kind = name == "pointer-down"   ? Kind::Down
                               : name == "pointer-move" ? Kind::Move
                                                        : Kind::Up;
-            if (auto step = samples::PlannedInput::ParsePointer(kind, value)) {
+            if (auto step = apps::PlannedInput::ParsePointer(kind, value)) {
                 page.pointer.push_back(*step);
             } else {
                 platform::Log::Warning("the page option " + name + " " + step.error() + "; left out");
             }
         } else if (name == "axis") {
-            if (auto step = samples::PlannedInput::ParseAxis(value)) {
+            if (auto step = apps::PlannedInput::ParseAxis(value)) {
                 page.axes.push_back(*step);
             } else {
                 platform::Log::Warning("the page option axis " + step.error() + "; left out");
@@ -395,21 +396,16 @@ int main(int argc, char** argv) {
 
     page->engine = std::make_unique<platform::Engine>(std::move(engineOptions));
     platform::Engine& engine = *page->engine;
-    engine.AddSystem(std::make_unique<platform::UiInput>());
-    engine.AddSystem(std::make_unique<platform::Input>(std::make_unique<platform::DeviceInput>()));
-    engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
-    engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
-    engine.AddSystem(std::make_unique<platform::Tweens>());
-    if (options.headless) {
-        // Headless, as on the desktop, nothing is heard either.
-        engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
-    } else if (auto audio = platform::WebAudioOutput::Open()) {
-        engine.AddSystem(std::move(*audio));
-    } else {
-        platform::Log::Warning("jelly: no sound: " + audio.error());
-        engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
+    // The engine's services in their order; headless, as on the desktop, nothing is heard either.
+    platform::ServiceChoices services;
+    services.input = std::make_unique<platform::DeviceInput>();
+    if (!options.headless) {
+        if (auto audio = platform::WebAudioOutput::Open())
+            services.audio = std::move(*audio);
+        else
+            platform::Log::Warning("jelly: no sound: " + audio.error());
     }
-    engine.AddSystem(std::make_unique<platform::Haptics>());
+    platform::AddEngineServices(engine, std::move(services));
     if (!pageOptions.samples) {
         engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(*page->journal));
         engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(*page->journal));
@@ -430,7 +426,7 @@ int main(int argc, char** argv) {
     }
 
     if (!pageOptions.pointer.empty() || !pageOptions.axes.empty()) {
-        platform::InputOf(engine).SetSource(std::make_unique<samples::PlannedInput>(
+        platform::InputOf(engine).SetSource(std::make_unique<apps::PlannedInput>(
             std::move(pageOptions.pointer), std::move(pageOptions.axes)));
     }
     if (options.autoplay && !pageOptions.samples) {

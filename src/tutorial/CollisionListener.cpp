@@ -35,6 +35,10 @@ void CollisionListener::OnTriggerEnter2D(const platform::TriggerInfo& trigger) {
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
-void CollisionListener::Describe(platform::ClassBuilder<CollisionListener>&) {}
+void CollisionListener::Describe(platform::ClassBuilder<CollisionListener>& c) {
+    c.About(
+        "Forwards the beginnings of its object's contacts and overlaps with the other object's tag; "
+        "collision triggers put one on the collider they watch.");
+}
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM

@@ -38,4 +38,14 @@ struct platform::EnumNames<QUORVANT::TUTORIAL_SYSTEM::TriggerType> {
                                                                          {E::Event, "Event"},
                                                                          {E::Distance, "Distance"},
                                                                          {E::ManualCall, "ManualCall"}}};
+    /// One line of meaning for each value, in the class reference.
+    static constexpr std::array<const char*, 7> meanings = {
+        {"Not a trigger: a stage with it reports a configuration error.",
+         "Start: at once when the stage is wired. End: `endDelay` + 0.05 s after the stage was wired.",
+         "An object with the tag of the stage's `TutorialColliderTrigger` touching or entering its collider.",
+         "A click on the stage's button target (`StartButtonTarget`, `EndButtonTarget`).",
+         "The stage's `TutorialEventTrigger` firing (see `EventType`; `CallMyEvent` from a scene event).",
+         "The two objects of the stage's `TutorialDistanceTrigger` coming closer than its `MinDistance`.",
+         "Nothing automatic: outside code or a scene event calls the stage (`StageStarted`, "
+         "`StageCompleted`)."}};
 };

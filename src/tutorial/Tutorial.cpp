@@ -75,6 +75,9 @@ void Tutorial::SkipTutorial() {
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
 void Tutorial::Describe(platform::ClassBuilder<Tutorial>& c) {
+    c.About(
+        "An ordered sequence of stages (the `TutorialStage`s on its object and below it); when the last "
+        "completes, the manager starts the next tutorial.");
     c.Field("TutorialName", &Tutorial::TutorialName)
         .Field("OnThisTutorialStarted", &Tutorial::OnThisTutorialStarted)
         .Field("OnThisTutorialCompleted", &Tutorial::OnThisTutorialCompleted);

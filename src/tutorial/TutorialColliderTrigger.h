@@ -14,6 +14,10 @@
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
 struct TutorialColliderTrigger {
+    /// One line of what the record is for, in the class reference.
+    static constexpr const char* kAbout =
+        "A stage's collision trigger (`Collision`): a collider to watch and the tag of the objects whose "
+        "contact or overlap counts.";
     /// The tag the other object must carry, letter case included.
     std::string CollisionTag;
     /// True: the collider is made a trigger volume and overlaps count. False: physical contacts count.

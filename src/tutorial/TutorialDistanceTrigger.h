@@ -13,6 +13,10 @@ class SceneObject;
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
 struct TutorialDistanceTrigger {
+    /// One line of what the record is for, in the class reference.
+    static constexpr const char* kAbout =
+        "A stage's distance trigger (`Distance`): fires once, when its two objects come closer than "
+        "`MinDistance`.";
     /// The two objects whose world positions are compared.
     platform::Ref<platform::SceneObject> A;
     platform::Ref<platform::SceneObject> B;

@@ -62,6 +62,9 @@ void TutorialEventTrigger::OnPointerPress() {
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
 void TutorialEventTrigger::Describe(platform::ClassBuilder<TutorialEventTrigger>& c) {
+    c.About(
+        "An event trigger: fires when its object is switched on, off or destroyed, when its 3D collider is "
+        "pressed, or when something calls `CallMyEvent`.");
     c.Field("EventType", &TutorialEventTrigger::EventType);
     c.Operation("CallMyEvent", &TutorialEventTrigger::CallMyEvent);
 }

@@ -64,4 +64,9 @@ struct platform::EnumNames<QUORVANT::TUTORIAL_SYSTEM::EventType> {
                                                                          {E::OnDestroy, "OnDestroy"},
                                                                          {E::OnClick, "OnClick"},
                                                                          {E::ManualCall, "ManualCall"}}};
+    /// One line of meaning for each value, in the class reference.
+    static constexpr std::array<const char*, 6> meanings = {
+        {"Read as `ManualCall`.", "The trigger's object is switched on.",
+         "The trigger's object is switched off.", "The trigger's object is destroyed.",
+         "A pointer press on the object's 3D collider.", "Only a call of `CallMyEvent`."}};
 };

@@ -15,6 +15,9 @@ namespace QUORVANT::TUTORIAL_SYSTEM {
 platform::EngineSlot<TutorialManager> TutorialManager::Instance;
 
 void TutorialManager::Describe(platform::ClassBuilder<TutorialManager>& c) {
+    c.About(
+        "The root of a scene's tutorials: runs them in turn, keeps their progress in stored settings under "
+        "`SaveKey`, and carries the tutorial log.");
     c.Field("DebugMode", &TutorialManager::DebugMode)
         .Field("DoNotShowAgainOnceTheTutorialsAreComplete",
                &TutorialManager::DoNotShowAgainOnceTheTutorialsAreComplete)

@@ -13,6 +13,9 @@
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
 void TutorialStage::Describe(platform::ClassBuilder<TutorialStage>& c) {
+    c.About(
+        "One step of a tutorial: waits for its start trigger, shows its modules after `startDelay`, and on "
+        "its end trigger hides them and hands over to the next stage.");
     c.Field("TutorialStageName", &TutorialStage::TutorialStageName)
         .Field("startDelay", &TutorialStage::startDelay)
         .AtLeast(0)

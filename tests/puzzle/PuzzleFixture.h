@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../shell/ShellFixture.h"
+#include "platform/EngineServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -128,15 +129,15 @@ struct LevelSpec {
 class PuzzleTest : public ::testing::Test {
 protected:
     PuzzleTest() : engine(ShellEngineOptions(folder.Root())) {
-        // The game's order: the interface's pointer, input, the worlds (which step in this order), tweens.
-        engine.AddSystem(std::make_unique<platform::UiInput>());
-        scripted = &engine.AddSystem(std::make_unique<platform::Input>())
-                        .SetSource(std::make_unique<platform::ScriptedInput>());
-        world = &engine.AddSystem(std::make_unique<platform::PhysicsWorld3D>());
-        engine.AddSystem(std::make_unique<platform::PhysicsWorld2D>());
-        tweens = &engine.AddSystem(std::make_unique<platform::Tweens>());
-        audio = &engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
-        haptics = &engine.AddSystem(std::make_unique<platform::Haptics>());
+        // The game's order, with a scripted pointer.
+        auto pointer = std::make_unique<platform::ScriptedInput>();
+        scripted = pointer.get();
+        const platform::EngineServices services =
+            platform::AddEngineServices(engine, {.input = std::move(pointer)});
+        world = services.world3d;
+        tweens = services.tweens;
+        audio = static_cast<platform::SilentAudioOutput*>(services.audio);
+        haptics = services.haptics;
         engine.AddSystem(std::make_unique<platform::CapturingProgressionAnalytics>(calls));
         engine.AddSystem(std::make_unique<platform::CapturingPublisherAnalytics>(calls));
         engine.AddSystem(std::make_unique<platform::CapturingSocialService>(calls));

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/EngineServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/data/AssetStore.h"
@@ -49,9 +50,9 @@ class ShellTest : public ::testing::Test {
 protected:
     explicit ShellTest(std::filesystem::path assets = JELLY_ASSETS_DIR)
         : engine(ShellEngineOptions(std::move(assets))) {
-        AddPlayServices(engine);
-        audio = &engine.AddSystem(std::make_unique<platform::SilentAudioOutput>());
-        haptics = &engine.AddSystem(std::make_unique<platform::Haptics>());
+        const platform::EngineServices services = platform::AddEngineServices(engine);
+        audio = static_cast<platform::SilentAudioOutput*>(services.audio);
+        haptics = services.haptics;
         engine.AddSystem(std::make_unique<platform::CapturingProgressionAnalytics>(calls));
         engine.AddSystem(std::make_unique<platform::CapturingPublisherAnalytics>(calls));
         engine.AddSystem(std::make_unique<platform::CapturingSocialService>(calls));

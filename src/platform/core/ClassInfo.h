@@ -60,6 +60,8 @@ public:
     std::unique_ptr<Component> Create() const { return create_(); }
     /// Whether `component` is of this class or derives from it.
     bool IsInstance(const Component& component) const { return isInstance_(component); }
+    /// One line of what the class is for, as its `Describe` says with `About`; empty when it does not.
+    const std::string& GetAbout() const { return about_; }
     /// The frame phases the class takes part in.
     uint32_t GetPhases() const { return phases_; }
 
@@ -80,6 +82,7 @@ private:
     friend class ClassBuilder;
 
     std::string name_;
+    std::string about_;
     std::unique_ptr<Component> (*create_)() = nullptr;
     bool (*isInstance_)(const Component&) = nullptr;
     uint32_t phases_ = 0;

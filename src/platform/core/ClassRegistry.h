@@ -140,6 +140,12 @@ public:
         return *this;
     }
 
+    /// Says in one line what the class is for (the class reference prints it).
+    ClassBuilder& About(std::string about) {
+        info_.about_ = std::move(about);
+        return *this;
+    }
+
     /// Adds a check of a whole loaded component, for rules between fields; it reports problems with
     /// `LoadContext::Report` (or fails the load with `Fail`).
     ClassBuilder& Check(std::function<void(const T&, LoadContext&)> check) {
@@ -175,7 +181,9 @@ public:
     template <class Base>
     requires std::is_base_of_v<Base, T> ClassBuilder& Inherit() {
         ClassBuilder<Base> base(info_);
+        std::string about = std::move(info_.about_);  // the base's line is not this class's
         Base::Describe(base);
+        info_.about_ = std::move(about);
         return *this;
     }
 
@@ -227,6 +235,8 @@ private:
             using Described = typename detail::DescribeArgument<decltype(&T::Describe)>::type;
             Described builder(*info);
             T::Describe(builder);
+            // A class described by its base's `Describe` says nothing of its own.
+            if constexpr (!std::is_same_v<Described, ClassBuilder<T>>) info->about_.clear();
         }
         return info;
     }

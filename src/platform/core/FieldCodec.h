@@ -19,6 +19,7 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/FieldContext.h"
+#include "platform/core/FieldShape.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -51,6 +52,8 @@ public:
     /// Makes loading report values below `minimum` as data errors and use `minimum` instead. Returns
     /// false for fields that are not numbers.
     virtual bool SetMinimum(double) { return false; }
+    /// What the field holds, for the class reference.
+    virtual FieldShape Shape() const = 0;
 
 private:
     std::string name_;
@@ -88,6 +91,11 @@ public:
     nlohmann::json Save(const Owner& owner, SaveContext& context) const override {
         return FieldCodec<M>::Save(static_cast<const T&>(owner).*member_, context);
     }
+    FieldShape Shape() const override {
+        FieldShape shape = ShapeOf<M>();
+        if (hasMinimum_) shape.minimum = minimum_;
+        return shape;
+    }
     void Copy(const Owner& from, Owner& to, CopyContext& context) const override {
         FieldCodec<M>::Copy(static_cast<const T&>(from).*member_, static_cast<T&>(to).*member_, context);
     }
@@ -122,6 +130,23 @@ const FieldList<T>& RecordFields() {
     }();
     return fields;
 }
+
+namespace detail {
+template <class T>
+const RecordShape* RecordShapeOf() {
+    static const RecordShape shape = [] {
+        RecordShape s;
+        s.name = ReadableTypeName(typeid(T));
+        if constexpr (requires { T::kAbout; }) s.about = T::kAbout;
+        const T byDefault{};
+        SaveContext context;
+        for (const auto& f : RecordFields<T>())
+            s.fields.push_back({f->GetName(), f->Shape(), f->Save(byDefault, context)});
+        return s;
+    }();
+    return &shape;
+}
+}  // namespace detail
 
 namespace detail {
 

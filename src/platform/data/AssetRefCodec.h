@@ -32,4 +32,9 @@ struct FieldCodec<AssetRef<T>> : detail::PlainCopy<AssetRef<T>> {
     }
 };
 
+template <class T>
+struct FieldTypeName<AssetRef<T>> {
+    static std::string Text() { return "asset path of a " + detail::ReadableTypeName(typeid(T)); }
+};
+
 }  // namespace platform

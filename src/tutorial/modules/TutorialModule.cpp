@@ -6,6 +6,9 @@
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
 void TutorialModule::Describe(platform::ClassBuilder<TutorialModule>& c) {
+    c.About(
+        "The base of the visual aids a stage shows while it runs: the stage switches a module's object on "
+        "when it shows and off when it ends.");
     c.Operation("ActiveTheModule", &TutorialModule::ActiveTheModule);
 }
 

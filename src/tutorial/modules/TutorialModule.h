@@ -53,6 +53,10 @@ protected:
 /// One entry of the tutorial manager's catalogue of ready-made modules: a module template by name and
 /// by the space it works in. Configuration only: nothing in the running system reads it.
 struct TutorialModuleStruct {
+    /// One line of what the record is for, in the class reference.
+    static constexpr const char* kAbout =
+        "One entry of the manager's catalogue of ready-made module templates, by name and space; nothing at "
+        "run time reads it.";
     std::string Name;
     TransformSpaceType WorldType = TransformSpaceType::ThreeD;
     /// The module on the root of an asset template (or any module in the scene).

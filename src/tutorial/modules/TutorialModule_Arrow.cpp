@@ -11,6 +11,9 @@
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
 void TutorialModule_Arrow::Describe(platform::ClassBuilder<TutorialModule_Arrow>& c) {
+    c.About(
+        "An arrow in the 3D world that points at something, staying put or chasing `Target` at "
+        "`followOffset`.");
     c.Inherit<TutorialModule>();
     c.Field("ArrowType", &TutorialModule_Arrow::ArrowType)
         .Field("Target", &TutorialModule_Arrow::Target)

@@ -39,6 +39,9 @@ bool IsCentre(platform::Vec2 anchor) {
 }  // namespace
 
 void TutorialModule_CutOutMask::Describe(platform::ClassBuilder<TutorialModule_CutOutMask>& c) {
+    c.About(
+        "Darkens the screen except a rounded hole over one interface control (`TargetUI`) and stops presses "
+        "outside the hole.");
     c.Inherit<TutorialModule>();
     c.Field("MaskObject", &TutorialModule_CutOutMask::MaskObject)
         .Field("MaskFill", &TutorialModule_CutOutMask::MaskFill)

@@ -36,6 +36,9 @@ void HandPointStruct::Describe(platform::RecordBuilder<HandPointStruct>& r) {
 }
 
 void TutorialModule_DynamicHand::Describe(platform::ClassBuilder<TutorialModule_DynamicHand>& c) {
+    c.About(
+        "A pointing hand that travels along `Points` and acts out a gesture at each (rest, press and hold, "
+        "tap, double tap), replaying the path while the module is on.");
     c.Inherit<TutorialModule>();
     c.Field("TransformSpace", &TutorialModule_DynamicHand::TransformSpace)
         .Field("Points", &TutorialModule_DynamicHand::Points)

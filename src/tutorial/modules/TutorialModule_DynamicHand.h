@@ -62,6 +62,9 @@ enum class HandEventType : int32_t {
 
 /// One point of the hand's path.
 struct HandPointStruct {
+    /// One line of what the record is for, in the class reference.
+    static constexpr const char* kAbout =
+        "One point of the hand's path: where it goes and the gesture it acts out there.";
     /// The object the hand goes to, read anew every frame, so the hand follows it when it moves.
     platform::Ref<platform::Transform> Point;
     /// Added to the target's position: world units for a world hand, interface units on the screen.

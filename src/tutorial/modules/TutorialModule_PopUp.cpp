@@ -35,6 +35,9 @@ void SetAlpha(const std::vector<platform::Ref<T>>& visuals, Colour T::*colour, f
 }  // namespace
 
 void TutorialModule_PopUp::Describe(platform::ClassBuilder<TutorialModule_PopUp>& c) {
+    c.About(
+        "A panel with a message and a button on the interface canvas; the button (bound to `CloseMe`) plays "
+        "its exit and raises `OnNextButtonClicked`.");
     c.Inherit<TutorialModule>();
     c.Field("PopUpType", &TutorialModule_PopUp::PopUpType)
         .Field("startDelay", &TutorialModule_PopUp::startDelay)

@@ -46,6 +46,9 @@ double DistanceBetween(platform::Vec3 a, platform::Vec3 b) {
 }  // namespace
 
 void TutorialModule_QuestMarker::Describe(platform::ClassBuilder<TutorialModule_QuestMarker>& c) {
+    c.About(
+        "A marker on the screen interface that points at an object in the 3D world, kept inside the screen's "
+        "edges, optionally with the distance.");
     c.Inherit<TutorialModule>();
     c.Field("Target", &TutorialModule_QuestMarker::Target)
         .Field("Offset", &TutorialModule_QuestMarker::Offset)

@@ -8,6 +8,7 @@
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
 void TutorialModule_Text3D::Describe(platform::ClassBuilder<TutorialModule_Text3D>& c) {
+    c.About("A floating label in the 3D world with a looping animation restarted at each switch-on.");
     c.Inherit<TutorialModule>();
     c.Field("text", &TutorialModule_Text3D::text)
         .Field("textContent", &TutorialModule_Text3D::textContent)

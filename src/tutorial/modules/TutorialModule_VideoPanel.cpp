@@ -15,6 +15,7 @@ TutorialModule_VideoPanel::TutorialModule_VideoPanel() = default;
 TutorialModule_VideoPanel::~TutorialModule_VideoPanel() = default;
 
 void TutorialModule_VideoPanel::Describe(platform::ClassBuilder<TutorialModule_VideoPanel>& c) {
+    c.About("A panel on the interface canvas that plays a short video and then shows a pulsing OK button.");
     c.Inherit<TutorialModule>();
     c.Field("buttonActivationDelay", &TutorialModule_VideoPanel::buttonActivationDelay)
         .Field("videoSize", &TutorialModule_VideoPanel::videoSize)

@@ -17,6 +17,9 @@
 namespace QUORVANT::TUTORIAL_SYSTEM {
 
 struct TweenData {
+    /// One line of what the record is for, in the class reference.
+    static constexpr const char* kAbout =
+        "The modules' looping animation of an object: spin, pulse, bob or face the main camera.";
     /// The object that is animated.
     platform::Ref<platform::Transform> Obj;
     /// Spin about the object's local up axis, `Speed` turns a second.

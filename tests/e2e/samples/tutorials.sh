@@ -55,6 +55,13 @@ again="$(run "$work/candy" CandySample --frames 120)"
 [[ -z "$(log_of <<<"$again")" ]] && ! grep -q "Welcome PopUp" <<<"$again"
 verdict candy-done-stays-done $? "$again"
 
+# The same tutorials played by a plan that waits for each stage instead of counting frames and checks
+# the hints, the score and the stored progress on the way (candy.plan); the run ends once it is done.
+out="$(run "$work/candy-plan" CandySample --plan "$here/candy.plan")"
+rc=$?
+[[ "$rc" -eq 0 && "$(log_of <<<"$out")" == "$wanted" ]]
+verdict candy-tutorial-by-plan $? "exit $rc; $(grep -v QUORVANT <<<"$out" | tail -n 20)"
+
 # Coming back after both tutorials: the replay of the first tutorial's stages leaves no hint of theirs
 # behind (each stage clears the hint at its end), and the board is not held.
 back="$(run "$work/candy" CandySample --frames 120 --pointer-down 40:world:-2,-6,1 --pointer-up 46:world:-2,-10,1)"

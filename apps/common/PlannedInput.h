@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,11 @@
 #include "platform/core/Result.h"
 #include "platform/input/InputSource.h"
 
-namespace samples {
+namespace CLI {
+class App;
+}
+
+namespace apps {
 
 class PlannedInput final : public platform::InputSource {
 public:
@@ -43,10 +48,16 @@ public:
     /// Reads "FRAME:NAME=VALUE".
     static platform::Result<AxisStep> ParseAxis(std::string_view text);
 
-    PlannedInput(std::vector<PointerStep> pointer, std::vector<AxisStep> axes);
+    PlannedInput(std::vector<PointerStep> pointer = {}, std::vector<AxisStep> axes = {});
 
     /// The last frame that has a step, 0 without any.
     int64_t LastPlannedFrame() const;
+
+    /// Acts at once, between frames (the next frame reads it): puts the pointer down, moves it or lifts
+    /// it, at `place` when there is one (a world point when `world`).
+    void Act(PointerStep::Kind kind, std::optional<platform::Vec3> place, bool world);
+    /// Holds the axis `name` at `value` from the next frame on.
+    void Hold(const std::string& name, float value) { axes_[name] = value; }
 
     void BeginFrame() override;
     platform::PointerState ReadPointer() const override { return pointer_; }
@@ -60,4 +71,14 @@ private:
     std::map<std::string, float, std::less<>> axes_;
 };
 
-}  // namespace samples
+/// The plan's command-line options, as given.
+struct PlanOptions {
+    std::vector<std::string> pointerDown, pointerMove, pointerUp, axes;
+};
+/// Adds --pointer-down, --pointer-move, --pointer-up and --axis.
+void AddPlanOptions(CLI::App& app, PlanOptions& options);
+/// The plan the options give; null when they give none. Prints what is wrong with a step, after
+/// `program`'s name, and sets `bad`.
+std::unique_ptr<PlannedInput> MakePlan(const std::string& program, const PlanOptions& options, bool& bad);
+
+}  // namespace apps

@@ -1,17 +1,19 @@
-#include "PlannedInput.h"
+#include "common/PlannedInput.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 
-namespace samples {
+namespace apps {
 namespace {
 
 bool ReadNumber(std::string_view text, double& value) {
@@ -112,22 +114,25 @@ int64_t PlannedInput::LastPlannedFrame() const {
     return last;
 }
 
+void PlannedInput::Act(PointerStep::Kind kind, std::optional<platform::Vec3> place, bool world) {
+    if (place) {
+        if (!world) {
+            pointer_.position = platform::Vec2(*place);
+        } else if (const platform::Camera* camera = platform::Camera::Main()) {
+            pointer_.position = platform::Vec2(camera->WorldToScreenPoint(*place));
+        } else {
+            platform::Log::Warning("the pointer's step at frame " + std::to_string(frame_) +
+                                   " names a world point, and the scene has no camera to see it by");
+        }
+    }
+    if (kind == PointerStep::Kind::Down) pointer_.pressed = true;
+    if (kind == PointerStep::Kind::Up) pointer_.pressed = false;
+}
+
 void PlannedInput::BeginFrame() {
     ++frame_;
     for (const PointerStep& step : pointerSteps_) {
-        if (step.frame != frame_) continue;
-        if (step.place) {
-            if (!step.world) {
-                pointer_.position = platform::Vec2(*step.place);
-            } else if (const platform::Camera* camera = platform::Camera::Main()) {
-                pointer_.position = platform::Vec2(camera->WorldToScreenPoint(*step.place));
-            } else {
-                platform::Log::Warning("the pointer's step at frame " + std::to_string(frame_) +
-                                       " names a world point, and the scene has no camera to see it by");
-            }
-        }
-        if (step.kind == PointerStep::Kind::Down) pointer_.pressed = true;
-        if (step.kind == PointerStep::Kind::Up) pointer_.pressed = false;
+        if (step.frame == frame_) Act(step.kind, step.place, step.world);
     }
     for (const AxisStep& step : axisSteps_) {
         if (step.frame == frame_) axes_[step.name] = step.value;
@@ -139,4 +144,66 @@ float PlannedInput::ReadAxis(std::string_view name) const {
     return it == axes_.end() ? 0.0f : it->second;
 }
 
-}  // namespace samples
+void AddPlanOptions(CLI::App& app, PlanOptions& options) {
+    const char* place =
+        "FRAME:X,Y (pixels from the bottom-left corner) or FRAME:world:X,Y,Z (a world point, "
+        "seen through the main camera)";
+    app.add_option("--pointer-down", options.pointerDown,
+                   std::string("Put the pointer down at frame FRAME (1 is the first) at the place ") + place +
+                       " (repeatable)")
+        ->type_name("STEP")
+        ->take_all()
+        ->allow_extra_args(false);
+    app.add_option("--pointer-move", options.pointerMove,
+                   std::string("Move the pointer at a frame to a place, as for --pointer-down (repeatable)"))
+        ->type_name("STEP")
+        ->take_all()
+        ->allow_extra_args(false);
+    app.add_option("--pointer-up", options.pointerUp,
+                   "Lift the pointer at a frame, where it is (FRAME) or after moving it to a place, as for "
+                   "--pointer-down (repeatable)")
+        ->type_name("STEP")
+        ->take_all()
+        ->allow_extra_args(false);
+    app.add_option("--axis", options.axes,
+                   "From frame FRAME on, hold the input axis NAME (Horizontal, Vertical) at VALUE, -1 to 1: "
+                   "FRAME:NAME=VALUE (repeatable). With any --pointer-* or --axis step the plan replaces the "
+                   "mouse, the keys and the controller")
+        ->type_name("STEP")
+        ->take_all()
+        ->allow_extra_args(false);
+}
+
+std::unique_ptr<PlannedInput> MakePlan(const std::string& program, const PlanOptions& options, bool& bad) {
+    using Kind = PlannedInput::PointerStep::Kind;
+    std::vector<PlannedInput::PointerStep> pointer;
+    std::vector<PlannedInput::AxisStep> axes;
+    bad = false;
+    auto take = [&](const std::vector<std::string>& texts, Kind kind, const char* option) {
+        for (const std::string& text : texts) {
+            auto step = PlannedInput::ParsePointer(kind, text);
+            if (!step) {
+                std::cerr << program << ": " << option << " " << step.error() << "\n";
+                bad = true;
+            } else {
+                pointer.push_back(*step);
+            }
+        }
+    };
+    take(options.pointerDown, Kind::Down, "--pointer-down");
+    take(options.pointerMove, Kind::Move, "--pointer-move");
+    take(options.pointerUp, Kind::Up, "--pointer-up");
+    for (const std::string& text : options.axes) {
+        auto step = PlannedInput::ParseAxis(text);
+        if (!step) {
+            std::cerr << program << ": --axis " << step.error() << "\n";
+            bad = true;
+        } else {
+            axes.push_back(*step);
+        }
+    }
+    if (bad || (pointer.empty() && axes.empty())) return nullptr;
+    return std::make_unique<PlannedInput>(std::move(pointer), std::move(axes));
+}
+
+}  // namespace apps
