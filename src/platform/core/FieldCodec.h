@@ -51,6 +51,8 @@ public:
     /// Makes loading report values below `minimum` as data errors and use `minimum` instead. Returns
     /// false for fields that are not numbers.
     virtual bool SetMinimum(double) { return false; }
+    /// Where the field lives inside `owner`; tells which field a value found elsewhere belongs to.
+    virtual const void* Address(const Owner& owner) const = 0;
 
 private:
     std::string name_;
@@ -90,6 +92,9 @@ public:
     }
     void Copy(const Owner& from, Owner& to, CopyContext& context) const override {
         FieldCodec<M>::Copy(static_cast<const T&>(from).*member_, static_cast<T&>(to).*member_, context);
+    }
+    const void* Address(const Owner& owner) const override {
+        return &(static_cast<const T&>(owner).*member_);
     }
 
 private:
