@@ -271,6 +271,39 @@ void BM_JellyPhysicsRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_JellyPhysicsRaw)->Unit(benchmark::kMicrosecond);
 
+// --- Tearing down a crowd that touches --------------------------------------------------------------
+
+/// BM_TeardownOverlappingCrowd/N: N balls in a square grid 0.5 apart whose radius of 0.4 makes each
+/// touch its eight neighbours (about 4N touching pairs after the first step), torn down with the engine.
+/// Every collider that leaves drops its touching pairs; the time should grow linearly with N.
+void BM_TeardownOverlappingCrowd(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const int side = int(std::ceil(std::sqrt(double(count))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        EngineOptions options;
+        options.clock = std::make_unique<FixedClock>(kStep);
+        auto engine = std::make_unique<Engine>(std::move(options));
+        engine->AddSystem(std::make_unique<PhysicsWorld3D>());
+        for (int i = 0; i < count; ++i) {
+            SceneObject& ball = engine->CreateObject("Ball");
+            ball.GetTransform().SetPosition({float(i % side) * 0.5f, float(i / side) * 0.5f, 0});
+            ball.AddComponent<SphereCollider>()->Radius = 0.4f;
+            auto* body = ball.AddComponent<RigidBody>();
+            body->UseGravity = false;
+        }
+        engine->RunFrame();
+        state.ResumeTiming();
+        engine.reset();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_TeardownOverlappingCrowd)
+    ->RangeMultiplier(2)
+    ->Range(1000, 8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 /// Bytes allocated per point body: its scene object, collider, body and spring components, and their
 /// Bullet parts (body, shape, broadphase entry), averaged over 600 points resting apart, one step included.
 void PrintMemoryPerPoint() {

@@ -10,6 +10,7 @@
 #include "platform/core/ColliderEvents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StopRequest.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
@@ -196,12 +197,25 @@ public:
     }
 
 protected:
+    /// A stop asked for from outside (a signal) is honoured between the phases of a substep too: the
+    /// first step of a crowd whose bodies overlap spends seconds finding and solving their contacts,
+    /// and the program is going anyway.
+    void performDiscreteCollisionDetection() override {
+        if (IsStopRequested()) return;
+        btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    }
+    void calculateSimulationIslands() override {
+        if (IsStopRequested()) return;
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+    }
+
     /// Bullet's predictive contacts work out every moving body's next placement to find those fast
     /// enough for a swept test. No body of this world is given a sweep threshold, so the pass would find
     /// none: it is left out, and only the contacts an earlier pass may have made are let go.
     void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
 
     void solveConstraints(btContactSolverInfo& info) override {
+        if (IsStopRequested()) return;
         m_sortedConstraints.resize(m_constraints.size());
         for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
         m_sortedConstraints.quickSort(
@@ -224,6 +238,8 @@ private:
 /// Bullet's group and mask test, and bodies of one collision family kept apart.
 struct PhysicsWorld3D::FamilyFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        // Once a stop is asked for, the broadphase makes no more pairs: each would only be torn down.
+        if (IsStopRequested()) return false;
         if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
             (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
             return false;
@@ -237,11 +253,19 @@ struct PhysicsWorld3D::FamilyFilter final : btOverlapFilterCallback {
     }
 };
 
+/// The contact test of one broadphase pair, left out once a stop is asked for.
+void NearUnlessStopping(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                        const btDispatcherInfo& info) {
+    if (IsStopRequested()) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 struct PhysicsWorld3D::Bullet {
     BodyPool bodies;  // outlives the world that refers to them
     FamilyFilter families;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
+    Bullet() { dispatcher.setNearCallback(NearUnlessStopping); }
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -837,11 +861,14 @@ void PhysicsWorld3D::PhysicsStep(Engine& engine, float dt) {
             rb->body_->applyCentralForce(ToBt(rb->force_));
             rb->body_->activate();
         }
+        // A stop asked for meanwhile ends the step: the rest of it would only delay the program's end.
+        if (IsStopRequested()) return;
         ApplySprings(h);
         world_->stepSimulation(h, 0, h);
     }
 
     PullBodies(engine);
+    if (IsStopRequested()) return;
     CollectPairs(engine);
 }
 
@@ -875,8 +902,19 @@ void PhysicsWorld3D::PullBodies(Engine& engine) {
 // --- Contacts and triggers ----------------------------------------------------------------------------
 
 void PhysicsWorld3D::ForgetPairsOf(const Collider& collider) {
-    const uint64_t id = collider.GetHandle().Packed();
-    std::erase_if(touching_, [id](const auto& p) { return p.first == id || p.second == id; });
+    // Noted here and taken out of the touching pairs in one pass before they are next read: one pass
+    // for each collider leaving would make a crowd's teardown take the square of its size.
+    if (!touching_.empty()) forgotten_.push_back(collider.GetHandle().Packed());
+}
+
+void PhysicsWorld3D::DropForgottenPairs() {
+    if (forgotten_.empty()) return;
+    std::sort(forgotten_.begin(), forgotten_.end());
+    auto forgotten = [this](uint64_t id) {
+        return std::binary_search(forgotten_.begin(), forgotten_.end(), id);
+    };
+    std::erase_if(touching_, [&](const auto& p) { return forgotten(p.first) || forgotten(p.second); });
+    forgotten_.clear();
 }
 
 void PhysicsWorld3D::CollectPairs(Engine&) {
@@ -911,6 +949,7 @@ void PhysicsWorld3D::CollectPairs(Engine&) {
         }
     }
     std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+    DropForgottenPairs();
     found.erase(std::unique(found.begin(), found.end(),
                             [](const Found& x, const Found& y) { return x.key == y.key; }),
                 found.end());
