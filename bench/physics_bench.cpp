@@ -299,8 +299,10 @@ void BM_TeardownOverlappingCrowd(benchmark::State& state) {
     state.SetComplexityN(count);
 }
 BENCHMARK(BM_TeardownOverlappingCrowd)
-    ->RangeMultiplier(2)
-    ->Range(1000, 8000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

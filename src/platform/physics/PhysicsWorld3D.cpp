@@ -194,6 +194,35 @@ public:
         SortBy(m_collisionObjects, key);
         for (int i = 0; i < m_collisionObjects.size(); ++i) m_collisionObjects[i]->setWorldArrayIndex(i);
         SortBy(m_nonStaticRigidBodies, key);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setUserIndex3(i);
+    }
+
+    // Bullet finds a leaving body in its list of moving bodies by a search from the front, so a world of
+    // many bodies torn down takes the square of their number. Each body here notes its place in that list
+    // (user index 3), and leaves it by swapping with the last. A place that does not hold the body (one
+    // Bullet moved without telling) falls back to Bullet's search.
+    void addRigidBody(btRigidBody* body) override {
+        btDiscreteDynamicsWorld::addRigidBody(body);
+        NotePlace(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        NotePlace(body);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        const int place = body->getUserIndex3();
+        const int count = m_nonStaticRigidBodies.size();
+        if (place < 0 || place >= count || m_nonStaticRigidBodies[place] != body) {
+            btDiscreteDynamicsWorld::removeRigidBody(body);
+            body->setUserIndex3(-1);
+            return;
+        }
+        btRigidBody* last = m_nonStaticRigidBodies[count - 1];
+        m_nonStaticRigidBodies[place] = last;
+        last->setUserIndex3(place);
+        m_nonStaticRigidBodies.pop_back();
+        body->setUserIndex3(-1);
+        btCollisionWorld::removeCollisionObject(body);
     }
 
 protected:
@@ -230,6 +259,11 @@ protected:
     }
 
 private:
+    void NotePlace(btRigidBody* body) {
+        const int count = m_nonStaticRigidBodies.size();
+        body->setUserIndex3(count > 0 && m_nonStaticRigidBodies[count - 1] == body ? count - 1 : -1);
+    }
+
     IslandSolver islands_;
 };
 
