@@ -33,7 +33,16 @@ void* operator new(size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
+// The standard library's temporary buffers (std::stable_sort's) take the nothrow form: counted alike, so
+// that every block the replaced delete frees came from malloc.
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    g_allocatedBytes += size;
+    return std::malloc(size == 0 ? 1 : size);
+}
 void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 void operator delete(void* p, size_t) noexcept {
