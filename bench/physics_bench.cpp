@@ -33,7 +33,16 @@ void* operator new(size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
+// The standard library's temporary buffers (std::stable_sort's) take the nothrow form: counted alike, so
+// that every block the replaced delete frees came from malloc.
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    g_allocatedBytes += size;
+    return std::malloc(size == 0 ? 1 : size);
+}
 void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 void operator delete(void* p, size_t) noexcept {
@@ -270,6 +279,41 @@ void BM_JellyPhysicsRaw(benchmark::State& state) {
     state.SetLabel("one 0.02 s step per frame");
 }
 BENCHMARK(BM_JellyPhysicsRaw)->Unit(benchmark::kMicrosecond);
+
+// --- Tearing down a crowd that touches --------------------------------------------------------------
+
+/// BM_TeardownOverlappingCrowd/N: N balls in a square grid 0.5 apart whose radius of 0.4 makes each
+/// touch its eight neighbours (about 4N touching pairs after the first step), torn down with the engine.
+/// Every collider that leaves drops its touching pairs; the time should grow linearly with N.
+void BM_TeardownOverlappingCrowd(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const int side = int(std::ceil(std::sqrt(double(count))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        EngineOptions options;
+        options.clock = std::make_unique<FixedClock>(kStep);
+        auto engine = std::make_unique<Engine>(std::move(options));
+        engine->AddSystem(std::make_unique<PhysicsWorld3D>());
+        for (int i = 0; i < count; ++i) {
+            SceneObject& ball = engine->CreateObject("Ball");
+            ball.GetTransform().SetPosition({float(i % side) * 0.5f, float(i / side) * 0.5f, 0});
+            ball.AddComponent<SphereCollider>()->Radius = 0.4f;
+            auto* body = ball.AddComponent<RigidBody>();
+            body->UseGravity = false;
+        }
+        engine->RunFrame();
+        state.ResumeTiming();
+        engine.reset();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_TeardownOverlappingCrowd)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 /// Bytes allocated per point body: its scene object, collider, body and spring components, and their
 /// Bullet parts (body, shape, broadphase entry), averaged over 600 points resting apart, one step included.

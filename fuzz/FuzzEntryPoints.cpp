@@ -1,5 +1,9 @@
 #include "FuzzEntryPoints.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -63,15 +67,70 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view kScratchMark = "jelly-fuzz-";
+
+/// The scratch folders of this process that exist now.
+std::vector<fs::path>& OwnScratchFolders() {
+    static std::vector<fs::path> folders;
+    return folders;
+}
+
+/// The process id in a scratch folder's name (`jelly-fuzz-<what>-<pid>-XXXXXX`), or 0 when the name is
+/// not one.
+pid_t ScratchOwner(std::string_view name) {
+    if (!name.starts_with(kScratchMark)) return 0;
+    // The id is the last but one part; the last is mkdtemp's six characters.
+    const size_t lastDash = name.rfind('-');
+    if (lastDash == std::string_view::npos || name.size() - lastDash - 1 != 6) return 0;
+    const size_t idDash = name.rfind('-', lastDash - 1);
+    if (idDash == std::string_view::npos || idDash < kScratchMark.size()) return 0;
+    const std::string_view digits = name.substr(idDash + 1, lastDash - idDash - 1);
+    if (digits.empty() || digits.size() > 9) return 0;
+    long pid = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid > 0 ? static_cast<pid_t>(pid) : 0;
+}
+
+}  // namespace
+
 ScratchFolder::ScratchFolder(std::string_view prefix) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    std::string pattern =
+        (fs::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("could not create a temporary folder");
     path_ = pattern;
+    OwnScratchFolders().push_back(path_);
 }
 
 ScratchFolder::~ScratchFolder() {
     std::error_code ec;
     fs::remove_all(path_, ec);
+    std::erase(OwnScratchFolders(), path_);
+}
+
+void RemoveScratchFoldersOfEndedProcesses() {
+    std::error_code ec;
+    const fs::path temporary = fs::temp_directory_path(ec);
+    if (ec) return;
+    std::vector<fs::path> ended;
+    for (fs::directory_iterator it(temporary, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t owner = ScratchOwner(it->path().filename().string());
+        if (owner == 0 || owner == ::getpid()) continue;
+        // Only an owner the system says is gone: one that cannot be asked (another user's) may live.
+        if (::kill(owner, 0) != 0 && errno == ESRCH) ended.push_back(it->path());
+    }
+    for (const fs::path& folder : ended) fs::remove_all(folder, ec);
+}
+
+void RemoveOwnScratchFolders() {
+    std::error_code ec;
+    for (const fs::path& folder : OwnScratchFolders()) fs::remove_all(folder, ec);
+    OwnScratchFolders().clear();
 }
 
 std::vector<std::string_view> SplitAtZeroBytes(std::string_view input, size_t maxParts) {

@@ -22,7 +22,8 @@ struct Outcome {
     std::string broken;
 };
 
-/// A fresh folder under the system's temporary folder, removed with everything in it.
+/// A fresh folder under the system's temporary folder, removed with everything in it. Its name carries
+/// the process id (`<prefix>-<pid>-XXXXXX`), so that a later process can tell whether its owner is gone.
 class ScratchFolder {
 public:
     explicit ScratchFolder(std::string_view prefix);
@@ -74,6 +75,14 @@ public:
 private:
     ScratchFolder folder_;
 };
+
+/// Removes the scratch folders (`jelly-fuzz-*-<pid>-*` in the temporary folder) of processes that are
+/// gone: those a fuzzing process left when it was killed or ended by a crash. Folders of living
+/// processes, and any whose owner cannot be told, are left alone.
+void RemoveScratchFoldersOfEndedProcesses();
+/// Removes the scratch folders of this process that still exist; for the end of a process that never
+/// destroys its workspace (a fuzz target's lives for the whole run).
+void RemoveOwnScratchFolders();
 
 /// The inputs of `input` split at zero bytes, as SceneInputs writes them (at most 1 + kMaxTemplateFiles).
 std::vector<std::string_view> SplitAtZeroBytes(std::string_view input, size_t maxParts);

@@ -16,7 +16,13 @@ int RunFuzzInput(const uint8_t* data, size_t size, Args... args) {
     static Inputs* inputs = [&] {
         // Refused files are the common case here; their log lines would only slow the run down.
         platform::Log::SetDefaultSinkMuted(true);
-        return new Inputs(args...);
+        // Processes of an earlier or a forked run that were killed, or ended by a crash, could not
+        // remove their workspace's folder; this one does it for them.
+        RemoveScratchFoldersOfEndedProcesses();
+        auto* made = new Inputs(args...);
+        // The workspace lives for the whole run and is never destroyed; its folder goes at the end.
+        std::atexit(RemoveOwnScratchFolders);
+        return made;
     }();
     Outcome outcome = inputs->Run(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!outcome.broken.empty()) {

@@ -143,20 +143,57 @@ void TutorialManager::InitializeTutorials() {
 }
 
 void TutorialManager::ShowNextTutorial() {
+    // A tutorial that is done as soon as it starts (one without stages, or completed already) hands on
+    // from inside its start. Such a call waits until that start has returned and is then taken in turn
+    // (StartNextTutorial), so a long run of tutorials that finish at once hands on in a loop instead of
+    // nesting one start inside the other until the stack gives out. The events come in the same order.
+    if (startingTutorial_) {
+        ++handOnsWaiting_;
+        return;
+    }
     if (currentTutorialIndex > int(Tutorials.size()) - 1) {
-        OnAllTutorialsCompleted.Raise();
-        DebugLog("All tutorials completed!", &GetObject(), DebugType::Successful);
+        RaiseAllTutorialsCompleted();
         return;
     }
     StartNextTutorial();
 }
 
+void TutorialManager::RaiseAllTutorialsCompleted() {
+    OnAllTutorialsCompleted.Raise();
+    DebugLog("All tutorials completed!", &GetObject(), DebugType::Successful);
+}
+
 void TutorialManager::StartNextTutorial() {
+    const bool outer = !startingTutorial_;
+    StartTutorialInTurn();
+    if (!outer) return;
+    while (handOnsWaiting_ > 0) {
+        --handOnsWaiting_;
+        if (currentTutorialIndex > int(Tutorials.size()) - 1) {
+            RaiseAllTutorialsCompleted();
+        } else {
+            StartTutorialInTurn();
+        }
+    }
+}
+
+void TutorialManager::StartTutorialInTurn() {
     const int t = currentTutorialIndex;
     ++currentTutorialIndex;
-    if (Tutorial* tutorial = Tutorials[size_t(t)].Get()) tutorial->StartTheTutorial();
-    // Read after the start returns: a tutorial completed already hands on to the next from inside it,
-    // so the index stored last is that of the tutorial that runs.
+    if (Tutorial* tutorial = Tutorials[size_t(t)].Get()) {
+        struct Starting {
+            bool& flag;
+            bool before;
+            explicit Starting(bool& f) : flag(f), before(f) { flag = true; }
+            ~Starting() { flag = before; }
+            Starting(const Starting&) = delete;
+            Starting& operator=(const Starting&) = delete;
+        } starting(startingTutorial_);
+        tutorial->StartTheTutorial();
+    }
+    // Read after the start returns. A tutorial that hands on from inside its start has the next one
+    // started after this store, which then stores its own index: the index stored last is that of the
+    // tutorial that runs.
     if (SaveTutorialProgress) {
         GetEngine().GetSettings().SetInt(SavedTutorialIndexKey(SaveKey),
                                          std::max(0, currentTutorialIndex - 1));

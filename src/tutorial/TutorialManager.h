@@ -108,11 +108,19 @@ private:
     /// When false, the log writes nothing at all.
     bool DebugMode = true;
     int currentTutorialIndex = 0;
+    /// A tutorial's start is under way; `ShowNextTutorial` calls from inside it wait in
+    /// `handOnsWaiting_` until it returns.
+    bool startingTutorial_ = false;
+    int handOnsWaiting_ = 0;
 
     void SetAllTutorialsCompleted(bool completed);
     void InitializeTutorials();
-    /// Starts the tutorial at `currentTutorialIndex` and stores the index of the one that runs.
+    /// Starts the tutorial at `currentTutorialIndex` and stores the index of the one that runs, then
+    /// takes the hand-ons that waited for the start to return.
     void StartNextTutorial();
+    /// Starts the tutorial at `currentTutorialIndex` and stores the index of the one that runs.
+    void StartTutorialInTurn();
+    void RaiseAllTutorialsCompleted();
     /// The stage that the index lookups name, after reporting unknown indexes; null when unknown.
     TutorialStage* FindStageForLookup(int tutorialIndex, int stageIndex);
     int StoredIndex(const std::string& key) const;

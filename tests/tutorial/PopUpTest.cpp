@@ -214,6 +214,18 @@ TEST_F(PopUpTest, ClosingDuringTheStartDelayNeverShowsThePanel) {
     EXPECT_FALSE(Named("PopUp").IsActiveSelf());
 }
 
+// A start delay as long as a float allows (3.4e38 s, past the end of the game's clock) waits for ever:
+// the panel is never shown and the pop-up never opens.
+TEST_F(PopUpTest, AStartDelayPastTheClocksEndNeverShowsThePanel) {
+    StartWith({{"PopUpType", "Scale"}, {"startDelay", 3.4e38}});
+    Named("PopUp").SetActive(true);
+    for (int frame = 0; frame < 120; ++frame) {
+        engine.RunFrame();
+        ASSERT_FALSE(Named("Panel").IsActiveSelf()) << "frame " << frame;
+    }
+    EXPECT_THAT(Notes(), ::testing::IsEmpty());
+}
+
 // A second press restarts the exit from its start (scale 1) and raises OnNextButtonClicked again; the
 // exit then ends once.
 TEST_F(PopUpTest, PressingTwiceRestartsTheExit) {

@@ -45,6 +45,24 @@ TEST_F(StageFlow, AutomaticEndCompletesBeforeALongerStartDelayEndsAndTheLateStar
     EXPECT_FALSE(Named("Hand").IsActiveSelf()) << "the stage is over: nothing would switch them off again";
 }
 
+class StageLongDelay : public TutorialTest, public ::testing::WithParamInterface<double> {};
+
+// A start delay as long as a float allows (3.4e38 s, past the end of the game's clock) waits for ever, as
+// long delays the clock can count do: the stage never shows.
+TEST_P(StageLongDelay, NeverEnds) {
+    Start(SceneWith({},
+                    {TutorialObject("T0", {StageObject("S0", {{"startDelay", GetParam()},
+                                                              {"StageEndTrigger", "ManualCall"},
+                                                              {"MyModules", {ModuleRef("Hand")}}})})},
+                    {ModuleObject("Hand")}));
+    engine.RunFrames(100);
+    EXPECT_THAT(Notes(), ElementsAre("T0 started"));
+    EXPECT_THAT(Messages(), IsEmpty());
+    EXPECT_FALSE(Named("Hand").IsActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage, StageLongDelay, ::testing::Values(3.4e38, 1e13, 1e6));
+
 struct EarlyEnd {
     const char* name;
     double startDelay;

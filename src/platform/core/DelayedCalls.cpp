@@ -10,8 +10,7 @@
 namespace platform {
 
 void DelayedCalls::Schedule(Component& target, const OperationInfo& operation, float delaySeconds) {
-    pending_.push_back({target.GetHandle(), &operation,
-                        time_.NowMicros() + GameTime::ToMicros(delaySeconds > 0 ? delaySeconds : 0),
+    pending_.push_back({target.GetHandle(), &operation, GameTime::DueMicros(time_.NowMicros(), delaySeconds),
                         time_.FrameCount() + 1, nextOrder_++, false});
     ++target.pendingDelayedCalls_;
 }

@@ -54,6 +54,8 @@ public:
     virtual bool SetMinimum(double) { return false; }
     /// What the field holds, for the class reference.
     virtual FieldShape Shape() const = 0;
+    /// Where the field lives inside `owner`; tells which field a value found elsewhere belongs to.
+    virtual const void* Address(const Owner& owner) const = 0;
 
 private:
     std::string name_;
@@ -98,6 +100,9 @@ public:
     }
     void Copy(const Owner& from, Owner& to, CopyContext& context) const override {
         FieldCodec<M>::Copy(static_cast<const T&>(from).*member_, static_cast<T&>(to).*member_, context);
+    }
+    const void* Address(const Owner& owner) const override {
+        return &(static_cast<const T&>(owner).*member_);
     }
 
 private:

@@ -3,6 +3,7 @@
 /// same frame on every run with a fixed frame duration.
 
 #include <cstdint>
+#include <limits>
 
 namespace platform {
 
@@ -55,8 +56,25 @@ public:
     bool IsHeld() const { return held_; }
     void SetHeld(bool held) { held_ = held; }
 
-    /// Seconds rounded to the microseconds the clock counts in.
-    static int64_t ToMicros(double seconds) { return int64_t(seconds * 1e6 + (seconds >= 0 ? 0.5 : -0.5)); }
+    /// The clock's end: a wait due then never ends.
+    static constexpr int64_t kEndMicros = std::numeric_limits<int64_t>::max();
+    /// Seconds rounded to the microseconds the clock counts in. A length past what the clock can count
+    /// (3.4e38 s is a valid float) saturates at the clock's end, or at its negative; NaN is 0.
+    static int64_t ToMicros(double seconds) {
+        if (!(seconds == seconds)) return 0;
+        const double micros = seconds * 1e6 + (seconds >= 0 ? 0.5 : -0.5);
+        // 2^63 exactly: the first double the 64-bit count cannot hold.
+        constexpr double kLimit = 9223372036854775808.0;
+        if (micros >= kLimit) return kEndMicros;
+        if (micros <= -kLimit) return std::numeric_limits<int64_t>::min();
+        return int64_t(micros);
+    }
+    /// The moment `seconds` after `nowMicros`: every delay, wait and timed destroy is due then. A
+    /// negative or NaN length is due now; one past the clock's end is due at its end, that is never.
+    static int64_t DueMicros(int64_t nowMicros, double seconds) {
+        const int64_t length = seconds > 0 ? ToMicros(seconds) : 0;
+        return length > kEndMicros - nowMicros ? kEndMicros : nowMicros + length;
+    }
 
 private:
     friend class Engine;

@@ -112,9 +112,8 @@ void RoutineScheduler::FileOrSettle(RoutinePromise& promise, Waiting w) {
             joining_.push_back({w, time_.FrameCount()});
             break;
         case RoutineWait::Seconds: {
-            const float seconds = promise.seconds > 0 ? promise.seconds : 0;
-            FileSleeping(
-                {time_.NowMicros() + GameTime::ToMicros(seconds), time_.FrameCount(), nextOrder_++, w});
+            FileSleeping({GameTime::DueMicros(time_.NowMicros(), promise.seconds), time_.FrameCount(),
+                          nextOrder_++, w});
             break;
         }
         case RoutineWait::EndOfFrame:

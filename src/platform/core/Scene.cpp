@@ -415,7 +415,7 @@ void Scene::RequestDestroy(SceneObject& object, double delaySeconds) {
     if (object.scene_ != this) return;
     if (delaySeconds > 0 && engine_ != nullptr) {
         timedDestroys_.push_back(
-            {object.GetHandle(), engine_->GetTime().NowMicros() + GameTime::ToMicros(delaySeconds)});
+            {object.GetHandle(), GameTime::DueMicros(engine_->GetTime().NowMicros(), delaySeconds)});
         return;
     }
     if (object.destroyRequested_) return;

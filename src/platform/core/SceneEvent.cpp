@@ -1,6 +1,9 @@
 #include "platform/core/SceneEvent.h"
 
 #include "platform/core/CallbackGuard.h"
+#include "platform/core/ClassInfo.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/Log.h"
 
@@ -35,7 +38,43 @@ bool SceneEvent::AddDataListener(const Component& target, std::string operation,
     return true;
 }
 
+void SceneEvent::RefuseNesting() const {
+    // Which component field this is: looked up only now, for the message, so an event knows nothing of
+    // its owner while all is well.
+    const SceneObject* owner = nullptr;
+    std::string name;
+    if (Engine* engine = Engine::TryCurrent()) {
+        engine->GetScene().ForEachObject([&](const SceneObject& object) {
+            if (owner != nullptr) return;
+            for (const auto& component : object.GetComponents()) {
+                for (const auto& field : component->GetClass().GetFields()) {
+                    if (field->Address(*component) != this) continue;
+                    owner = &object;
+                    name = component->GetTypeName() + "." + field->GetName();
+                    return;
+                }
+            }
+        });
+    }
+    const std::string what =
+        owner != nullptr ? "the scene event " + name + " of \"" + owner->GetName() + "\"" : "a scene event";
+    Log::Error(what + " was raised again from inside its own listeners " + std::to_string(kMaxNesting) +
+                   " deep; this raise is refused and the listeners run no deeper",
+               owner);
+}
+
 void SceneEvent::Raise() const {
+    if (nesting_.depth >= kMaxNesting) {
+        RefuseNesting();
+        return;
+    }
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+    } depth(nesting_.depth);
     // Listeners may change this event while it is raised; go through a copy.
     std::vector<SceneEventListener> listeners = listeners_;
     for (const SceneEventListener& l : listeners) {

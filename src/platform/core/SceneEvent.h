@@ -43,16 +43,29 @@ public:
     size_t ListenerCount() const { return listeners_.size() + runtime_.Count(); }
 
     /// Calls every listener in order. A listener whose target is gone is skipped; one that throws is
-    /// logged and the rest still run.
+    /// logged and the rest still run. An event raised again from inside its own listeners (a button
+    /// whose click clicks it) is refused beyond `kMaxNesting` raises under way at once, with one error
+    /// naming the object and the event, so that the loop ends instead of the stack.
     void Raise() const;
+    static constexpr int kMaxNesting = 8;
 
     /// The operations scene data may call on a scene object.
     static const std::vector<OperationInfo>& ObjectOperations();
     static const OperationInfo* FindObjectOperation(std::string_view name);
 
 private:
+    /// The raises of this event under way; a copy of the event starts with none.
+    struct Nesting {
+        int depth = 0;
+        Nesting() = default;
+        Nesting(const Nesting&) {}
+        Nesting& operator=(const Nesting&) { return *this; }
+    };
+    void RefuseNesting() const;
+
     std::vector<SceneEventListener> listeners_;
     mutable CallbackList runtime_;
+    mutable Nesting nesting_;
 };
 
 }  // namespace platform

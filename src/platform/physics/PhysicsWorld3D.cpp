@@ -10,6 +10,7 @@
 #include "platform/core/ColliderEvents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StopRequest.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
@@ -193,15 +194,57 @@ public:
         SortBy(m_collisionObjects, key);
         for (int i = 0; i < m_collisionObjects.size(); ++i) m_collisionObjects[i]->setWorldArrayIndex(i);
         SortBy(m_nonStaticRigidBodies, key);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setUserIndex3(i);
+    }
+
+    // Bullet finds a leaving body in its list of moving bodies by a search from the front, so a world of
+    // many bodies torn down takes the square of their number. Each body here notes its place in that list
+    // (user index 3), and leaves it by swapping with the last. A place that does not hold the body (one
+    // Bullet moved without telling) falls back to Bullet's search.
+    void addRigidBody(btRigidBody* body) override {
+        btDiscreteDynamicsWorld::addRigidBody(body);
+        NotePlace(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        NotePlace(body);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        const int place = body->getUserIndex3();
+        const int count = m_nonStaticRigidBodies.size();
+        if (place < 0 || place >= count || m_nonStaticRigidBodies[place] != body) {
+            btDiscreteDynamicsWorld::removeRigidBody(body);
+            body->setUserIndex3(-1);
+            return;
+        }
+        btRigidBody* last = m_nonStaticRigidBodies[count - 1];
+        m_nonStaticRigidBodies[place] = last;
+        last->setUserIndex3(place);
+        m_nonStaticRigidBodies.pop_back();
+        body->setUserIndex3(-1);
+        btCollisionWorld::removeCollisionObject(body);
     }
 
 protected:
+    /// A stop asked for from outside (a signal) is honoured between the phases of a substep too: the
+    /// first step of a crowd whose bodies overlap spends seconds finding and solving their contacts,
+    /// and the program is going anyway.
+    void performDiscreteCollisionDetection() override {
+        if (IsStopRequested()) return;
+        btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    }
+    void calculateSimulationIslands() override {
+        if (IsStopRequested()) return;
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+    }
+
     /// Bullet's predictive contacts work out every moving body's next placement to find those fast
     /// enough for a swept test. No body of this world is given a sweep threshold, so the pass would find
     /// none: it is left out, and only the contacts an earlier pass may have made are let go.
     void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
 
     void solveConstraints(btContactSolverInfo& info) override {
+        if (IsStopRequested()) return;
         m_sortedConstraints.resize(m_constraints.size());
         for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
         m_sortedConstraints.quickSort(
@@ -216,6 +259,11 @@ protected:
     }
 
 private:
+    void NotePlace(btRigidBody* body) {
+        const int count = m_nonStaticRigidBodies.size();
+        body->setUserIndex3(count > 0 && m_nonStaticRigidBodies[count - 1] == body ? count - 1 : -1);
+    }
+
     IslandSolver islands_;
 };
 
@@ -224,6 +272,8 @@ private:
 /// Bullet's group and mask test, and bodies of one collision family kept apart.
 struct PhysicsWorld3D::FamilyFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        // Once a stop is asked for, the broadphase makes no more pairs: each would only be torn down.
+        if (IsStopRequested()) return false;
         if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
             (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
             return false;
@@ -237,11 +287,19 @@ struct PhysicsWorld3D::FamilyFilter final : btOverlapFilterCallback {
     }
 };
 
+/// The contact test of one broadphase pair, left out once a stop is asked for.
+void NearUnlessStopping(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                        const btDispatcherInfo& info) {
+    if (IsStopRequested()) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 struct PhysicsWorld3D::Bullet {
     BodyPool bodies;  // outlives the world that refers to them
     FamilyFilter families;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
+    Bullet() { dispatcher.setNearCallback(NearUnlessStopping); }
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -837,11 +895,14 @@ void PhysicsWorld3D::PhysicsStep(Engine& engine, float dt) {
             rb->body_->applyCentralForce(ToBt(rb->force_));
             rb->body_->activate();
         }
+        // A stop asked for meanwhile ends the step: the rest of it would only delay the program's end.
+        if (IsStopRequested()) return;
         ApplySprings(h);
         world_->stepSimulation(h, 0, h);
     }
 
     PullBodies(engine);
+    if (IsStopRequested()) return;
     CollectPairs(engine);
 }
 
@@ -875,8 +936,19 @@ void PhysicsWorld3D::PullBodies(Engine& engine) {
 // --- Contacts and triggers ----------------------------------------------------------------------------
 
 void PhysicsWorld3D::ForgetPairsOf(const Collider& collider) {
-    const uint64_t id = collider.GetHandle().Packed();
-    std::erase_if(touching_, [id](const auto& p) { return p.first == id || p.second == id; });
+    // Noted here and taken out of the touching pairs in one pass before they are next read: one pass
+    // for each collider leaving would make a crowd's teardown take the square of its size.
+    if (!touching_.empty()) forgotten_.push_back(collider.GetHandle().Packed());
+}
+
+void PhysicsWorld3D::DropForgottenPairs() {
+    if (forgotten_.empty()) return;
+    std::sort(forgotten_.begin(), forgotten_.end());
+    auto forgotten = [this](uint64_t id) {
+        return std::binary_search(forgotten_.begin(), forgotten_.end(), id);
+    };
+    std::erase_if(touching_, [&](const auto& p) { return forgotten(p.first) || forgotten(p.second); });
+    forgotten_.clear();
 }
 
 void PhysicsWorld3D::CollectPairs(Engine&) {
@@ -911,6 +983,7 @@ void PhysicsWorld3D::CollectPairs(Engine&) {
         }
     }
     std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+    DropForgottenPairs();
     found.erase(std::unique(found.begin(), found.end(),
                             [](const Found& x, const Found& y) { return x.key == y.key; }),
                 found.end());

@@ -110,7 +110,10 @@ private:
     void PullBodies(Engine& engine);
     void CollectPairs(Engine& engine);
     void Deliver(const std::vector<PairEvent>& events);
+    /// `collider` left the world: a pair of it that touched counts as new should it touch again.
     void ForgetPairsOf(const Collider& collider);
+    /// Takes the pairs of the colliders forgotten since out of `touching_`.
+    void DropForgottenPairs();
     void PlaceStandalone(Collider& collider);
     void AttachNow(Collider& collider);
     void DropPairsIfClosing(const Component& leaving);
@@ -132,6 +135,8 @@ private:
     std::vector<SpringTerm> springTerms_;
     /// Collider pairs touching at the end of the last step (packed handles, smaller first), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> touching_;
+    /// Colliders that left since the last step (packed handles); their pairs still stand in `touching_`.
+    std::vector<uint64_t> forgotten_;
 };
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/log/Log.h"
+#include "platform/settings/RegularFile.h"
 
 namespace platform {
 
@@ -62,11 +63,14 @@ EventJournal::EventJournal(std::filesystem::path file) : file_(std::move(file)) 
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     // Not O_APPEND: every write goes at the end the locked file has, which the rollback needs to know.
-    fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Only a regular file: a FIFO would take the reports of whoever reads it, a device swallow them.
+    const RegularFileOpening opened = OpenRegularFile(file_, O_RDWR | O_CREAT, 0644);
+    fd_ = opened.fd;
     if (fd_ < 0) {
         failed_ = true;
-        Log::Error("cannot open the report file " + file_.string() + ": " + std::strerror(errno) +
-                   "; reports are not kept");
+        const std::string why = opened.error != 0 ? std::string(std::strerror(opened.error))
+                                                  : "it is " + opened.notRegular + ", not a regular file";
+        Log::Error("cannot open the report file " + file_.string() + ": " + why + "; reports are not kept");
         return;
     }
     if (const int error = Mend(); error != 0) {

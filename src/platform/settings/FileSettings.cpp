@@ -19,6 +19,7 @@
 
 #include "platform/json/JsonReader.h"
 #include "platform/log/Log.h"
+#include "platform/settings/RegularFile.h"
 
 namespace platform {
 namespace {
@@ -48,25 +49,54 @@ struct FileRead {
     bool exists = false;
     std::string bytes;
     int error = 0;  // errno of a failed read, 0 when it worked
+    // Why the name was not read at all (it leads to no regular file, or to one far too big), or empty.
+    std::string refused;
 };
 
-FileRead ReadWholeFile(const fs::path& path) {
+std::string MebibyteText(size_t bytes) {
+    return std::to_string(bytes / (1024 * 1024)) + " MiB";
+}
+
+FileRead ReadWholeFile(const fs::path& path, size_t limit) {
     FileRead result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const RegularFileOpening opened = OpenRegularFile(path, O_RDONLY);
+    if (opened.fd < 0 && opened.error != 0) {
         // A path through something that is no directory (a file where the data directory should be)
         // holds no file either.
-        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        const bool missing = opened.error == ENOENT || opened.error == ENOTDIR;
         result.exists = !missing;
-        result.error = missing ? 0 : errno;
+        result.error = missing ? 0 : opened.error;
         return result;
     }
     result.exists = true;
+    if (opened.fd < 0) {
+        // A directory is reported as its read would fail, as it always was.
+        if (S_ISDIR(opened.mode)) {
+            result.error = EISDIR;
+        } else {
+            result.refused = "is " + opened.notRegular + ", not a regular file";
+        }
+        return result;
+    }
+    const int fd = opened.fd;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > off_t(limit)) {
+        result.refused = "is " + std::to_string(info.st_size) + " bytes, more than the " +
+                         MebibyteText(limit) + " a settings file may be";
+        ::close(fd);
+        return result;
+    }
     char buffer[16 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             result.bytes.append(buffer, static_cast<size_t>(n));
+            // A file that grows while it is read is refused as one that was too big to begin with.
+            if (result.bytes.size() > limit) {
+                result.bytes.clear();
+                result.refused = "grew past the " + MebibyteText(limit) + " a settings file may be";
+                break;
+            }
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
@@ -314,12 +344,16 @@ std::unique_ptr<FileSettings> FileSettings::Open(const fs::path& dataDirectory) 
 FileSettings::FileSettings(fs::path file) : file_(std::move(file)) {}
 
 void FileSettings::Load() {
-    const FileRead read = ReadWholeFile(file_);
+    const FileRead read = ReadWholeFile(file_, kMaxFileBytes);
     if (!read.exists) {
         return;
     }
     const std::string damaged = "settings file " + Quoted(file_);
     const std::string fallback = "; starting from default settings";
+    if (!read.refused.empty()) {
+        Log::Error(damaged + " " + read.refused + "; " + MoveAside(file_) + fallback);
+        return;
+    }
     if (read.error != 0) {
         Log::Error(damaged + " could not be read (" + ErrnoText(read.error) + "); " + MoveAside(file_) +
                    fallback);

@@ -21,7 +21,8 @@ namespace platform {
 /// left by this process id or by processes that are gone are removed, never those of a living one.
 ///
 /// Nothing here throws. Problems go to the log instead: a file that cannot be read or understood
-/// (bad JSON, a number out of range, nesting deeper than the JSON reader allows) is
+/// (bad JSON, a number out of range, nesting deeper than the JSON reader allows, more than
+/// `kMaxFileBytes`, or a name that leads to no regular file: a FIFO, a device, a directory) is
 /// moved aside as `settings.json.damaged-YYYYMMDD-HHMMSS` and the game starts from defaults; values
 /// that are neither 32-bit integers nor strings are skipped, a copy of the original file is kept the
 /// same way and the file is rewritten without them. A value from the file that the game reads as the
@@ -33,6 +34,9 @@ class FileSettings final : public MemorySettings {
 public:
     /// Name of the settings file inside the data directory.
     static constexpr std::string_view kFileName = "settings.json";
+    /// The most a settings file may hold; a bigger one is refused unread as damaged. The game's own
+    /// files are a few kilobytes.
+    static constexpr size_t kMaxFileBytes = size_t(4) * 1024 * 1024;
 
     /// Loads the settings of `dataDirectory` (created when missing; empty means the current
     /// directory). Never returns null: when the directory is unusable the store still works in memory.

@@ -1,6 +1,8 @@
 // Timed routines and delayed calls: when they resume, how they end, and that their frames are freed.
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -448,6 +450,47 @@ TEST_F(RoutineTest, WaitsCallsAndDestroysOfOneLengthComeInOneFrame) {
             EXPECT_EQ(timer.callFrame, 2 + c.frames);
             EXPECT_EQ(goneAfter, 2 + c.frames);
         }
+    }
+}
+
+// Lengths past what the clock counts (a float reaches 3.4e38 s, the clock about 2.9e5 years) wait for
+// ever: a wait, a delayed call and a timed destroy asked for with one of them never come.
+TEST_F(RoutineTest, LengthsPastTheClocksEndNeverCome) {
+    static const bool registered = (ClassRegistry::Global().Register<Timer>(), true);
+    (void)registered;
+    for (const float seconds : {3.4e38f, std::numeric_limits<float>::max(), 1e13f, 9.3e12f,
+                                std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(testing::Message() << seconds << " s");
+        Engine e(FixedStepOptions(0.02));
+        Timer& timer = *e.CreateObject("T").AddComponent<Timer>();
+        Ref<SceneObject> doomed = e.CreateObject("Doomed");
+        e.RunFrame();
+        timer.StartRoutine(timer.AskAll(seconds, doomed, false));
+        e.RunFrames(30);
+        ASSERT_EQ(timer.askFrame, 2);
+        EXPECT_EQ(timer.wakeFrame, 0);
+        EXPECT_EQ(timer.callFrame, 0);
+        EXPECT_TRUE(doomed) << "destroyed at once instead of never";
+    }
+}
+
+// A moment after the present saturates at the clock's end rather than wrapping round to the past.
+TEST(GameTimeTest, DueMomentsSaturateAtTheClocksEnd) {
+    constexpr int64_t end = GameTime::kEndMicros;
+    struct Case {
+        int64_t now;
+        double seconds;
+        int64_t due;
+    };
+    const Case cases[] = {
+        {0, 1.5, 1'500'000},   {1000, -2.0, 1000},    {1000, std::nan(""), 1000},
+        {0, 3.4e38, end},      {0, -3.4e38, 0},       {0, 1e12, 1'000'000'000'000'000'000},
+        {end - 10, 1e-5, end}, {end - 10, 2e-5, end}, {end - 10, 5e-6, end - 5},
+        {end, 1.0, end},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s after " << c.now);
+        EXPECT_EQ(GameTime::DueMicros(c.now, c.seconds), c.due);
     }
 }
 

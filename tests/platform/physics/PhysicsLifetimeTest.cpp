@@ -3,10 +3,13 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "platform/core/StopRequest.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/SpringJoint.h"
 
@@ -23,6 +26,42 @@ public:
         if (SceneObject* other = c.otherObject.Get()) other->SetActive(false);
     }
 };
+
+// A crowd whose balls overlap: its first step finds and solves many contacts. With a stop asked for
+// (a signal) by the time the step comes, the step is left out (the program is ending at this frame's
+// end): no contact is found, nothing moves. Without one, the same crowd touches and falls.
+TEST_F(PhysicsTest, PhysicsAStopAskedForLeavesOutTheStepOfAnOverlappingCrowd) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "with a stop asked for" : "without a stop");
+        Engine e{PhysicsOptions()};
+        e.AddSystem(std::make_unique<PhysicsWorld3D>());
+        std::vector<HitCounter*> counters;
+        std::vector<Transform*> placed;
+        for (int i = 0; i < 40; ++i) {
+            SceneObject& o = e.CreateObject("Ball" + std::to_string(i));
+            o.GetTransform().SetPosition(Vec3(float(i % 8) * 0.3f, float(i / 8) * 0.3f, 0));
+            o.AddComponent<SphereCollider>()->Radius = 0.5f;
+            o.AddComponent<RigidBody>()->Mass = 1;
+            counters.push_back(o.AddComponent<HitCounter>());
+            placed.push_back(&o.GetTransform());
+        }
+        if (stop) RequestStop(SIGTERM);
+        e.RunFrame();
+        ClearStopRequest();
+        int contacts = 0;
+        for (const HitCounter* c : counters) contacts += c->contacts;
+        float lowest = 0;
+        for (const Transform* t : placed) lowest = std::min(lowest, t->GetPosition().y);
+        if (stop) {
+            EXPECT_TRUE(e.IsQuitRequested());
+            EXPECT_EQ(contacts, 0);
+            EXPECT_EQ(lowest, 0.0f) << "the crowd moved";
+        } else {
+            EXPECT_GT(contacts, 40);
+            EXPECT_LT(lowest, 0.0f) << "the crowd did not move";
+        }
+    }
+}
 
 TEST_F(PhysicsTest, PhysicsCallbacksMayDestroyAndSwitchOffWhatTheyHearAbout) {
     SceneObject& floor = StaticBox("Floor", {0, 0, 0}, {20, 1, 20});

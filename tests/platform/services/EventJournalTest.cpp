@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,37 @@ INSTANTIATE_TEST_SUITE_P(
                     MendCase{"LongPartialLine", kWhole + "{\"x\":\"" + std::string(10'000, 'a'), kWhole},
                     MendCase{"EndsWhole", kWhole + kWhole, kWhole + kWhole}, MendCase{"Empty", "", ""}),
     [](const testing::TestParamInfo<MendCase>& info) { return std::string(info.param.name); });
+
+// A report name that leads to no regular file keeps no reports, and says so once at the opening: a
+// FIFO would hand them to whoever reads it, a device would swallow them.
+TEST(EventJournalTest, ANameThatIsNoRegularFileIsRefusedAtTheOpening) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "it is a FIFO"},
+        {"link to /dev/null", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+         "it is a character device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory directory;
+        const fs::path file = directory.Path() / "events.jsonl";
+        c.make(file);
+        ScopedLogCapture capture;
+        {
+            EventJournal journal(file);
+            journal.Append("s", "first");
+            journal.Append("s", "second");
+        }
+        ASSERT_EQ(capture.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(capture.Contains("cannot open the report file " + file.string() + ": " + c.kind +
+                                     ", not a regular file; reports are not kept"))
+            << capture.Lines()[0].text;
+    }
+}
 
 // A full disk, made with a file size limit: the kernel writes what fits, then refuses the rest. The
 // limit is set in a child process so the test program itself keeps writing freely.

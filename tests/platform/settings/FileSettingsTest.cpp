@@ -1,18 +1,23 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TempDirectory.h"
@@ -294,6 +299,72 @@ TEST_F(FileSettingsTest, UnreadableFileIsMovedAside) {
     EXPECT_EQ(AsideFiles().size(), 1u);
     settings->SetInt("coin", 2);
     EXPECT_EQ(FileSettings::Open(directory_.Path())->GetInt("coin"), 2);
+}
+
+// A settings name that leads to no small regular file is refused before it is read: a link to a
+// device (which never ends), a FIFO (whose opening would wait for a writer for ever), a file far bigger
+// than settings are. The name is kept aside like any damaged file, and the game starts from defaults.
+TEST_F(FileSettingsTest, ANameThatIsNoSmallRegularFileIsRefusedUnread) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "is a character device, not a regular file"},
+        {"link to /dev/urandom", [](const fs::path& p) { fs::create_symlink("/dev/urandom", p); },
+         "is a character device, not a regular file"},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "is a FIFO, not a regular file"},
+        {"6 GB sparse file",
+         [](const fs::path& p) {
+             WriteBytes(p, "");
+             fs::resize_file(p, uintmax_t(6) << 30);
+         },
+         "is 6442450944 bytes, more than the 4 MiB a settings file may be"},
+        {"one byte over the limit",
+         [](const fs::path& p) { WriteBytes(p, std::string(FileSettings::kMaxFileBytes + 1, ' ')); },
+         "more than the 4 MiB a settings file may be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory directory;
+        const fs::path file = directory.Path() / "settings.json";
+        c.make(file);
+        // Should the opening wait on the FIFO after all, a writer comes after a while and the test fails
+        // on the message instead of hanging.
+        std::atomic<bool> opened{false};
+        std::thread rescue([&] {
+            for (int i = 0; i < 100 && !opened; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!opened && fs::is_fifo(file)) {
+                const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+        });
+        ScopedLogCapture capture;
+        auto settings = FileSettings::Open(directory.Path());
+        opened = true;
+        rescue.join();
+
+        EXPECT_FALSE(settings->HasKey("coin"));
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(capture.Contains(file.string()));
+        EXPECT_TRUE(capture.Contains(c.reason)) << capture.Lines()[0].text;
+        EXPECT_TRUE(capture.Contains("starting from default settings")) << capture.Lines()[0].text;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << "left in place";
+        size_t aside = 0;
+        for (const auto& entry : fs::directory_iterator(directory.Path())) {
+            if (entry.path().filename().string().starts_with("settings.json.damaged-")) ++aside;
+        }
+        EXPECT_EQ(aside, 1u);
+
+        settings->SetInt("coin", 9);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(FileSettings::Open(directory.Path())->GetInt("coin"), 9);
+    }
 }
 
 TEST_F(FileSettingsTest, KeepsUsableValuesAndNamesTheOthers) {
