@@ -9,6 +9,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "shell/Level.h"
 #include "tutorial/TutorialManager.h"
+#include "shell/PlaySession.h"
 #include "tutorial/modules/TutorialModule_DynamicHand.h"
 
 namespace jelly::test {
@@ -110,10 +111,10 @@ TEST_F(FirstLevelHintTest, TheHandWaitsForPlay) {
         SCOPED_TRACE(playAtOnce ? "playing from the first frame" : "the title, then Play");
         engine.GetSettings().DeleteAll();
         if (playAtOnce) {
-            engine.GetSettings().SetInt("SceneSaved", 1);
-            ASSERT_TRUE(engine.OpenScene("Game"));
-            GameManager::Require().PlayModeInStart = true;
-            engine.RunFrame();
+            // The title passed earlier in the run: the level plays from its first frame.
+            engine.AddSystem(std::make_unique<PlaySession>()).TitlePassed = true;
+            StartLevel(1, false);
+            ASSERT_TRUE(Game().IsPlaying());
         } else {
             StartLevel(1, false);
             for (int frame = 0; frame < 250; ++frame) {
