@@ -39,20 +39,32 @@ Module['preRun'] = Module['preRun'] || [];
     if (timedOut) return 'the browser\'s storage did not answer';
     return 'the browser refused to store it';
   };
-  // "Progress is not being kept", once, with the reason; a full storage is told apart from one that is
-  // merely slow by what the browser says of its use.
+  // A write of a few bytes to a database of its own, to learn why the storage gave no answer: a full
+  // storage aborts it with a quota error. Calls back with that error, or null.
+  var probe = function (callback) {
+    var over = false;
+    var end = function (error) { if (!over) { over = true; callback(error); } };
+    setTimeout(function () { end(null); }, kStorageWait);
+    try {
+      var open = indexedDB.open('jelly-probe', 1);
+      open.onupgradeneeded = function () { open.result.createObjectStore('probe'); };
+      open.onerror = function () { end(open.error); };
+      open.onsuccess = function () {
+        var db = open.result;
+        var write = db.transaction('probe', 'readwrite');
+        write.objectStore('probe').put(new Uint8Array(4096), 'probe');
+        write.oncomplete = function () { db.close(); end(null); };
+        write.onabort = write.onerror = function () { db.close(); end(write.error); };
+      };
+    } catch (error) {
+      end(error);
+    }
+  };
+  // "Progress is not being kept", once, with the reason; a storage that gave no answer is asked why.
   var refused = function (error, timedOut) {
     var tell = function (why) { say('Progress is not being kept: ' + why + '.'); };
-    if (error && /Quota/i.test(error.name || '')) return tell(reason(error));
-    if (typeof navigator !== 'undefined' && navigator.storage && navigator.storage.estimate) {
-      navigator.storage.estimate().then(function (estimate) {
-        var full = estimate.quota !== undefined && estimate.usage !== undefined &&
-                   estimate.quota - estimate.usage < 64 * 1024;
-        tell(full ? 'the browser\'s storage for this page is full' : reason(error, timedOut));
-      }, function () { tell(reason(error, timedOut)); });
-    } else {
-      tell(reason(error, timedOut));
-    }
+    if (!timedOut) return tell(reason(error));
+    probe(function (found) { tell(reason(found, true)); });
   };
   var owner = function () {
     if (disowned) return false;
@@ -99,11 +111,16 @@ Module['preRun'] = Module['preRun'] || [];
   };
   // The program's write of /data to IndexedDB; done(1) when written, done(0) when refused or out of
   // time, done(2) when another tab owns the game (nothing is written, nothing to tell).
+  // A write that ran out of time may still be under way: the next waits for it to end (and is refused
+  // meanwhile), so that two never run at once.
+  var writing = false;
   Module['jellyWriteStore'] = function (done) {
     if (!owner()) { done(2); return; }
+    if (writing) { done(0); return; }
     guarded(function (end) {
       if (!owner()) { end('disowned'); return; }
-      FS.syncfs(false, function (error) { end(error || null); });
+      writing = true;
+      FS.syncfs(false, function (error) { writing = false; end(error || null); });
     }, function (error) {
       if (error === 'disowned') { done(2); return; }
       if (error) {

@@ -1,6 +1,7 @@
 #include "platform/web/RestoringRenderer.h"
 
 #include <GLES3/gl3.h>
+#include <emscripten.h>
 
 #include "platform/log/Log.h"
 
@@ -46,8 +47,15 @@ void RestoringRenderer::Render(Engine& engine) {
     if (lost_) return;
     if (restored_) {
         restored_ = false;
-        // The old renderer's names belong to the lost context: giving them back does nothing harmful,
-        // and the errors it may leave are cleared before the new renderer starts.
+        // The old renderer's names belong to the lost context: the browser's GL layer forgets them
+        // first, so that giving them back is a quiet no-op, and the errors that may leave are cleared
+        // before the new renderer starts.
+        EM_ASM({
+            var tables = "buffers programs framebuffers renderbuffers textures shaders vaos queries samplers syncs";
+            tables.split(" ").forEach(function(table) {
+                if (GL[table]) GL[table].fill(null);
+            });
+        });
         renderer_.reset();
         while (glGetError() != GL_NO_ERROR) {
         }

@@ -47,8 +47,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void jelly_storage_synced(int ok) {
     syncing = false;
     ++done;
     if (ok == 0) {
-        ++failed;
-        Log::Warning("the browser did not keep the latest progress");
+        // The page has told the player; the log says it once.
+        if (failed++ == 0) Log::Warning("the browser did not keep the latest progress");
     }
     if (again) {
         again = false;

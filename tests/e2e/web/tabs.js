@@ -132,7 +132,7 @@ class Tab {
 const STORED = `(function () {
   var read = function (name) { try { return FS.readFile('/data/' + name, { encoding: 'utf8' }); } catch (e) { return ''; } };
   var settings = {};
-  try { settings = JSON.parse(read('settings.json') || '{}'); } catch (e) {}
+  try { settings = JSON.parse(read('settings.json') || '{}').values || {}; } catch (e) {}
   return { journal: read('events.jsonl').split('\\n').filter(function (l) { return l; }).length, settings: settings };
 })()`;
 
@@ -149,16 +149,18 @@ const scenarios = {
     report('newer-journal', kept.journal);
     report('older-owner', await older.evaluate('document.body.dataset.owner || ""'));
     report('older-cover', await older.text('#coverText'));
-    // The older tab's copy is stale: its sound switch flipped (as a press of the switch writes it) and
-    // its write asked for, as the program asks after a frame that changed the stored settings.
+    // The older tab's copy is stale (level 1, no coins, a short journal): its sound switch flipped, as a
+    // press of the switch writes it, and written through as the program writes after such a frame.
     report('older-write', await older.evaluate(`new Promise(function (resolve) {
-      var s = {}; try { s = JSON.parse(FS.readFile('/data/settings.json', { encoding: 'utf8' })); } catch (e) {}
-      s.Sound = s.Sound === 0 ? 1 : 0;
-      FS.writeFile('/data/settings.json', JSON.stringify(s));
-      FS.writeFile('/data/events.jsonl', '');
-      Module.jellyWriteStore(resolve);
+      var file = { format: 1, values: {} };
+      try { file = JSON.parse(FS.readFile('/data/settings.json', { encoding: 'utf8' })); } catch (e) {}
+      file.values.sound = file.values.sound ? 0 : 1;
+      FS.writeFile('/data/settings.json', JSON.stringify(file));
+      if (Module.jellyWriteStore) Module.jellyWriteStore(resolve);
+      else FS.syncfs(false, function (error) { resolve(error ? 0 : 1); });
     })`));
-    report('older-frames-before', before.journal);
+    report('older-kept', await older.evaluate(STORED));
+    report('older-journal', before.journal);
     await older.close();
     await newer.close();
     const third = await b.open('third', `${base}?texts&frames=30`);
@@ -208,6 +210,7 @@ const scenarios = {
     report('state', await tab.until(['stopped', 'failed'], 60));
     report('notice', await tab.evaluate('document.body.dataset.notice || ""'));
     report('notice-shown', await tab.evaluate('!document.getElementById("notice").hidden'));
+    report('estimate', await tab.evaluate('navigator.storage.estimate().then(function (e) { return e.quota + " " + e.usage; })'));
     await tab.close();
   },
 
