@@ -359,8 +359,8 @@ int main(int argc, char** argv) {
                                std::to_string(*pageOptions.level) + " progress stays in memory");
     }
     if (pageOptions.level) {
-        std::cout << "level " << *pageOptions.level << ": this load starts there and keeps its progress in memory only"
-                  << std::endl;
+        std::cout << "level " << *pageOptions.level
+                  << ": this load starts there and keeps its progress in memory only" << std::endl;
     }
     const bool stored = !pageOptions.level && (pageOptions.store || !options.autoplay);
     page->stored = stored;

@@ -8,8 +8,8 @@
 #include "PuzzleFixture.h"
 #include "platform/render/SpriteRenderer.h"
 #include "shell/Level.h"
-#include "tutorial/TutorialManager.h"
 #include "shell/PlaySession.h"
+#include "tutorial/TutorialManager.h"
 #include "tutorial/modules/TutorialModule_DynamicHand.h"
 
 namespace jelly::test {

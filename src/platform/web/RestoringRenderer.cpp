@@ -31,7 +31,8 @@ EM_BOOL RestoringRenderer::OnLost(int, const void*, void* self) {
     auto& me = *static_cast<RestoringRenderer*>(self);
     me.lost_ = true;
     me.restored_ = false;
-    Log::Warning("the canvas lost its drawing context: the game plays on undrawn until the browser gives it back");
+    Log::Warning(
+        "the canvas lost its drawing context: the game plays on undrawn until the browser gives it back");
     // Consumed: the browser is told that the page will take the context back when it is restored.
     return EM_TRUE;
 }
@@ -51,7 +52,8 @@ void RestoringRenderer::Render(Engine& engine) {
         // first, so that giving them back is a quiet no-op, and the errors that may leave are cleared
         // before the new renderer starts.
         EM_ASM({
-            var tables = "buffers programs framebuffers renderbuffers textures shaders vaos queries samplers syncs";
+            var tables =
+                "buffers programs framebuffers renderbuffers textures shaders vaos queries samplers syncs";
             tables.split(" ").forEach(function(table) {
                 if (GL[table]) GL[table].fill(null);
             });
@@ -68,7 +70,8 @@ void RestoringRenderer::Render(Engine& engine) {
         }
         renderer_ = std::move(*renderer);
         ++restores_;
-        Log::Info("the canvas's drawing context is back: the renderer made its buffers, shaders and pictures anew");
+        Log::Info(
+            "the canvas's drawing context is back: the renderer made its buffers, shaders and pictures anew");
     }
     if (renderer_) renderer_->Render(engine);
 }

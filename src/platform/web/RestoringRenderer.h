@@ -39,7 +39,8 @@ public:
     int Restores() const { return restores_; }
 
 private:
-    RestoringRenderer(std::string selector, const RenderSettings& settings, std::unique_ptr<GlRenderer> renderer)
+    RestoringRenderer(std::string selector, const RenderSettings& settings,
+                      std::unique_ptr<GlRenderer> renderer)
         : selector_(std::move(selector)), settings_(settings), renderer_(std::move(renderer)) {}
     void Listen(bool on);
     static EM_BOOL OnLost(int type, const void* reserved, void* self);

@@ -180,6 +180,12 @@ if scenario lost-context; then
     for colour in red blue green; do
         field_colours=$(python3 -c "print($field_colours + float('$(share "$work/lost-context/restored.png" share 60 240 660 1180 "${!colour}")'))")
     done
+    lost_colours=0
+    for colour in red blue green; do
+        lost_colours=$(python3 -c "print($lost_colours + float('$(share "$work/lost-context/lost.png" share 60 240 660 1180 "${!colour}")'))")
+    done
+    # While lost the canvas shows nothing of the level (the loss did happen); once back, the level again.
+    atMost "lost-context-lost-draws-nothing" "$lost_colours" 0.001
     atLeast "lost-context-restored-draws-the-level" "$field_colours" 0.01
     if grep -q "drawing context is back" "$work/lost-context/console.txt"; then ok "lost-context-says-restored"; else fail "lost-context does not say it was restored"; fi
     if grep -q "INVALID_OPERATION\|^\[tab\] error:" "$work/lost-context/console.txt"; then
