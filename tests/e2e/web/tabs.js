@@ -12,6 +12,7 @@
 //   retry          a page whose first download fails, then "Try again"
 //   full-storage   the page's storage quota at one byte, a load that stores its progress
 //   blocked-storage  the profile blocks all site storage; the game plays
+//   fullscreen     the F key into full screen and out again, and the button, while level 1 plays on
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -211,6 +212,33 @@ const scenarios = {
     report('notice', await tab.evaluate('document.body.dataset.notice || ""'));
     report('notice-shown', await tab.evaluate('!document.getElementById("notice").hidden'));
     report('estimate', await tab.evaluate('navigator.storage.estimate().then(function (e) { return e.quota + " " + e.usage; })'));
+    await tab.close();
+  },
+
+  async fullscreen(b) {
+    const tab = await b.open('tab', `${base}?autoplay&frames=500&texts`);
+    await tab.until(['playing'], 60);
+    await sleep(1000);
+    const key = async () => {
+      for (const type of ['keyDown', 'keyUp']) {
+        await tab.send('Input.dispatchKeyEvent', { type, key: 'f', code: 'KeyF', text: type === 'keyDown' ? 'f' : undefined, windowsVirtualKeyCode: 70 });
+      }
+      await sleep(700);
+      return tab.evaluate('document.fullscreenElement ? "on" : "off"');
+    };
+    report('after-f', await key());
+    report('after-f-again', await key());
+    // The button, clicked where it shows.
+    const at = await tab.evaluate(`(function () { var r = document.getElementById('fullscreen').getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await tab.send('Input.dispatchMouseEvent', { type, x: at[0], y: at[1], button: 'left', clickCount: 1 });
+    }
+    await sleep(700);
+    report('after-button', await tab.evaluate('document.fullscreenElement ? "on" : "off"'));
+    report('state', await tab.until(['stopped', 'failed'], 120));
+    report('won', tab.lines.some((l) => l.includes('autoplay: level 1: won')) ? 'yes' : 'no');
+    report('scene-loads', tab.lines.filter((l) => l.includes('text LevelText: Level 1')).length);
     await tab.close();
   },
 

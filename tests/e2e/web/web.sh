@@ -195,6 +195,15 @@ if scenario lost-context; then
     fi
 fi
 
+# --- Full screen by the F key and by the button, in and out, while level 1 plays on to its win.
+if scenario fullscreen; then
+    is fullscreen after-f on
+    is fullscreen after-f-again off
+    is fullscreen after-button on
+    is fullscreen won yes
+    is fullscreen scene-loads 1
+fi
+
 # --- The page's options: a level without the automatic player; a size larger than the browser draws.
 if browse chosen-level "level=3&texts&frames=30"; then
     said chosen-level "text LevelText: Level 3"
