@@ -38,7 +38,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.path = rest
         target = "wasm" if kind.endswith("wasm") else "data"
         name = rest.split("?")[0].lstrip("/")
-        if not re.fullmatch(r"jelly\.[0-9a-f]+\." + target, name):
+        if not re.fullmatch(r"jelly(\.[0-9a-f]+)?\." + target, name):
             return super().do_GET()
         with open(os.path.join(FOLDER, name), "rb") as f:
             content = f.read()
