@@ -82,20 +82,23 @@ Module['preRun'] = Module['preRun'] || [];
     }
     return true;
   };
-  // Runs `work(done)` under the storage lock, giving it kStorageWait to call done(error); `finished`
-  // hears once, with the error or 'timeout'.
+  // Runs `work(done)` under the storage lock; the wait for the lock and the work together have
+  // kStorageWait to call done(error). `finished` hears once, with the error or 'timeout'.
   var guarded = function (work, finished) {
+    var over = false;
+    var release = function () {};
+    var end = function (error) {
+      if (over) return;
+      over = true;
+      clearTimeout(timer);
+      release();
+      finished(error);
+    };
+    var timer = setTimeout(function () { end('timeout'); }, kStorageWait);
     var run = function () {
+      if (over) return undefined;  // the lock came too late: given back at once
       return new Promise(function (resolve) {
-        var over = false;
-        var end = function (error) {
-          if (over) return;
-          over = true;
-          clearTimeout(timer);
-          resolve();
-          finished(error);
-        };
-        var timer = setTimeout(function () { end('timeout'); }, kStorageWait);
+        release = resolve;
         try {
           work(end);
         } catch (error) {
@@ -104,13 +107,11 @@ Module['preRun'] = Module['preRun'] || [];
       });
     };
     if (typeof navigator !== 'undefined' && navigator.locks && navigator.locks.request) {
-      navigator.locks.request(kLock, run).catch(function (error) { finished(error); });
+      navigator.locks.request(kLock, run).catch(end);
     } else {
       run();
     }
   };
-  // The program's write of /data to IndexedDB; done(1) when written, done(0) when refused or out of
-  // time, done(2) when another tab owns the game (nothing is written, nothing to tell).
   // A write that ran out of time may still be under way: the next waits for it to end (and is refused
   // meanwhile), so that two never run at once.
   var writing = false;
