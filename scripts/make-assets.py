@@ -3,6 +3,7 @@
 
 Everything here is made from code, so the assets can be rebuilt and changed by anyone:
     python3 scripts/make-assets.py
+    python3 scripts/make-assets.py --web-icons    # only the web page's icons, into web/
 Only the standard library is used (PNG and WAV are written by hand); the video clips are drawn by
 make-video.py and encoded by the ffmpeg tool.
 """
@@ -215,6 +216,35 @@ def pictures():
     # The tutorial's pointing hand, open and pressing; its fingertip is at 39% across, 12.5% down.
     write_png(os.path.join(out, "HandOpen.png"), 128, 128, hand(False))
     write_png(os.path.join(out, "HandPress.png"), 128, 128, hand(True))
+
+
+def web_icon(u, v):
+    """The web page's app icon: a glossy red jelly on the page's dark purple, its shape inside the
+    middle 80 % so that launchers may cut the square to a circle."""
+    background = mix((0.16, 0.14, 0.27, 1), (0.26, 0.20, 0.40, 1), v)
+    # The jelly: a dome, flat below, with two eyes and a shine.
+    x, y = (u - 0.5) / 0.3, (v - 0.56) / 0.26
+    if y < 0:
+        inside = x * x + y * y < 1
+    else:  # the sides straight down, the lower corners rounded
+        inside = abs(x) < 1 and y < 0.55 and (y < 0.3 or abs(x) < 0.75 or (abs(x) - 0.75) ** 2 + (y - 0.3) ** 2 < 0.0625)
+    if not inside:
+        return background
+    red, deep = (0.96, 0.26, 0.32, 1), (0.72, 0.10, 0.20, 1)
+    colour = mix(red, deep, max(0.0, min(1.0, (y + 1) / 1.6)))
+    for ex in (-0.35, 0.35):
+        if math.hypot(x - ex, (y - 0.05) * 0.8) < 0.13:
+            return (0.12, 0.08, 0.14, 1)
+    if math.hypot((x + 0.42) / 1.4, y + 0.55) < 0.17:
+        return mix(colour, (1, 1, 1, 1), 0.75)
+    return colour
+
+
+def web_icons():
+    """The web page's icons (web/icon-192.png, web/icon-512.png), named by its app manifest."""
+    out = os.path.join(ROOT, "..", "web")
+    for size in (192, 512):
+        write_png(os.path.join(out, f"icon-{size}.png"), size, size, web_icon)
 
 
 def candy(colour):
@@ -456,6 +486,11 @@ def videos():
 
 
 if __name__ == "__main__":
+    import sys
+    if sys.argv[1:] == ["--web-icons"]:  # only the web page's icons
+        web_icons()
+        sys.exit(0)
+    web_icons()
     pictures()
     sample_pictures()
     blob_sound()

@@ -329,15 +329,19 @@ def first_level_hint(hint_jelly):
 
     All of it is tutorial data below the level: a tutorial manager with one tutorial of one stage, the
     hand module, and a trigger volume laid over the game scene's drop zone (a level template cannot name
-    the scene's own objects), which ends the stage when a jelly point enters it.
+    the scene's own objects), which ends the stage when a jelly point enters it. The tutorial manager
+    starts switched off, under an object of the shell that switches it on when play starts: the hand
+    never cycles on the title screen below the Play button.
     """
     zone, size = drop_zone()
     # The hand picture's fingertip (50, 16 of its 128 pixels from the top-left) on the module's origin,
     # so that a point of the path is where the finger touches; the hand stands in front of the jellies.
     fingertip = [round((64 - 50) / HAND_PIXELS_PER_UNIT, 4), round(-(64 - 16) / HAND_PIXELS_PER_UNIT, 4), 0]
     in_front = [0, 0, -0.8]
-    return {
-        "id": "hint", "name": "FirstLevelHint",
+    return {"name": "FirstLevelHintAtPlay",
+            "components": [{"type": "SwitchOnAtPlay", "Target": {"ref": "hint"}}],
+            "children": [{
+        "id": "hint", "name": "FirstLevelHint", "active": False,
         "components": [{"type": "TutorialManager", "DebugMode": False,
                         "DoNotShowAgainOnceTheTutorialsAreComplete": True, "SaveKey": HINT_SAVE_KEY}],
         "children": [
@@ -369,7 +373,7 @@ def first_level_hint(hint_jelly):
                            "components": [{"type": "SpriteRenderer", "Sprite": "Sprites/HandOpen",
                                            "PixelsPerUnit": HAND_PIXELS_PER_UNIT}]}]},
         ],
-    }
+    }]}
 
 
 def kind_hint(kind):

@@ -39,6 +39,7 @@
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/UiInput.h"
 #include "platform/web/ConsoleSink.h"
+#include "platform/web/RestoringRenderer.h"
 #include "platform/web/WebAudioOutput.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebClock.h"
@@ -70,7 +71,8 @@ struct PageOptions {
     bool store = false;
     /// With the automatic player: the levels to play (every level once by default).
     std::optional<int> levels;
-    /// Start from this level (progress in memory only).
+    /// Start from this level; the load then keeps its progress in memory only, with or without the
+    /// automatic player (the stored progress is the player's own and stays as it was).
     std::optional<int> level;
     /// Write every screen text to the console as it is written.
     bool texts = false;
@@ -350,17 +352,25 @@ int main(int argc, char** argv) {
     }
 
     page = new Page;
-    // As on the desktop, the automatic player keeps to memory unless told to store ("store").
-    const bool stored = pageOptions.store || !options.autoplay;
+    // As on the desktop, the automatic player keeps to memory unless told to store ("store"). A chosen
+    // level plays in memory too, so that trying level 7 never overwrites the player's own progress
+    // (web/pre.js makes the same choice before the program starts).
+    if (pageOptions.level && pageOptions.store) {
+        platform::Log::Warning("the page option store is left out: with level=" +
+                               std::to_string(*pageOptions.level) + " progress stays in memory");
+    }
+    if (pageOptions.level) {
+        std::cout << "level " << *pageOptions.level
+                  << ": this load starts there and keeps its progress in memory only" << std::endl;
+    }
+    const bool stored = !pageOptions.level && (pageOptions.store || !options.autoplay);
     page->stored = stored;
     // The samples keep their tutorials' progress in a folder of their own, as on the desktop.
     const fs::path storage =
         fs::path(platform::WebStorage::kDataDirectory) / (pageOptions.samples ? "samples" : "");
     const fs::path dataDir = stored ? storage : fs::path();
-    if (stored && !platform::WebStorage::IsPersistent()) {
-        platform::Log::Warning(
-            "the browser's storage could not be opened: progress lasts as long as the page");
-    }
+    // Storage the browser refused has been told on the page already (web/pre.js): progress then lasts
+    // as long as the page.
     page->journal =
         std::make_unique<platform::EventJournal>(dataDir.empty() ? fs::path() : dataDir / "events.jsonl");
 
@@ -388,7 +398,7 @@ int main(int argc, char** argv) {
         Fatal(canvas.error());
         return 1;
     }
-    auto renderer = platform::GlRenderer::Create();
+    auto renderer = platform::RestoringRenderer::Create("#canvas");
     if (!renderer) {
         Fatal("cannot draw on the canvas: " + renderer.error());
         return 1;

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/core/FieldCodec.h"
+#include "platform/settings/StoredSettings.h"
 #include "shell/DataManager.h"
+#include "shell/SceneManagement.h"
 #include "shell/managers/GameManager.h"
 
 namespace jelly {
@@ -21,7 +23,17 @@ void LevelReward::OnFirstFrame() {
 }
 
 void LevelReward::OnWin() {
-    if (DataManager* store = DataManager::Instance()) store->AddCoin(CoinsPerWin);
+    DataManager* store = DataManager::Instance();
+    if (store == nullptr) return;
+    platform::StoredSettings& settings = GetEngine().GetSettings();
+    const int counter = SceneManagement::loadLastIndex();
+    if (settings.HasKey(kRewardedKey) && settings.GetInt(kRewardedKey, 0) == counter) {
+        if (platform::ScreenText* text = RewardText.Get()) text->SetText("+0");
+        return;
+    }
+    // The mark first: the coins and the mark are written together with the next save either way.
+    settings.SetInt(kRewardedKey, counter);
+    store->AddCoin(CoinsPerWin);
 }
 
 }  // namespace jelly

@@ -1,6 +1,9 @@
 #pragma once
 /// Coins for a level won: at the win they go into the currency store (`DataManager::AddCoin`), and the
-/// win card says how many.
+/// win card says how many. Each value of the level counter pays once: the counter moves on only at Next,
+/// so a level won, left without Next and won again would otherwise pay twice. The stored setting
+/// `kRewardedKey` keeps the counter value last paid; a win at that counter pays nothing and the card
+/// says "+0".
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
@@ -10,6 +13,9 @@ namespace jelly {
 
 class LevelReward : public platform::Component {
 public:
+    /// The stored setting with the level counter value whose win was last paid.
+    static constexpr const char* kRewardedKey = "LevelRewarded";
+
     static void Describe(platform::ClassBuilder<LevelReward>& c);
 
     /// Shows the reward on the card, and subscribes to the win of `GameManager`.

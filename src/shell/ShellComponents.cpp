@@ -15,6 +15,7 @@
 #include "shell/SceneManagement.h"
 #include "shell/Settings.h"
 #include "shell/StartupServices.h"
+#include "shell/SwitchOnAtPlay.h"
 #include "shell/TextManager.h"
 #include "shell/UIManager.h"
 #include "shell/managers/GameLoop.h"
@@ -45,6 +46,7 @@ void RegisterShellComponents() {
     registry.Register<OutcomeFeedback>();
     registry.Register<LevelReward>();
     registry.Register<CoinCounter>();
+    registry.Register<SwitchOnAtPlay>();
 }
 
 }  // namespace jelly

@@ -8,6 +8,7 @@
 #include "PuzzleFixture.h"
 #include "platform/render/SpriteRenderer.h"
 #include "shell/Level.h"
+#include "shell/PlaySession.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/modules/TutorialModule_DynamicHand.h"
 
@@ -101,6 +102,34 @@ TEST_F(FirstLevelHintTest, AFreshStartShowsTheHandDraggingToTheDropZone) {
     EXPECT_TRUE(pressedOnTheWay);
     EXPECT_GE(appearances, 2) << "the hand shows once at the start and again after each pass";
     EXPECT_EQ(Flag(), 0);
+}
+
+// On the title screen the hand stays away, however long the title shows; it starts once the level is
+// played, whether by the Play button or by a level that starts playing at once (after Next or Retry).
+TEST_F(FirstLevelHintTest, TheHandWaitsForPlay) {
+    for (const bool playAtOnce : {false, true}) {
+        SCOPED_TRACE(playAtOnce ? "playing from the first frame" : "the title, then Play");
+        engine.GetSettings().DeleteAll();
+        if (playAtOnce) {
+            // The title passed earlier in the run: the level plays from its first frame.
+            engine.AddSystem(std::make_unique<PlaySession>()).TitlePassed = true;
+            StartLevel(1, false);
+            ASSERT_TRUE(Game().IsPlaying());
+        } else {
+            StartLevel(1, false);
+            for (int frame = 0; frame < 250; ++frame) {
+                engine.RunFrame();
+                ASSERT_FALSE(HandShown()) << "the hand shows on the title after " << frame << " frames";
+            }
+            Game().Play();
+        }
+        bool shown = false;
+        for (int frame = 0; frame < 150 && !shown; ++frame) {
+            engine.RunFrame();
+            shown = HandShown();
+        }
+        EXPECT_TRUE(shown);
+    }
 }
 
 /// The first drop ends the hint whichever way it goes: into the pipe or into the waiting row.

@@ -13,6 +13,7 @@
 #include "shell/CardEntrance.h"
 #include "shell/DataManager.h"
 #include "shell/PlaySession.h"
+#include "shell/SceneManagement.h"
 #include "shell/managers/GameManager.h"
 
 namespace jelly::test {
@@ -110,6 +111,50 @@ TEST_F(FeedbackTest, AWinPaysCoinsCountedIntoTheCounter) {
     game().Fail();
     EXPECT_EQ(settings().GetInt("coin", 0), 15);
     EXPECT_EQ(earned, 1);
+}
+
+// A level's coins are paid once for each value of the level counter: the counter moves on only at
+// Next, so a win, a reload without Next and a second win of the same level pay once (the card then
+// says "+0"), while a win after Next pays again. Each step is a win, a reload of the game scene with
+// the same counter, or Next.
+TEST_F(FeedbackTest, EachLevelCounterPaysItsCoinsOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> steps;
+        int coins;
+        std::string card;  // the reward text after the last win
+    };
+    const Case cases[] = {
+        {"one win", {"win"}, 10, "+10"},
+        {"won again after a reload", {"win", "reload", "win"}, 10, "+0"},
+        {"won three times without Next", {"win", "reload", "win", "reload", "win"}, 10, "+0"},
+        {"lost, then won after a retry", {"fail", "reload", "win"}, 10, "+10"},
+        {"the next level pays", {"win", "next", "win"}, 20, "+10"},
+        {"the next level after a reload", {"win", "reload", "win", "next", "win"}, 20, "+10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().DeleteAll();
+        StartGame();
+        Press("Play");
+        for (const std::string& step : c.steps) {
+            if (step == "win") {
+                game().Win();
+            } else if (step == "fail") {
+                game().Fail();
+            } else if (step == "reload") {
+                SceneManagement::Instance()->RestartScene();
+                Reload();
+                Press("Play");
+            } else {
+                Press("Next");
+                Reload();
+                Press("Play");
+            }
+        }
+        EXPECT_EQ(settings().GetInt("coin", 0), c.coins);
+        EXPECT_EQ(TextOf("RewardText"), c.card);
+    }
 }
 
 // A loss plays the lose sound and pays nothing; the buttons click.

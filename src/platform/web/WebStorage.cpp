@@ -40,13 +40,15 @@ void StartSync();
 
 }  // namespace platform
 
+/// The end of a write: 1 written, 0 refused or out of time (the page has said why), 2 not tried because
+/// another tab owns the game.
 extern "C" EMSCRIPTEN_KEEPALIVE void jelly_storage_synced(int ok) {
     using namespace platform;
     syncing = false;
     ++done;
-    if (!ok) {
-        ++failed;
-        Log::Warning("the browser did not keep the latest progress (IndexedDB refused the write)");
+    if (ok == 0) {
+        // The page has told the player; the log says it once.
+        if (failed++ == 0) Log::Warning("the browser did not keep the latest progress");
     }
     if (again) {
         again = false;
@@ -60,13 +62,8 @@ namespace {
 
 void StartSync() {
     syncing = true;
-    EM_ASM({
-        FS.syncfs(
-            false, function(error) {
-                if (error) console.warn('jelly: writing the stored progress to IndexedDB failed: ' + error);
-                Module['_jelly_storage_synced'](error ? 0 : 1);
-            });
-    });
+    // web/pre.js: under the storage lock, with a time limit, and only while this tab owns the game.
+    EM_ASM({ Module['jellyWriteStore'](function(ok) { Module['_jelly_storage_synced'](ok); }); });
 }
 
 }  // namespace

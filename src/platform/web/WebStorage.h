@@ -3,6 +3,8 @@
 /// IndexedDB file system, mounted and read in before the program starts (web/pre.js). Files written
 /// there live in memory until `Sync` writes them through to IndexedDB; the program asks for that at the
 /// end of every frame in which the stored settings or the journal changed, so a reload keeps every save.
+/// Each write is given a time to end (a full or stuck storage never holds the program up), and is left
+/// out once another tab has taken the game over (web/pre.js).
 
 #include <cstdint>
 #include <filesystem>

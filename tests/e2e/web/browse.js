@@ -7,6 +7,9 @@
 // Console lines are "TYPE: TEXT" (log, warning, error, ...); uncaught exceptions are "exception: TEXT" and
 // the browser's own problems with the page (a missing file) "browser-LEVEL: TEXT". Exit status: 0 when the
 // program stopped, 1 when it failed or did not stop in time (the screenshot is written either way).
+// The page's own words close the console: "page-message: TEXT" (what the loading box says, when it shows)
+// and "page-notice: TEXT" (the line at the top of the page, when one shows). With JELLY_BROWSE_OFFLINE=1
+// the load also waits (up to 30 s) until the page's service worker has kept its files for offline play.
 // With JELLY_CPU_PROFILE=FILE the browser's CPU profile of the load (DevTools' .cpuprofile, with the
 // WebAssembly functions' names when the page was linked with them) is written to FILE.
 'use strict';
@@ -87,6 +90,25 @@ async function main() {
     state = reply.result && reply.result.result ? reply.result.result.value : '';
     if (state === 'stopped' || state === 'failed') break;
   }
+  if (process.env.JELLY_BROWSE_OFFLINE) {
+    const until = Date.now() + 30000;
+    let ready = '';
+    while (Date.now() < until && ready !== 'ready') {
+      const reply = await send('Runtime.evaluate', { expression: 'document.body.dataset.offline || ""', returnByValue: true });
+      ready = reply.result && reply.result.result ? reply.result.result.value : '';
+      if (ready !== 'ready') await sleep(250);
+    }
+    lines.push(`page-offline: ${ready || 'not ready'}`);
+  }
+  const words = await send('Runtime.evaluate', {
+    expression: `(function () {
+      var box = document.getElementById('status'), notice = document.getElementById('notice');
+      return [box && !box.hidden ? document.getElementById('message').textContent : '',
+              notice && !notice.hidden ? document.getElementById('noticeText').textContent : ''];
+    })()`, returnByValue: true });
+  const [said, noticed] = words.result && words.result.result ? words.result.result.value || ['', ''] : ['', ''];
+  if (said) lines.push(`page-message: ${said.replace(/\n/g, ' ')}`);
+  if (noticed) lines.push(`page-notice: ${noticed}`);
   if (profileFile) {
     const stopped = await send('Profiler.stop');
     if (stopped.result) fs.writeFileSync(profileFile, JSON.stringify(stopped.result.profile));
