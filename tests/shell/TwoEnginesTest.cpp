@@ -77,7 +77,8 @@ protected:
     platform::ScopedLogCapture log;
 };
 
-// Both levels carry a tutorial manager of their own (the hint), so each engine has one.
+// Both levels carry a tutorial manager of their own (the first-time hint of a new kind of jelly, on from the
+// level's start), so each engine has one.
 TEST_F(TwoEnginesTest, EachEngineReachesItsOwnManagersScreenAndRoutines) {
     struct Shape {
         int level;
@@ -85,7 +86,7 @@ TEST_F(TwoEnginesTest, EachEngineReachesItsOwnManagersScreenAndRoutines) {
         int width, height;
         float tick;
     };
-    const Shape shapes[2] = {{1, 0.02, 720, 1280, 0.1f}, {6, 0.05, 1280, 720, 0.15f}};
+    const Shape shapes[2] = {{11, 0.02, 720, 1280, 0.1f}, {6, 0.05, 1280, 720, 0.15f}};
     std::unique_ptr<Game> games[2];
     for (int i = 0; i < 2; ++i) games[i] = std::make_unique<Game>(shapes[i].level, shapes[i].secondsPerFrame);
     for (int i = 0; i < 2; ++i) {
