@@ -246,8 +246,8 @@ Outcome PictureInputs::Run(std::string_view input) {
     if (sprite.width < 1 || sprite.height < 1 || sprite.width > platform::kSpriteMaxSide ||
         sprite.height > platform::kSpriteMaxSide ||
         int64_t(sprite.width) * sprite.height > platform::kSpriteMaxPixels) {
-        outcome.broken = "a sprite of " + std::to_string(sprite.width) + " x " + std::to_string(sprite.height) +
-                         " pixels was taken";
+        outcome.broken = "a sprite of " + std::to_string(sprite.width) + " x " +
+                         std::to_string(sprite.height) + " pixels was taken";
     } else if (sprite.rgba.size() != size_t(sprite.width) * size_t(sprite.height) * 4) {
         outcome.broken = "the sprite holds " + std::to_string(sprite.rgba.size()) + " bytes for " +
                          std::to_string(sprite.width) + " x " + std::to_string(sprite.height) + " pixels";
@@ -262,7 +262,8 @@ Outcome SoundInputs::Run(std::string_view input) {
     const fs::path file = folder_.Path() / (ogg ? "Sound.ogg" : "Sound.wav");
     WriteFile(file, input);
     Outcome outcome;
-    auto read = platform::AssetKind<platform::AudioClip>::Read(file, ogg ? "Sounds/Sound.ogg" : "Sounds/Sound.wav");
+    auto read =
+        platform::AssetKind<platform::AudioClip>::Read(file, ogg ? "Sounds/Sound.ogg" : "Sounds/Sound.wav");
     if (!read) {
         outcome.message = read.error();
         return outcome;
@@ -276,7 +277,8 @@ Outcome SoundInputs::Run(std::string_view input) {
 
 Outcome FontInputs::Run(std::string_view input) {
     Outcome outcome;
-    auto loaded = platform::Font::FromBytes(std::vector<unsigned char>(input.begin(), input.end()), "Fonts/Font.ttf");
+    auto loaded =
+        platform::Font::FromBytes(std::vector<unsigned char>(input.begin(), input.end()), "Fonts/Font.ttf");
     if (!loaded) {
         outcome.message = loaded.error();
         return outcome;

@@ -76,7 +76,8 @@ TEST(CrashCorpus, KnownHostileMediaAreRefused) {
         const char* file;
         const char* message;
     } cases[] = {
-        {"picture", "16-bit-16000-square-declared.png", "16000 x 16000 pixels is larger than a sprite may be"},
+        {"picture", "16-bit-16000-square-declared.png",
+         "16000 x 16000 pixels is larger than a sprite may be"},
         {"sound", "16-bit-at-1-hz.wav", "sample rate of 1 Hz"},
         {"font", "dejavu-cut-to-20000-bytes.ttf", "runs past the end of the file"},
     };

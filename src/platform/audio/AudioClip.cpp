@@ -39,7 +39,8 @@ Result<std::shared_ptr<AudioClip>> ReadOgg(const std::vector<uint8_t>& bytes,
     if (frames < 0 || decoded == nullptr)
         return Failure{display + ": not an OGG Vorbis file, or a broken one"};
     if (channels < 1 || rate < 1) return Failure{display + ": OGG Vorbis stream without a usable format"};
-    if (std::string why = UnplayableFormat(rate, channels); !why.empty()) return Failure{display + ": " + why};
+    if (std::string why = UnplayableFormat(rate, channels); !why.empty())
+        return Failure{display + ": " + why};
     auto clip = std::make_shared<AudioClip>();
     clip->path = file.string();
     clip->channels = channels;
@@ -52,7 +53,8 @@ Result<std::shared_ptr<AudioClip>> ReadOgg(const std::vector<uint8_t>& bytes,
 std::string UnplayableFormat(int rate, int channels) {
     if (rate < kSoundMinRate || rate > kSoundMaxRate) {
         return "its sample rate of " + std::to_string(rate) + " Hz is outside the " +
-               std::to_string(kSoundMinRate) + " to " + std::to_string(kSoundMaxRate) + " Hz a sound may have";
+               std::to_string(kSoundMinRate) + " to " + std::to_string(kSoundMaxRate) +
+               " Hz a sound may have";
     }
     if (channels < 1 || channels > kSoundMaxChannels) {
         return "its " + std::to_string(channels) + " channels are outside the 1 to " +

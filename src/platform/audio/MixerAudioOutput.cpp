@@ -120,7 +120,8 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const AudioClip& clip) {
     if (inputBytes > size_t(std::numeric_limits<int>::max()) / multiplier) {
         Log::Warning("cannot play " + clip.path + ": its " + std::to_string(inputBytes) +
                      " bytes of sound are more than the converter can take (at most " +
-                     std::to_string(size_t(std::numeric_limits<int>::max()) / multiplier) + " for this format)");
+                     std::to_string(size_t(std::numeric_limits<int>::max()) / multiplier) +
+                     " for this format)");
         return nullptr;
     }
     cvt.len = int(inputBytes);

@@ -73,7 +73,8 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
 /// the glyphs it maps to (composites through their parts). What fails is said in a sentence.
 class TrueTypeCheck {
 public:
-    TrueTypeCheck(const std::vector<unsigned char>& data, uint32_t fontStart) : data_(data), start_(fontStart) {}
+    TrueTypeCheck(const std::vector<unsigned char>& data, uint32_t fontStart)
+        : data_(data), start_(fontStart) {}
 
     /// Empty when the characters `first`..`first + count - 1` can be baked; else why not.
     std::string Run(int first, int count) {
@@ -149,7 +150,8 @@ private:
     bool Tables() {
         const Table file{0, data_.size(), true};
         uint32_t tables = 0;
-        if (!U16(file, uint64_t(start_) + 4, tables)) return Fail("it is too short for a font's table directory");
+        if (!U16(file, uint64_t(start_) + 4, tables))
+            return Fail("it is too short for a font's table directory");
         if (uint64_t(start_) + 12 + 16 * uint64_t(tables) > data_.size())
             return Fail("its table directory runs past the end of the file");
         for (uint32_t i = 0; i < tables; ++i) {
@@ -174,10 +176,9 @@ private:
                                           : nullptr;
             if (slot != nullptr && !slot->found) *slot = Table{at, length, true};
         }
-        const std::pair<const Table*, const char*> needed[] = {{&cmap_, "cmap"}, {&head_, "head"},
-                                                              {&hhea_, "hhea"}, {&hmtx_, "hmtx"},
-                                                              {&maxp_, "maxp"}, {&glyf_, "glyf"},
-                                                              {&loca_, "loca"}};
+        const std::pair<const Table*, const char*> needed[] = {
+            {&cmap_, "cmap"}, {&head_, "head"}, {&hhea_, "hhea"}, {&hmtx_, "hmtx"},
+            {&maxp_, "maxp"}, {&glyf_, "glyf"}, {&loca_, "loca"}};
         for (const auto& [table, name] : needed) {
             if (!table->found)
                 return Fail(std::string("it has no '") + name + "' table (only TrueType outlines are read)");
@@ -301,7 +302,8 @@ private:
                 return true;
             }
             if (!U16(cmap_,
-                     uint32_t(rangeOffset + (uint32_t(c) - start) * 2 + m + 14 + segments * 6u + 2 + 2u * item),
+                     uint32_t(rangeOffset + (uint32_t(c) - start) * 2 + m + 14 + segments * 6u + 2 +
+                              2u * item),
                      value)) {
                 return broken();
             }
@@ -333,9 +335,9 @@ private:
     }
 
     bool Metrics(int glyph) {
-        const uint64_t at = uint32_t(glyph) < longMetrics_
-                                ? hmtx_.at + 4 * uint64_t(glyph)
-                                : hmtx_.at + 4 * uint64_t(longMetrics_) + 2 * uint64_t(glyph - int(longMetrics_));
+        const uint64_t at = uint32_t(glyph) < longMetrics_ ? hmtx_.at + 4 * uint64_t(glyph)
+                                                           : hmtx_.at + 4 * uint64_t(longMetrics_) +
+                                                                 2 * uint64_t(glyph - int(longMetrics_));
         uint32_t value = 0;
         if (!U16(hmtx_, at, value) || !U16(hmtx_, hmtx_.at + 4 * uint64_t(longMetrics_ - 1), value))
             return Fail("its 'hmtx' table has no width for glyph " + std::to_string(glyph));
@@ -352,7 +354,8 @@ private:
         }
         if (depth > 8) return Fail("its composite glyphs are made of each other, or nest too deep");
         const std::string name = "its glyph " + std::to_string(glyph);
-        const uint64_t begin = glyf_.at + offsets_[size_t(glyph)], end = glyf_.at + offsets_[size_t(glyph) + 1];
+        const uint64_t begin = glyf_.at + offsets_[size_t(glyph)],
+                       end = glyf_.at + offsets_[size_t(glyph) + 1];
         if (begin == end) {
             checked_.emplace(glyph, extent);
             return true;
@@ -427,7 +430,8 @@ private:
                 if (!U16(bytes, at, flag) || !S16(bytes, at + 2, part)) return broken();
                 at += 4;
                 if (part < 0 || part >= numGlyphs_)
-                    return Fail(name + " is made of glyph " + std::to_string(part) + ", which it does not have");
+                    return Fail(name + " is made of glyph " + std::to_string(part) +
+                                ", which it does not have");
                 if ((flag & 2) == 0) return Fail(name + " places its parts by points, which is not read");
                 float m[6] = {1, 0, 0, 1, 0, 0};
                 int a = 0, b = 0;
@@ -478,7 +482,8 @@ private:
                 }
                 extent.vertices += inner.vertices;
                 if (extent.vertices > kMaxOutlinePoints)
-                    return Fail(name + " is made of more than " + std::to_string(kMaxOutlinePoints) + " points");
+                    return Fail(name + " is made of more than " + std::to_string(kMaxOutlinePoints) +
+                                " points");
                 more = (flag & 0x20) != 0;
             }
         }
@@ -512,7 +517,8 @@ Result<std::unique_ptr<Font>> Font::FromBytes(std::vector<unsigned char> data, c
                                               float bakeHeight) {
     if (data.empty()) return Failure{display + ": the font file is empty"};
     if (!(bakeHeight > 0 && bakeHeight <= kMaxBakeHeight))
-        return Failure{display + ": the bake height must be above 0 and at most " + std::to_string(kMaxBakeHeight)};
+        return Failure{display + ": the bake height must be above 0 and at most " +
+                       std::to_string(kMaxBakeHeight)};
     // The reader looks at the first 16 bytes for the kind of file before anything else.
     if (data.size() < 16) return Failure{display + ": not a TrueType font (too short)"};
 

@@ -35,8 +35,8 @@ public:
     /// checked against the file before the glyphs are read: a cut or damaged file is refused, saying why.
     static Result<std::unique_ptr<Font>> Load(const std::filesystem::path& file, float bakeHeight = 64);
     /// The same for the bytes of a font file; `display` names it in messages.
-    static Result<std::unique_ptr<Font>> FromBytes(std::vector<unsigned char> data, const std::string& display,
-                                                   float bakeHeight = 64);
+    static Result<std::unique_ptr<Font>> FromBytes(std::vector<unsigned char> data,
+                                                   const std::string& display, float bakeHeight = 64);
     /// The first of `files` that loads; each one refused before it gets a warning in the log, naming it
     /// and the font taken next. Fails, with every reason, when none loads.
     static Result<std::unique_ptr<Font>> LoadFirst(const std::vector<std::filesystem::path>& files);

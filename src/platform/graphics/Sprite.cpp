@@ -35,12 +35,14 @@ Result<std::shared_ptr<Sprite>> AssetKind<Sprite>::Read(const std::filesystem::p
         unsigned char header[24] = {};
         static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
         if (in.read(reinterpret_cast<char*>(header), sizeof header) &&
-            std::memcmp(header, kSignature, sizeof kSignature) == 0 && std::memcmp(header + 12, "IHDR", 4) == 0) {
+            std::memcmp(header, kSignature, sizeof kSignature) == 0 &&
+            std::memcmp(header + 12, "IHDR", 4) == 0) {
             const auto big = [&](int at) {
-                return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 |
-                       header[at + 3];
+                return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 |
+                       uint32_t(header[at + 2]) << 8 | header[at + 3];
             };
-            if (std::string why = OversizedPicture(big(16), big(20)); !why.empty()) return Failure{display + ": " + why};
+            if (std::string why = OversizedPicture(big(16), big(20)); !why.empty())
+                return Failure{display + ": " + why};
         }
     }
     int width = 0, height = 0, channels = 0;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/FieldCodec.h"
+#include "platform/core/Transform.h"
 #include "platform/graphics/TextLines.h"
 #include "platform/log/Log.h"
-#include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 
@@ -44,8 +44,8 @@ std::string_view WorldText::DrawnText() const {
     } else if (reportedLength_ != Text.size()) {
         reportedLength_ = Text.size();
         Log::Warning("WorldText.Text is " + std::to_string(Text.size()) + " bytes long; only its first " +
-                         std::to_string(drawn.size()) + " are drawn (at most " + std::to_string(kMaxDrawnTextBytes) +
-                         ")",
+                         std::to_string(drawn.size()) + " are drawn (at most " +
+                         std::to_string(kMaxDrawnTextBytes) + ")",
                      this);
     }
     return drawn;

@@ -45,8 +45,8 @@ std::string_view ScreenText::DrawnText() const {
     } else if (reportedLength_ != Text.size()) {
         reportedLength_ = Text.size();
         Log::Warning("ScreenText.Text is " + std::to_string(Text.size()) + " bytes long; only its first " +
-                         std::to_string(drawn.size()) + " are drawn (at most " + std::to_string(kMaxDrawnTextBytes) +
-                         ")",
+                         std::to_string(drawn.size()) + " are drawn (at most " +
+                         std::to_string(kMaxDrawnTextBytes) + ")",
                      this);
     }
     return drawn;

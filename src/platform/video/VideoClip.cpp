@@ -144,7 +144,8 @@ bool Probe(VideoClip& clip) {
 std::string OversizedPictures(int width, int height, const char* whose) {
     if (width <= kVideoMaxSide && height <= kVideoMaxSide) return {};
     return std::string(whose) + " pictures of " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels, larger than a clip may have (at most " + std::to_string(kVideoMaxSide) + " pixels a side)";
+           " pixels, larger than a clip may have (at most " + std::to_string(kVideoMaxSide) +
+           " pixels a side)";
 }
 
 std::shared_ptr<VideoClip> VideoClip::Open(const std::filesystem::path& file, std::string displayName) {

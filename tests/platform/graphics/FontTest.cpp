@@ -137,8 +137,8 @@ TEST(FontTest, DamagedFontsAreRefusedBeforeTheirGlyphsAreRead) {
         {"cut to a few bytes", [](auto& d) { d.resize(6); }, "too short"},
         {"glyph table offset past the end",
          [](auto& d) { Put32(d, Entry(d, "glyf") + 8, uint32_t(d.size() + 100)); }, "'glyf' runs past"},
-        {"character map longer than the file",
-         [](auto& d) { Put32(d, Entry(d, "cmap") + 12, 0x7fffffff); }, "'cmap' runs past"},
+        {"character map longer than the file", [](auto& d) { Put32(d, Entry(d, "cmap") + 12, 0x7fffffff); },
+         "'cmap' runs past"},
         {"glyph index table out of order",
          [](auto& d) {
              // Glyph 40's place after the end of the outlines.
@@ -151,8 +151,8 @@ TEST(FontTest, DamagedFontsAreRefusedBeforeTheirGlyphsAreRead) {
              }
          },
          "'loca' table puts glyph"},
-        {"more glyphs than the index table holds",
-         [](auto& d) { Put16(d, TableAt(d, "maxp") + 4, 0xffff); }, "'loca' table is shorter"},
+        {"more glyphs than the index table holds", [](auto& d) { Put16(d, TableAt(d, "maxp") + 4, 0xffff); },
+         "'loca' table is shorter"},
         {"no width metrics", [](auto& d) { Put16(d, TableAt(d, "hhea") + 34, 0); }, "'hmtx'"},
         {"a line without height",
          [](auto& d) {
@@ -177,7 +177,8 @@ TEST(FontTest, DamagedFontsAreRefusedBeforeTheirGlyphsAreRead) {
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         auto loaded = Font::Load(file);
         ASSERT_FALSE(loaded) << row.name;
-        EXPECT_NE(loaded.error().find(file.string()), std::string::npos) << row.name << ": " << loaded.error();
+        EXPECT_NE(loaded.error().find(file.string()), std::string::npos)
+            << row.name << ": " << loaded.error();
         EXPECT_NE(loaded.error().find(row.says), std::string::npos) << row.name << ": " << loaded.error();
     }
 }

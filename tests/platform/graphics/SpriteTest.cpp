@@ -48,7 +48,8 @@ std::vector<uint8_t> Png(uint32_t width, uint32_t height, int depth, const std::
     std::vector<uint8_t> raw;
     for (size_t at = 0; at < rows.size(); at += rowBytes) {
         raw.push_back(0);
-        raw.insert(raw.end(), rows.begin() + long(at), rows.begin() + long(std::min(at + rowBytes, rows.size())));
+        raw.insert(raw.end(), rows.begin() + long(at),
+                   rows.begin() + long(std::min(at + rowBytes, rows.size())));
     }
     // A zlib stream of stored blocks.
     std::vector<uint8_t> z = {0x78, 0x01};
@@ -73,7 +74,8 @@ class SpriteTest : public ::testing::Test {
 protected:
     std::filesystem::path Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
         const auto file = folder.Path() / name;
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
         return file;
     }
     testing_support::TempDirectory folder;
@@ -82,7 +84,8 @@ protected:
 TEST_F(SpriteTest, PicturesOfEitherDepthAreReadIntoFourBytesAPixel) {
     // Two pixels: at 16 bits each channel's high byte is what the sprite keeps.
     const std::vector<uint8_t> narrow = {10, 20, 30, 40, 250, 128, 0, 255};
-    const std::vector<uint8_t> wide = {10, 0x99, 20, 0x01, 30, 0xff, 40, 0x00, 250, 0x80, 128, 0x7f, 0, 0xff, 255, 0xff};
+    const std::vector<uint8_t> wide = {10,  0x99, 20,  0x01, 30, 0xff, 40,  0x00,
+                                       250, 0x80, 128, 0x7f, 0,  0xff, 255, 0xff};
     struct Row {
         const char* name;
         int depth;
@@ -99,7 +102,8 @@ TEST_F(SpriteTest, PicturesOfEitherDepthAreReadIntoFourBytesAPixel) {
 
 TEST_F(SpriteTest, APictureAtTheSideLimitLoads) {
     const std::vector<uint8_t> rows(size_t(kSpriteMaxSide) * 2 * 4, 7);
-    auto read = AssetKind<Sprite>::Read(Write("long.png", Png(uint32_t(kSpriteMaxSide), 2, 8, rows)), "long.png");
+    auto read =
+        AssetKind<Sprite>::Read(Write("long.png", Png(uint32_t(kSpriteMaxSide), 2, 8, rows)), "long.png");
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ((*read)->rgba.size(), rows.size());
 }
@@ -121,7 +125,8 @@ TEST_F(SpriteTest, PicturesLargerThanASpriteAreRefusedByTheSizeTheyDeclare) {
         {"Tall.png", 1, uint32_t(kSpriteMaxSide) + 1, 8, "1 x 8193 pixels"},
     };
     for (const Row& row : rows) {
-        const std::vector<uint8_t> someRows(std::min<size_t>(row.width, 4096) * 4 * size_t(row.depth / 8), 200);
+        const std::vector<uint8_t> someRows(std::min<size_t>(row.width, 4096) * 4 * size_t(row.depth / 8),
+                                            200);
         auto read = AssetKind<Sprite>::Read(Write(row.name, Png(row.width, row.height, row.depth, someRows)),
                                             std::string("Sprites/") + row.name);
         ASSERT_FALSE(read) << row.name;

@@ -262,7 +262,8 @@ TEST_F(UiDrawListTest, ATextTooLongToDrawIsDrawnCutWithOneWarning) {
         ASSERT_EQ(log.Count(LogLevel::Warning), row.warns ? 1u : 0u);
         if (row.warns) {
             EXPECT_EQ(log.Lines()[0].context, "Runaway");
-            EXPECT_TRUE(log.Contains("ScreenText.Text is " + std::to_string(row.text.size()) + " bytes long"));
+            EXPECT_TRUE(
+                log.Contains("ScreenText.Text is " + std::to_string(row.text.size()) + " bytes long"));
         }
     }
     // No character is drawn as a question mark: the cut falls between characters.

@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Video, BrokenClipTest, ::testing::ValuesIn(BrokenClips(
 
 /// Runs ffmpeg quietly; whether it worked.
 bool Ffmpeg(const std::string& arguments) {
-    return std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y " + arguments + " >/dev/null 2>&1").c_str()) ==
-           0;
+    return std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y " + arguments + " >/dev/null 2>&1")
+                           .c_str()) == 0;
 }
 
 /// Changes the two-byte picture width and height of a Matroska track header from `from` to `to`.
@@ -207,11 +207,13 @@ void PatchTrackSize(std::vector<char>& bytes, std::pair<int, int> from, std::pai
 // frames' stamps do not advance sensibly, are unplayable with one sentence; frames that are merely far
 // apart still play. The files are made here with ffmpeg.
 TEST(VideoClipLimits, OversizedPicturesAndRunawayStampsMakeAClipUnplayable) {
-    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "skipped: ffmpeg is not installed";
+    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "skipped: ffmpeg is not installed";
     ScratchFolder folder;
     const auto path = [&](const char* name) { return (folder.Path() / name).string(); };
     const auto vp8 = [&](const char* name, const char* size) {
-        return Ffmpeg(std::string("-f lavfi -i color=red:s=") + size + ":d=0.2:r=25 -c:v libvpx -b:v 50k " + path(name));
+        return Ffmpeg(std::string("-f lavfi -i color=red:s=") + size + ":d=0.2:r=25 -c:v libvpx -b:v 50k " +
+                      path(name));
     };
     const auto restamp = [&](const char* name, const char* stamps) {
         return Ffmpeg("-i " + DemoClip().string() + " -c copy -bsf:v setts=ts=" + stamps + " " + path(name));
@@ -250,7 +252,8 @@ TEST(VideoClipLimits, OversizedPicturesAndRunawayStampsMakeAClipUnplayable) {
          "its header gives pictures of 4112 x 16 pixels"},
         {"runaway.webm", [&] { return restamp("runaway.webm", "N*1000000000000000"); },
          "time stamps do not advance sensibly"},
-        {"minutes.webm", [&] { return restamp("minutes.webm", "N*120000"); }, "time stamps do not advance sensibly"},
+        {"minutes.webm", [&] { return restamp("minutes.webm", "N*120000"); },
+         "time stamps do not advance sensibly"},
         {"seconds.webm", [&] { return restamp("seconds.webm", "N*2000"); }, ""},
     };
     for (const Row& row : rows) {
