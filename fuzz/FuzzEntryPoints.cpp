@@ -258,12 +258,12 @@ Outcome PictureInputs::Run(std::string_view input) {
 SoundInputs::SoundInputs() : folder_("jelly-fuzz-sound") {}
 
 Outcome SoundInputs::Run(std::string_view input) {
-    const bool ogg = input.substr(0, 4) == "OggS";
-    const fs::path file = folder_.Path() / (ogg ? "Sound.ogg" : "Sound.wav");
+    // WAV only: the OGG Vorbis decoder is the system's stb_vorbis, which is not safe on hostile
+    // streams (docs/ARCHITECTURE.md, "Fuzzing").
+    const fs::path file = folder_.Path() / "Sound.wav";
     WriteFile(file, input);
     Outcome outcome;
-    auto read =
-        platform::AssetKind<platform::AudioClip>::Read(file, ogg ? "Sounds/Sound.ogg" : "Sounds/Sound.wav");
+    auto read = platform::AssetKind<platform::AudioClip>::Read(file, "Sounds/Sound.wav");
     if (!read) {
         outcome.message = read.error();
         return outcome;

@@ -86,8 +86,7 @@ private:
     ScratchFolder folder_;
 };
 
-/// Sounds: the input is a sound file, OGG Vorbis when it starts as one ("OggS") and WAV otherwise. A
-/// sound taken must have a rate and channels the mixer can convert.
+/// Sounds: the input is a WAV file. A sound taken must have a rate and channels the mixer can convert.
 class SoundInputs {
 public:
     SoundInputs();

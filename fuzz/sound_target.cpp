@@ -1,4 +1,4 @@
-// A sound file (WAV, or OGG Vorbis), read as the asset store reads one.
+// A WAV sound file, read as the asset store reads one.
 #include "FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
