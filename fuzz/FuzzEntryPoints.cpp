@@ -13,11 +13,14 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Scene.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/SceneWriter.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Sprite.h"
 #include "platform/json/JsonReader.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogSink.h"
@@ -283,6 +286,84 @@ Outcome JournalInputs::Run(std::string_view input) {
                           (*report.value)["event"] == "opened";
     if (!isReport) outcome.broken = "the journal's last line is not the new report: " + line.substr(0, 200);
     outcome.accepted = true;
+    return outcome;
+}
+
+PictureInputs::PictureInputs() : folder_("jelly-fuzz-picture") {}
+
+Outcome PictureInputs::Run(std::string_view input) {
+    const fs::path file = folder_.Path() / "Picture.png";
+    WriteFile(file, input);
+    Outcome outcome;
+    auto read = platform::AssetKind<platform::Sprite>::Read(file, "Sprites/Picture.png");
+    if (!read) {
+        outcome.message = read.error();
+        return outcome;
+    }
+    const platform::Sprite& sprite = **read;
+    outcome.accepted = true;
+    if (sprite.width < 1 || sprite.height < 1 || sprite.width > platform::kSpriteMaxSide ||
+        sprite.height > platform::kSpriteMaxSide ||
+        int64_t(sprite.width) * sprite.height > platform::kSpriteMaxPixels) {
+        outcome.broken = "a sprite of " + std::to_string(sprite.width) + " x " +
+                         std::to_string(sprite.height) + " pixels was taken";
+    } else if (sprite.rgba.size() != size_t(sprite.width) * size_t(sprite.height) * 4) {
+        outcome.broken = "the sprite holds " + std::to_string(sprite.rgba.size()) + " bytes for " +
+                         std::to_string(sprite.width) + " x " + std::to_string(sprite.height) + " pixels";
+    }
+    return outcome;
+}
+
+SoundInputs::SoundInputs() : folder_("jelly-fuzz-sound") {}
+
+Outcome SoundInputs::Run(std::string_view input) {
+    // WAV only: the OGG Vorbis decoder is the system's stb_vorbis, which is not safe on hostile
+    // streams (docs/ARCHITECTURE.md, "Fuzzing").
+    const fs::path file = folder_.Path() / "Sound.wav";
+    WriteFile(file, input);
+    Outcome outcome;
+    auto read = platform::AssetKind<platform::AudioClip>::Read(file, "Sounds/Sound.wav");
+    if (!read) {
+        outcome.message = read.error();
+        return outcome;
+    }
+    const platform::AudioClip& clip = **read;
+    outcome.accepted = true;
+    if (std::string why = platform::UnplayableFormat(clip.sampleRate, clip.channels); !why.empty())
+        outcome.broken = "a sound the mixer cannot convert was taken: " + why;
+    return outcome;
+}
+
+Outcome FontInputs::Run(std::string_view input) {
+    Outcome outcome;
+    auto loaded =
+        platform::Font::FromBytes(std::vector<unsigned char>(input.begin(), input.end()), "Fonts/Font.ttf");
+    if (!loaded) {
+        outcome.message = loaded.error();
+        return outcome;
+    }
+    const platform::Font& font = **loaded;
+    outcome.accepted = true;
+    if (font.AtlasPixels().size() != size_t(font.AtlasWidth()) * size_t(font.AtlasHeight())) {
+        outcome.broken = "the atlas does not hold its size";
+        return outcome;
+    }
+    // Every character it bakes, in UTF-8.
+    std::string every;
+    for (int c = 32; c < 256; ++c) {
+        if (c < 0x80) {
+            every += char(c);
+        } else {
+            every += char(0xC0 | (c >> 6));
+            every += char(0x80 | (c & 0x3F));
+        }
+    }
+    for (const platform::Font::Glyph& glyph : font.Layout(every, 40)) {
+        if (!(glyph.uvMin.x >= 0 && glyph.uvMax.x <= 1 && glyph.uvMin.y >= 0 && glyph.uvMax.y <= 1)) {
+            outcome.broken = "a glyph lies outside the atlas";
+            break;
+        }
+    }
     return outcome;
 }
 

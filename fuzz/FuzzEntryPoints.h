@@ -84,6 +84,34 @@ void RemoveScratchFoldersOfEndedProcesses();
 /// destroys its workspace (a fuzz target's lives for the whole run).
 void RemoveOwnScratchFolders();
 
+/// Pictures: the input is a sprite's PNG file. A picture taken must hold four bytes for each of its pixels
+/// and keep to the sprite's size limits.
+class PictureInputs {
+public:
+    PictureInputs();
+    Outcome Run(std::string_view input);
+
+private:
+    ScratchFolder folder_;
+};
+
+/// Sounds: the input is a WAV file. A sound taken must have a rate and channels the mixer can convert.
+class SoundInputs {
+public:
+    SoundInputs();
+    Outcome Run(std::string_view input);
+
+private:
+    ScratchFolder folder_;
+};
+
+/// Fonts: the input is a TrueType file, baked as the interface's font is. A font taken must lay out every
+/// character it bakes inside its atlas.
+class FontInputs {
+public:
+    Outcome Run(std::string_view input);
+};
+
 /// The inputs of `input` split at zero bytes, as SceneInputs writes them (at most 1 + kMaxTemplateFiles).
 std::vector<std::string_view> SplitAtZeroBytes(std::string_view input, size_t maxParts);
 

@@ -77,7 +77,7 @@ std::string Summary(const jelly::AutoPlayer& player, int64_t frames, bool quitRe
 
 /// Lets the automatic player play from the boot scene (or `scene`) until it has played `levels` levels,
 /// lost one, or got stuck. Returns the exit status: 0 all won or cut short before an outcome, 1 one
-/// lost, 3 stuck.
+/// lost or a scene could not start, 3 stuck.
 int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, bool careless,
                 std::optional<int64_t> frameLimit, const std::string& prefix, bool summary) {
     auto& player = platform::InputOf(engine).SetSource(std::make_unique<jelly::AutoPlayer>(
@@ -100,6 +100,13 @@ int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, 
         }
         engine.RunFrame();
         ++frames;
+        // A scene that cannot start (a broken asset of its) ends the run now: the player would only
+        // wait in the scene before it until it counted as stuck.
+        if (!engine.GetRefusedScene().empty()) {
+            std::cout << prefix << "the scene " << engine.GetRefusedScene()
+                      << " cannot start (its error is above); the run ends" << std::endl;
+            return 1;
+        }
     }
     const auto& outcomes = player.GetOutcomes();
     if (summary) std::cout << prefix << Summary(player, frames, engine.IsQuitRequested()) << std::endl;

@@ -60,6 +60,42 @@ TEST(CrashCorpus, JournalsTakeANewReportOnALineOfItsOwn) {
     ReplayEvery("journal", inputs);
 }
 
+TEST(CrashCorpus, PicturesSoundsAndFontsAreTakenOrRefusedCleanly) {
+    PictureInputs pictures;
+    ReplayEvery("picture", pictures);
+    SoundInputs sounds;
+    ReplayEvery("sound", sounds);
+    FontInputs fonts;
+    ReplayEvery("font", fonts);
+}
+
+// The hostile media files are refused with a message saying what is wrong, before they are decoded.
+TEST(CrashCorpus, KnownHostileMediaAreRefused) {
+    const struct {
+        const char* target;
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"picture", "16-bit-16000-square-declared.png",
+         "16000 x 16000 pixels is larger than a sprite may be"},
+        {"sound", "16-bit-at-1-hz.wav", "sample rate of 1 Hz"},
+        {"font", "dejavu-cut-to-20000-bytes.ttf", "runs past the end of the file"},
+    };
+    PictureInputs pictures;
+    SoundInputs sounds;
+    FontInputs fonts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = Bytes(fs::path(JELLY_CRASHES_DIR) / c.target / c.file);
+        const std::string target = c.target;
+        Outcome outcome = target == "picture" ? pictures.Run(bytes)
+                          : target == "sound" ? sounds.Run(bytes)
+                                              : fonts.Run(bytes);
+        EXPECT_FALSE(outcome.accepted);
+        EXPECT_NE(outcome.message.find(c.message), std::string::npos) << outcome.message;
+    }
+}
+
 // The hostile scenes known from the loader's hardening are refused, not merely survived.
 TEST(CrashCorpus, KnownHostileScenesAreRefused) {
     SceneInputs inputs(JELLY_ASSETS_DIR);

@@ -39,6 +39,8 @@ Result<std::shared_ptr<AudioClip>> ReadOgg(const std::vector<uint8_t>& bytes,
     if (frames < 0 || decoded == nullptr)
         return Failure{display + ": not an OGG Vorbis file, or a broken one"};
     if (channels < 1 || rate < 1) return Failure{display + ": OGG Vorbis stream without a usable format"};
+    if (std::string why = UnplayableFormat(rate, channels); !why.empty())
+        return Failure{display + ": " + why};
     auto clip = std::make_shared<AudioClip>();
     clip->path = file.string();
     clip->channels = channels;
@@ -47,6 +49,19 @@ Result<std::shared_ptr<AudioClip>> ReadOgg(const std::vector<uint8_t>& bytes,
     return clip;
 }
 }  // namespace
+
+std::string UnplayableFormat(int rate, int channels) {
+    if (rate < kSoundMinRate || rate > kSoundMaxRate) {
+        return "its sample rate of " + std::to_string(rate) + " Hz is outside the " +
+               std::to_string(kSoundMinRate) + " to " + std::to_string(kSoundMaxRate) +
+               " Hz a sound may have";
+    }
+    if (channels < 1 || channels > kSoundMaxChannels) {
+        return "its " + std::to_string(channels) + " channels are outside the 1 to " +
+               std::to_string(kSoundMaxChannels) + " a sound may have";
+    }
+    return {};
+}
 
 Result<std::shared_ptr<AudioClip>> AssetKind<AudioClip>::Read(const std::filesystem::path& file,
                                                               const std::string& display) {
@@ -76,6 +91,8 @@ Result<std::shared_ptr<AudioClip>> AssetKind<AudioClip>::Read(const std::filesys
             if (format != 1 || bits != 16 || clip->channels < 1 || clip->sampleRate < 1) {
                 return Failure{display + ": expected 16-bit PCM sound"};
             }
+            if (std::string why = UnplayableFormat(clip->sampleRate, clip->channels); !why.empty())
+                return Failure{display + ": " + why};
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) return Failure{display + ": WAV data before its format"};

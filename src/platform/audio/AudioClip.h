@@ -13,6 +13,15 @@
 
 namespace platform {
 
+/// The sample rates and channel counts a sound may have: what the mixer's converter takes. A file that
+/// declares others is refused when it is read.
+inline constexpr int kSoundMinRate = 4000;
+inline constexpr int kSoundMaxRate = 192000;
+inline constexpr int kSoundMaxChannels = 8;
+
+/// Why a sound of `rate` and `channels` cannot be played, or empty when it can.
+std::string UnplayableFormat(int rate, int channels);
+
 struct AudioClip {
     /// The file it was read from.
     std::string path;

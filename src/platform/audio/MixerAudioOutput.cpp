@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/log/Log.h"
@@ -99,6 +100,11 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const AudioClip& clip) {
     // A clip that cannot be converted is remembered too, so that it is reported once.
     Converted& converted = *chunks_.emplace(std::move(key), std::make_unique<Converted>()).first->second;
     const size_t frames = clip.channels > 0 ? clip.samples.size() / size_t(clip.channels) : 0;
+    // A clip made in code has not been through the file reader's check of its format.
+    if (std::string why = UnplayableFormat(clip.sampleRate, clip.channels); !why.empty()) {
+        Log::Warning("cannot play " + clip.path + ": " + why);
+        return nullptr;
+    }
     SDL_AudioCVT cvt;
     const int built = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(std::clamp(clip.channels, 0, 255)),
                                         clip.sampleRate, format_, Uint8(channels_), rate_);
@@ -109,6 +115,15 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const AudioClip& clip) {
         return nullptr;
     }
     const size_t inputBytes = frames * size_t(clip.channels) * sizeof(int16_t);
+    // The converter counts in int, and works in a buffer `len_mult` times the input's size.
+    const size_t multiplier = size_t(std::max(cvt.len_mult, 1));
+    if (inputBytes > size_t(std::numeric_limits<int>::max()) / multiplier) {
+        Log::Warning("cannot play " + clip.path + ": its " + std::to_string(inputBytes) +
+                     " bytes of sound are more than the converter can take (at most " +
+                     std::to_string(size_t(std::numeric_limits<int>::max()) / multiplier) +
+                     " for this format)");
+        return nullptr;
+    }
     cvt.len = int(inputBytes);
     converted.bytes.resize(inputBytes * size_t(std::max(cvt.len_mult, 1)));
     std::memcpy(converted.bytes.data(), clip.samples.data(), inputBytes);

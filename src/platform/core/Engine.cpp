@@ -114,8 +114,10 @@ bool Engine::OpenScene(std::string_view name) {
             return false;
         }
         Log::Error(staging.error());
+        refusedScene_ = std::string(name);
         return false;
     }
+    refusedScene_.clear();
     ReplaceScene(std::move(*staging), std::string(name));
     return true;
 }

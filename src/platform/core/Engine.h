@@ -95,6 +95,8 @@ public:
     void LoadScene(std::string name);
     /// The scene asked for with `LoadScene`, if any.
     const std::optional<std::string>& GetPendingScene() const { return pendingScene_; }
+    /// The scene the last open refused (it could not be read), or empty when the last open worked.
+    const std::string& GetRefusedScene() const { return refusedScene_; }
 
     // --- Objects
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr) {
@@ -175,6 +177,7 @@ private:
     std::vector<Registration> registrations_;
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pendingScene_;
+    std::string refusedScene_;
     int64_t physicsDebtMicros_ = 0;
     bool quitRequested_ = false;
     bool inFrame_ = false;

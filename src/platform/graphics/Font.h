@@ -26,10 +26,22 @@ public:
         Vec2 uvMin, uvMax;
     };
 
-    /// Bakes the printable Latin-1 characters of the TrueType file at `file`.
+    /// The largest bake height, and the largest a glyph may be at it (wider or taller, the font is taken
+    /// for damaged).
+    static constexpr float kMaxBakeHeight = 256;
+    static constexpr int kMaxGlyphPixels = 2048;
+
+    /// Bakes the printable Latin-1 characters of the TrueType file at `file`. The font's tables are
+    /// checked against the file before the glyphs are read: a cut or damaged file is refused, saying why.
     static Result<std::unique_ptr<Font>> Load(const std::filesystem::path& file, float bakeHeight = 64);
-    /// The interface's font, loaded on first use from the system's DejaVu Sans; null (with one logged
-    /// error) when the font cannot be found.
+    /// The same for the bytes of a font file; `display` names it in messages.
+    static Result<std::unique_ptr<Font>> FromBytes(std::vector<unsigned char> data,
+                                                   const std::string& display, float bakeHeight = 64);
+    /// The first of `files` that loads; each one refused before it gets a warning in the log, naming it
+    /// and the font taken next. Fails, with every reason, when none loads.
+    static Result<std::unique_ptr<Font>> LoadFirst(const std::vector<std::filesystem::path>& files);
+    /// The interface's font, loaded on first use from the system's DejaVu Sans (or, when that file is
+    /// damaged, the next DejaVu face installed); null (with one logged error) when none can be loaded.
     static const Font* Default();
 
     /// The glyphs of `text` (UTF-8; characters outside the atlas drawn as '?') at line height `size`,

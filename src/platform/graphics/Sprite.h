@@ -13,6 +13,11 @@
 
 namespace platform {
 
+/// The largest picture a sprite may be read from: its sides, and its pixels in all (64 MB as a sprite).
+/// A file that declares more is refused before it is decoded, whatever its depth.
+inline constexpr int kSpriteMaxSide = 8192;
+inline constexpr int64_t kSpriteMaxPixels = int64_t(4096) * 4096;
+
 struct Sprite {
     /// The asset path it was read from.
     std::string path;

@@ -84,4 +84,12 @@ std::vector<std::string_view> BreakLines(std::string_view text, float maxWidth, 
     return lines;
 }
 
+std::string_view DrawnPart(std::string_view text) {
+    if (text.size() <= kMaxDrawnTextBytes) return text;
+    size_t end = kMaxDrawnTextBytes;
+    // Back to the start of the character the limit falls in.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 }  // namespace platform

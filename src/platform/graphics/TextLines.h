@@ -4,11 +4,20 @@
 ///
 ///     BreakLines("Drag the jelly\ninto its pipe", 200, measure)   // "Drag the jelly", "into its pipe"
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+/// The most of a screen or world text that is drawn, in bytes: a longer text is drawn cut at the last
+/// whole character before it (its owner says so once), so that a runaway text costs a bounded time and
+/// memory a frame.
+inline constexpr size_t kMaxDrawnTextBytes = 10000;
+
+/// `text` cut to at most `kMaxDrawnTextBytes`, at a character's start (UTF-8).
+std::string_view DrawnPart(std::string_view text);
 
 /// The width of a piece of text, in the units the lines are broken in.
 using MeasureText = std::function<float(std::string_view)>;

@@ -21,6 +21,11 @@ Result<std::unique_ptr<RenderTarget>> RenderTarget::Create(int width, int height
         return Failure{"a render target of " + std::to_string(width) + " x " + std::to_string(height) +
                        " pixels cannot be made"};
     }
+    if (width > kMaxSide || height > kMaxSide) {
+        return Failure{"a render target of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels is larger than a render target may be (at most " + std::to_string(kMaxSide) +
+                       " pixels a side)"};
+    }
     if (depthBits < 0 || depthBits > 32) {
         return Failure{"a render target cannot have a depth buffer of " + std::to_string(depthBits) +
                        " bits"};

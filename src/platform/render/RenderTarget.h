@@ -15,9 +15,13 @@ namespace platform {
 
 class RenderTarget {
 public:
+    /// The largest side a target may have, whatever the driver allows: 64 MB of colour at most.
+    static constexpr int kMaxSide = 4096;
+
     /// Whether targets can be made now: a renderer's OpenGL context is current (a headless run has none).
     static bool IsAvailable();
-    /// A target of `width` x `height` pixels whose depth buffer has at least `depthBits` bits (0: none).
+    /// A target of `width` x `height` pixels (1 to `kMaxSide` each) whose depth buffer has at least
+    /// `depthBits` bits (0 to 32; 0: none).
     /// It always has a stencil buffer, so outlines draw into it as on the screen.
     static Result<std::unique_ptr<RenderTarget>> Create(int width, int height, int depthBits = 24);
     ~RenderTarget();

@@ -4,6 +4,8 @@
 
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Transform.h"
+#include "platform/graphics/TextLines.h"
+#include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/WorldDrawList.h"
@@ -34,6 +36,20 @@ float WorldText::DrawnSize(const Camera& camera) const {
     const float pixels = glm::length(Vec2(high) - Vec2(low));
     if (!(pixels > 0) || pixels >= least) return Size;
     return Size * least / pixels;
+}
+
+std::string_view WorldText::DrawnText() const {
+    const std::string_view drawn = DrawnPart(Text);
+    if (drawn.size() == Text.size()) {
+        reportedLength_ = 0;
+    } else if (reportedLength_ != Text.size()) {
+        reportedLength_ = Text.size();
+        Log::Warning("WorldText.Text is " + std::to_string(Text.size()) + " bytes long; only its first " +
+                         std::to_string(drawn.size()) + " are drawn (at most " +
+                         std::to_string(kMaxDrawnTextBytes) + ")",
+                     this);
+    }
+    return drawn;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 /// about its middle, wherever it would show smaller. Both are off (0) unless set.
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
@@ -32,11 +33,18 @@ public:
     static void Describe(ClassBuilder<WorldText>& c);
 
     const std::string& GetText() const { return Text; }
+    /// What is drawn of the text: all of it up to `kMaxDrawnTextBytes` (platform/graphics/TextLines.h),
+    /// else its start, with one warning naming the object for each such text.
+    std::string_view DrawnText() const;
     void SetText(std::string text) { Text = std::move(text); }
 
     /// The height of a line in world units as `camera` draws the text on the screen (`Screen`): `Size`,
     /// or more where that would show below the least height on the screen.
     float DrawnSize(const Camera& camera) const;
+
+private:
+    /// The length of the last text found too long to draw whole, and said so; 0 when it fitted.
+    mutable size_t reportedLength_ = 0;
 };
 
 }  // namespace platform

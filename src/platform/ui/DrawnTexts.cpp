@@ -22,13 +22,14 @@ void WorldTexts(const Transform& at, const Camera& camera, const Font& font, std
         if (text == nullptr || !text->IsLive() || text->Text.empty() || !(text->Size > 0)) continue;
         // As the renderer lays it out: centred on its object, facing the camera.
         const float size = text->DrawnSize(camera);
-        const float width = font.Measure(text->Text, size);
+        const std::string_view shown = text->DrawnText();
+        const float width = font.Measure(shown, size);
         const float middle = 0.5f * (font.Ascent(size) + font.Descent(size));
         const Vec3 origin = at.GetPosition();
         const Vec3 right = camera.GetTransform().Right();
         const Vec3 up = camera.GetTransform().Up();
         DrawnText drawn{object.GetName(), text->Text, true, text->TextColor, {}};
-        for (const Font::Glyph& g : font.Layout(text->Text, size)) {
+        for (const Font::Glyph& g : font.Layout(shown, size)) {
             Vec2 low(1e30f), high(-1e30f);
             for (const Vec2 corner : {g.min, g.max, Vec2(g.min.x, g.max.y), Vec2(g.max.x, g.min.y)}) {
                 const Vec3 world = origin + right * (corner.x - 0.5f * width) + up * (corner.y - middle);

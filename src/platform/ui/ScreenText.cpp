@@ -1,6 +1,8 @@
 #include "platform/ui/ScreenText.h"
 
 #include "platform/core/FieldCodec.h"
+#include "platform/graphics/TextLines.h"
+#include "platform/log/Log.h"
 
 namespace platform {
 
@@ -34,6 +36,20 @@ void ScreenText::Describe(ClassBuilder<ScreenText>& c) {
         .Field("MinFontSize", &ScreenText::MinFontSize)
         .AtLeast(0);
     c.Operation("SetText", &ScreenText::SetText);
+}
+
+std::string_view ScreenText::DrawnText() const {
+    const std::string_view drawn = DrawnPart(Text);
+    if (drawn.size() == Text.size()) {
+        reportedLength_ = 0;
+    } else if (reportedLength_ != Text.size()) {
+        reportedLength_ = Text.size();
+        Log::Warning("ScreenText.Text is " + std::to_string(Text.size()) + " bytes long; only its first " +
+                         std::to_string(drawn.size()) + " are drawn (at most " +
+                         std::to_string(kMaxDrawnTextBytes) + ")",
+                     this);
+    }
+    return drawn;
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/ClassRegistry.h"
@@ -46,11 +47,18 @@ public:
     static void Describe(ClassBuilder<ScreenText>& c);
 
     const std::string& GetText() const { return Text; }
+    /// What is drawn of the text: all of it up to `kMaxDrawnTextBytes` (platform/graphics/TextLines.h),
+    /// else its start, with one warning naming the object for each such text.
+    std::string_view DrawnText() const;
     /// Changes the text; the program's text watcher, if any, hears of every write.
     void SetText(std::string text);
 
     /// Called after every `SetText` on any screen text (headless runs print the texts with it).
     static void SetWatcher(std::function<void(const ScreenText&)> watcher);
+
+private:
+    /// The length of the last text found too long to draw whole, and said so; 0 when it fitted.
+    mutable size_t reportedLength_ = 0;
 };
 
 }  // namespace platform

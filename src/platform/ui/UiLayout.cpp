@@ -368,7 +368,7 @@ void MovePivotTo(RectTransform& rect, Vec2 point, Vec2 screenSize) {
 ScreenTextLines LayOutScreenText(const ScreenText& text, const Font& font, Vec2 box) {
     const float width = text.Wrap ? box.x : 0;
     const auto linesAt = [&](float size) {
-        return BreakLines(text.Text, width,
+        return BreakLines(text.DrawnText(), width,
                           [&](std::string_view piece) { return font.Measure(piece, size); });
     };
     ScreenTextLines set{text.FontSize, linesAt(text.FontSize)};

@@ -1,11 +1,16 @@
 #include "platform/video/FfmpegStream.h"
 
+#include "platform/video/VideoClip.h"
+
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 }
 
 #include <mutex>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace platform::video {
 
@@ -50,7 +55,20 @@ Result<std::unique_ptr<FfmpegStream>> FfmpegStream::Open(const std::filesystem::
     int status = avformat_open_input(&stream->format_, file.c_str(), nullptr, nullptr);
     if (status < 0)
         return Failure{display + ": not a video file, or a damaged one (" + ErrorText(status) + ")"};
-    status = avformat_find_stream_info(stream->format_, nullptr);
+    // Finding the stream's details decodes frames: a header that claims huge pictures is refused first.
+    for (unsigned i = 0; i < stream->format_->nb_streams; ++i) {
+        const AVCodecParameters* claimed = stream->format_->streams[i]->codecpar;
+        if (claimed->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+        if (std::string why = OversizedPictures(claimed->width, claimed->height, "its header gives");
+            !why.empty())
+            return Failure{display + ": " + why};
+    }
+    // The decoders it opens for that keep to the size as well.
+    std::vector<AVDictionary*> limits(stream->format_->nb_streams, nullptr);
+    for (AVDictionary*& limit : limits)
+        av_dict_set_int(&limit, "max_pixels", int64_t(kVideoMaxSide) * kVideoMaxSide, 0);
+    status = avformat_find_stream_info(stream->format_, limits.empty() ? nullptr : limits.data());
+    for (AVDictionary*& limit : limits) av_dict_free(&limit);
     if (status < 0)
         return Failure{display + ": not a video file, or a damaged one (" + ErrorText(status) + ")"};
 
@@ -82,6 +100,8 @@ Result<std::unique_ptr<FfmpegStream>> FfmpegStream::Open(const std::filesystem::
     if (status >= 0) {
         // One thread: the player's own decoding thread does the work.
         stream->decoder_->thread_count = 1;
+        // Nor does the decoder make a picture larger than a clip may have, whatever its frames say.
+        stream->decoder_->max_pixels = int64_t(kVideoMaxSide) * kVideoMaxSide;
         stream->decoder_->pkt_timebase = video->time_base;
         status = avcodec_open2(stream->decoder_, codec, nullptr);
     }

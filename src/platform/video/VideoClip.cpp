@@ -41,6 +41,15 @@ bool OggEndsProperly(const std::filesystem::path& file) {
     return false;
 }
 
+/// The span from `first` to `last` (stamps in `base`) in microseconds, or -1 when it does not fit.
+int64_t SpanMicros(int64_t first, int64_t last, AVRational base) {
+    if (base.num <= 0 || base.den <= 0 || last < first) return -1;
+    const long double span =
+        (static_cast<long double>(last) - static_cast<long double>(first)) * base.num / base.den * 1e6L;
+    if (!(span < static_cast<long double>(kVideoMaxLengthMicros) * 2)) return -1;
+    return static_cast<int64_t>(span);
+}
+
 /// Looks the clip over; false, with `clip.problem` set, when it cannot be played.
 bool Probe(VideoClip& clip) {
     auto opened = video::FfmpegStream::Open(clip.file, clip.displayName);
@@ -52,6 +61,10 @@ bool Probe(VideoClip& clip) {
     const AVStream& video = stream.Stream();
     clip.width = video.codecpar->width;
     clip.height = video.codecpar->height;
+    if (std::string why = OversizedPictures(clip.width, clip.height, "its header gives"); !why.empty()) {
+        clip.problem = clip.displayName + ": " + why;
+        return false;
+    }
     clip.codec = stream.Decoder().codec != nullptr ? stream.Decoder().codec->name : "";
     AVRational rate = video.avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0) rate = video.r_frame_rate;
@@ -79,6 +92,13 @@ bool Probe(VideoClip& clip) {
         clip.problem = clip.displayName + ": holds no frames";
         return false;
     }
+    // The header's size is not the frames' own: each is scaled to the header's, and none may be larger.
+    if (std::string why = OversizedPictures(frame->width, frame->height, "its frames decode to");
+        !why.empty()) {
+        clip.problem = clip.displayName + ": " + why;
+        return false;
+    }
+    av_frame_unref(frame.get());
     if (!stream.ReadToEnd(problem)) {
         clip.problem = problem;
         return false;
@@ -86,9 +106,21 @@ bool Probe(VideoClip& clip) {
     clip.frameCount = stream.PacketsRead();
     const int64_t frameMicros = av_rescale_q(1, av_inv_q(rate), video::kMicros);
     if (stream.FirstStamp() != AV_NOPTS_VALUE) {
-        clip.lengthMicros =
-            av_rescale_q(stream.LastStamp() - stream.FirstStamp(), video.time_base, video::kMicros) +
-            frameMicros;
+        const int64_t span = SpanMicros(stream.FirstStamp(), stream.LastStamp(), video.time_base);
+        // A player waits for each frame due; frames stamped days apart, or beyond what a time holds,
+        // would keep it waiting for ever.
+        if (span < 0 || span > kVideoMaxLengthMicros ||
+            span / std::max<int64_t>(clip.frameCount - 1, 1) > kVideoMaxFrameMicros) {
+            clip.problem = clip.displayName + ": its frames' time stamps do not advance sensibly (" +
+                           std::to_string(clip.frameCount) + " frames stamped over " +
+                           (span < 0 ? std::string("more than a time can hold")
+                                     : std::to_string(span / 1000000) + " s") +
+                           "; a clip may last at most " + std::to_string(kVideoMaxLengthMicros / 3600000000) +
+                           " h, with at most " + std::to_string(kVideoMaxFrameMicros / 1000000) +
+                           " s between frames)";
+            return false;
+        }
+        clip.lengthMicros = span + frameMicros;
     } else {
         clip.lengthMicros = av_rescale_q(clip.frameCount, av_inv_q(rate), video::kMicros);
     }
@@ -108,6 +140,13 @@ bool Probe(VideoClip& clip) {
 }
 
 }  // namespace
+
+std::string OversizedPictures(int width, int height, const char* whose) {
+    if (width <= kVideoMaxSide && height <= kVideoMaxSide) return {};
+    return std::string(whose) + " pictures of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, larger than a clip may have (at most " + std::to_string(kVideoMaxSide) +
+           " pixels a side)";
+}
 
 std::shared_ptr<VideoClip> VideoClip::Open(const std::filesystem::path& file, std::string displayName) {
     auto clip = std::make_shared<VideoClip>();

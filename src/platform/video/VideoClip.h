@@ -19,6 +19,17 @@
 
 namespace platform {
 
+/// The largest pictures a clip may have, by what its header says and by what its frames decode to; a
+/// clip beyond them is unplayable.
+inline constexpr int kVideoMaxSide = 4096;
+/// The longest a clip may last by its frames' time stamps, and the longest it may go between two
+/// frames on average: stamps beyond them do not advance sensibly, and the clip is unplayable.
+inline constexpr int64_t kVideoMaxLengthMicros = int64_t(24) * 3600 * 1000000;
+inline constexpr int64_t kVideoMaxFrameMicros = int64_t(60) * 1000000;
+
+/// Why pictures of `width` x `height` cannot be played ("its header says ..."), or empty when they can.
+std::string OversizedPictures(int width, int height, const char* whose);
+
 struct VideoClip {
     /// The file it was read from, and how messages name it.
     std::filesystem::path file;

@@ -16,6 +16,7 @@ VideoDecoder::VideoDecoder(const VideoClip& clip, bool loop)
     : clip_(clip),
       loop_(loop),
       frameBytes_(size_t(std::max(clip_.width, 0)) * size_t(std::max(clip_.height, 0)) * 4),
+      queueLength_(std::clamp<size_t>(kQueueBytes / (frameBytes_ + kSlack), 2, kQueueLength)),
       thread_([this] { Run(); }) {}
 
 VideoDecoder::~VideoDecoder() {
@@ -74,7 +75,7 @@ const VideoDecoder::Frame* VideoDecoder::FrameFor(int64_t position, std::chrono:
 
 std::unique_ptr<VideoDecoder::Frame> VideoDecoder::TakeBuffer() {
     std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return stop_ || queue_.size() < kQueueLength; });
+    room_.wait(lock, [&] { return stop_ || queue_.size() < queueLength_; });
     if (stop_) return nullptr;
     if (!free_.empty()) {
         std::unique_ptr<Frame> frame = std::move(free_.back());
@@ -140,6 +141,10 @@ void VideoDecoder::Run() {
         const int64_t time = std::clamp<int64_t>(
             av_rescale_q(stamp - startStamp, video.time_base, video::kMicros), 0, length - 1);
 
+        if (std::string why = OversizedPictures(picture->width, picture->height, "its frames decode to");
+            !why.empty()) {
+            return Finish(clip_.displayName + ": " + why);
+        }
         std::unique_ptr<Frame> frame = TakeBuffer();
         if (frame == nullptr) break;
         scaler = sws_getCachedContext(scaler, picture->width, picture->height, AVPixelFormat(picture->format),

@@ -30,8 +30,10 @@ namespace platform {
 
 class VideoDecoder {
 public:
-    /// Pictures decoded ahead, counting the one on show.
+    /// Pictures decoded ahead, counting the one on show: at most this many, and no more than fit in
+    /// `kQueueBytes`, but always two (the one on show and the next).
     static constexpr size_t kQueueLength = 4;
+    static constexpr size_t kQueueBytes = size_t(96) << 20;
     /// Bytes after each picture: FFmpeg's converter writes up to a vector register past the last row
     /// of a picture whose width is not a multiple of its register's pixels.
     static constexpr size_t kSlack = 64;
@@ -68,6 +70,8 @@ public:
     int64_t Waits() const;
     /// Bytes of the pictures the decoder holds (queued, on show, being made, free for reuse).
     size_t HeldBytes() const;
+    /// Pictures the queue holds at most, for this clip's size.
+    size_t QueueLength() const { return queueLength_; }
 
 private:
     void Run();
@@ -78,6 +82,8 @@ private:
     const VideoClip clip_;
     const bool loop_;
     const size_t frameBytes_;
+    /// Pictures the queue holds at most (see `kQueueLength`).
+    const size_t queueLength_;
 
     mutable std::mutex mutex_;
     std::condition_variable room_;   // the decoding thread waits on it for room, or for the stop

@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 /// The longest an update waits for the decoding thread to bring the frame due; a thread that takes
 /// longer than this for one frame is stuck, and the picture goes on without it.
-constexpr std::chrono::milliseconds kPatience{5000};
+constexpr std::chrono::milliseconds kPatience{500};
 }  // namespace
 
 VideoPlayer::VideoPlayer() : Drawable(kPreparesDrawing) {}

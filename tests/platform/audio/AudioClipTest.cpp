@@ -75,5 +75,66 @@ TEST(AudioClipTest, BrokenOggFileIsNamed) {
     }
 }
 
+/// A 16-bit PCM WAV file of `frames` frames of silence at `rate` with `channels`.
+std::string Wav(uint32_t rate, uint16_t channels, uint32_t frames) {
+    std::string out;
+    const auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
+    };
+    const auto u16 = [&](uint16_t v) {
+        out.push_back(char(v));
+        out.push_back(char(v >> 8));
+    };
+    const uint32_t data = frames * channels * 2;
+    out += "RIFF";
+    u32(36 + data);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(channels);
+    u32(rate);
+    u32(rate * channels * 2);
+    u16(uint16_t(channels * 2));
+    u16(16);
+    out += "data";
+    u32(data);
+    out.append(data, '\0');
+    return out;
+}
+
+TEST(AudioClipTest, RatesAndChannelsTheMixerCannotTakeAreRefusedWhenRead) {
+    struct Row {
+        const char* name;
+        uint32_t rate;
+        uint16_t channels;
+        const char* says;  // empty: the sound is read
+    };
+    const Row rows[] = {
+        {"one-a-second.wav", 1, 1, "sample rate of 1 Hz"},
+        {"below.wav", uint32_t(kSoundMinRate) - 1, 2, "sample rate of 3999 Hz"},
+        {"lowest.wav", uint32_t(kSoundMinRate), 1, ""},
+        {"highest.wav", uint32_t(kSoundMaxRate), 2, ""},
+        {"above.wav", uint32_t(kSoundMaxRate) + 1, 1, "sample rate of 192001 Hz"},
+        {"huge-rate.wav", 0x7fffffff, 1, "sample rate of 2147483647 Hz"},
+        {"nine.wav", 44100, 9, "9 channels"},
+        {"eight.wav", 44100, 8, ""},
+    };
+    testing_support::TempDirectory dir;
+    for (const Row& row : rows) {
+        const auto file = dir.Path() / row.name;
+        // 7 KB of sound, as the button's sound is.
+        std::ofstream(file, std::ios::binary) << Wav(row.rate, row.channels, 3500 / row.channels);
+        auto read = AssetKind<AudioClip>::Read(file, std::string("Sounds/") + row.name);
+        if (*row.says == '\0') {
+            ASSERT_TRUE(read) << row.name << ": " << read.error();
+            EXPECT_EQ((*read)->sampleRate, int(row.rate)) << row.name;
+            continue;
+        }
+        ASSERT_FALSE(read) << row.name;
+        EXPECT_EQ(read.error().rfind(std::string("Sounds/") + row.name, 0), 0u) << read.error();
+        EXPECT_NE(read.error().find(row.says), std::string::npos) << read.error();
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -139,6 +139,37 @@ TEST_F(MixerAudioOutputTest, UnplayableClipIsReportedOnceAndSkipped) {
     EXPECT_TRUE(log.Contains("empty.wav"));
 }
 
+TEST_F(MixerAudioOutputTest, ClipsOfRatesTheConverterCannotTakeAreRefusedBeforeConverting) {
+    // Made in code, not read from a file: the mixer checks them itself. At 1 Hz the converter's
+    // buffer would be the clip's length times a multiplier that overflows its int.
+    struct Row {
+        const char* path;
+        int rate;
+        int channels;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"slow.wav", 1, 1, "sample rate of 1 Hz"},
+        {"fast.wav", 1000000, 2, "sample rate of 1000000 Hz"},
+        {"wide.wav", 44100, 12, "12 channels"},
+    };
+    for (const Row& row : rows) {
+        AudioClip clip;
+        clip.path = row.path;
+        clip.sampleRate = row.rate;
+        clip.channels = row.channels;
+        clip.samples.assign(size_t(3500 * row.channels), 1000);
+        log.Clear();
+        output->PlayOnce(clip, 1);
+        output->PlayOnce(clip, 1);
+        EXPECT_TRUE(PlayingChannels().empty()) << row.path;
+        EXPECT_EQ(output->CachedChunk(clip), nullptr) << row.path;
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << row.path << ": said once";
+        EXPECT_TRUE(log.Contains(row.path)) << row.path;
+        EXPECT_TRUE(log.Contains(row.says)) << row.path;
+    }
+}
+
 TEST(MixerAudioOutputOpenTest, FailsCleanlyWithoutADevice) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     auto opened = MixerAudioOutput::Open();

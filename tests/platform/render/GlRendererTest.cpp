@@ -798,5 +798,27 @@ TEST_F(GlRendererTest, WithoutACurrentContextTheRendererIsNotMade) {
                        test::TheHiddenGlWindow(kWidth, kHeight)->context);
 }
 
+// Sizes are checked before anything is asked of the driver: a target of 16384 x 16384 would hold
+// gigabytes whatever the driver allows.
+TEST(RenderTargetSizes, TargetsBeyondTheLimitsAreRefusedClearly) {
+    struct Row {
+        int width, height, depth;
+        const char* says;
+    };
+    const Row rows[] = {
+        {16384, 16384, 32, "16384 x 16384 pixels is larger than a render target may be"},
+        {RenderTarget::kMaxSide + 1, 16, 24, "4097 x 16 pixels is larger"},
+        {16, RenderTarget::kMaxSide + 1, 0, "16 x 4097 pixels is larger"},
+        {-16384, 100, 24, "cannot be made"},
+        {100, 0, 24, "cannot be made"},
+        {100, 100, 33, "depth buffer of 33 bits"},
+    };
+    for (const Row& row : rows) {
+        auto made = RenderTarget::Create(row.width, row.height, row.depth);
+        ASSERT_FALSE(made) << row.width << " x " << row.height;
+        EXPECT_NE(made.error().find(row.says), std::string::npos) << made.error();
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -7,10 +7,13 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/TextLines.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/WorldText.h"
+#include "platform/ui/DrawnTexts.h"
 
 namespace platform {
 namespace {
@@ -82,6 +85,26 @@ TEST_F(WorldTextTest, ATextBehindTheCameraKeepsItsOwnSize) {
     text->MinScreenPixels = 100;
     text->GetTransform().SetPosition({0, 0, -20});
     EXPECT_FLOAT_EQ(text->DrawnSize(*camera), text->Size);
+}
+
+// A world text too long to draw is laid out cut to the limit, with one warning naming its object.
+TEST_F(WorldTextTest, ATextTooLongToDrawIsDrawnCutWithOneWarning) {
+    if (Font::Default() == nullptr) GTEST_SKIP() << "skipped: the interface's font is not installed";
+    text->SetText(std::string(2'000'000, 'W'));
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::vector<DrawnText> drawn = DrawnTextsOf(engine.GetScene(), Screen::Size());
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].glyphs.size(), kMaxDrawnTextBytes);
+    }
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_EQ(log.Lines()[0].context, "Label");
+    EXPECT_TRUE(log.Contains("WorldText.Text is 2000000 bytes long"));
+    // Short again, it is drawn whole and says nothing more; too long again, it says so again.
+    text->SetText("WW");
+    EXPECT_EQ(DrawnTextsOf(engine.GetScene(), Screen::Size()).at(0).glyphs.size(), 2u);
+    text->SetText(std::string(kMaxDrawnTextBytes + 1, 'W'));
+    DrawnTextsOf(engine.GetScene(), Screen::Size());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "UiTestScene.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/TextLines.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/ScreenText.h"
@@ -226,6 +227,51 @@ TEST_F(UiDrawListTest, TextIsLaidOutAtTheCanvasScaleAlignedAndCentredInItsRectan
     }
     text->Text.clear();
     EXPECT_TRUE(Build().commands.empty());
+}
+
+// A runaway text (two million characters) is drawn cut at the last whole character within the limit,
+// with one warning naming its object, however often it is laid out; cut back, it draws whole again.
+TEST_F(UiDrawListTest, ATextTooLongToDrawIsDrawnCutWithOneWarning) {
+    const Font* font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    SceneObject& o = Piece("Runaway", *canvasObject, {0.5f, 0.5f}, {600, 100});
+    auto* text = o.AddComponent<ScreenText>();
+    text->Wrap = false;
+    std::string accented;
+    for (int i = 0; i < 1'000'001; ++i) accented += "\xC3\xA9";  // two bytes a character
+    struct Row {
+        const char* name;
+        std::string text;
+        size_t quads;
+        bool warns;
+    };
+    const Row rows[] = {
+        {"two million letters", std::string(2'000'000, 'x'), kMaxDrawnTextBytes, true},
+        {"a two-byte character across the limit", "x" + accented, 1 + (kMaxDrawnTextBytes - 1) / 2, true},
+        {"just at the limit", std::string(kMaxDrawnTextBytes, 'x'), kMaxDrawnTextBytes, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.Clear();
+        text->Text = row.text;
+        for (int frame = 0; frame < 3; ++frame) {
+            UiDrawList list = Build();
+            ASSERT_EQ(list.commands.size(), 1u);
+            EXPECT_EQ(list.commands[0].quads.size(), row.quads);
+        }
+        ASSERT_EQ(log.Count(LogLevel::Warning), row.warns ? 1u : 0u);
+        if (row.warns) {
+            EXPECT_EQ(log.Lines()[0].context, "Runaway");
+            EXPECT_TRUE(
+                log.Contains("ScreenText.Text is " + std::to_string(row.text.size()) + " bytes long"));
+        }
+    }
+    // No character is drawn as a question mark: the cut falls between characters.
+    text->Text = "x" + accented;
+    const UiDrawList list = Build();
+    const std::vector<Font::Glyph> e = font->Layout("\xC3\xA9", 36);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(list.commands.at(0).quads.back().uvMin, e[0].uvMin);
 }
 
 TEST_F(UiDrawListTest, ALongTextWrapsInsideItsRectangleWithEachLineAligned) {

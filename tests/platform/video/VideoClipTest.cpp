@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -119,6 +121,31 @@ TEST(VideoDecoder, HoldsABoundedNumberOfPictures) {
     EXPECT_GE(decoder.HeldBytes(), picture);
 }
 
+// The queue holds at most its length in pictures and, of large pictures, no more than its bytes allow,
+// but always the one on show and the next.
+TEST(VideoDecoder, BoundsItsQueueInBytesAsWellAsInPictures) {
+    struct Row {
+        int width, height;
+        size_t length;
+    };
+    const Row rows[] = {{180, 320, VideoDecoder::kQueueLength},
+                        {2048, 2048, VideoDecoder::kQueueLength},
+                        {4096, 2048, 2},
+                        {4096, 4096, 2}};
+    for (const Row& row : rows) {
+        // The file is not there: the thread stops at once, and the queue's size is the clip's own.
+        VideoClip clip;
+        clip.file = "/nonexistent/clip.webm";
+        clip.displayName = "clip.webm";
+        clip.width = row.width;
+        clip.height = row.height;
+        VideoDecoder decoder(clip, false);
+        EXPECT_EQ(decoder.QueueLength(), row.length) << row.width << " x " << row.height;
+        const size_t picture = size_t(row.width) * size_t(row.height) * 4 + VideoDecoder::kSlack;
+        EXPECT_LE(decoder.QueueLength() * picture, std::max(VideoDecoder::kQueueBytes, 2 * picture));
+    }
+}
+
 // Let go at any moment (just started, decoding, waiting for room in a full queue, looping), the
 // decoder stops its thread and waits for it; the sanitizer build checks that nothing is left behind.
 TEST(VideoDecoder, StopsItsThreadWhenLetGoAtAnyMoment) {
@@ -156,6 +183,91 @@ INSTANTIATE_TEST_SUITE_P(Video, BrokenClipTest, ::testing::ValuesIn(BrokenClips(
     for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 });
+
+/// Runs ffmpeg quietly; whether it worked.
+bool Ffmpeg(const std::string& arguments) {
+    return std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y " + arguments + " >/dev/null 2>&1")
+                           .c_str()) == 0;
+}
+
+/// Changes the two-byte picture width and height of a Matroska track header from `from` to `to`.
+void PatchTrackSize(std::vector<char>& bytes, std::pair<int, int> from, std::pair<int, int> to) {
+    const auto patch = [&](unsigned char id, int was, int now) {
+        const char pattern[] = {char(id), char(0x82), char(was >> 8), char(was & 0xff)};
+        auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + 4);
+        ASSERT_NE(at, bytes.end()) << "no track size " << was;
+        at[2] = char(now >> 8);
+        at[3] = char(now & 0xff);
+    };
+    patch(0xB0, from.first, to.first);
+    patch(0xBA, from.second, to.second);
+}
+
+// Clips whose pictures are too large by their header or by their decoded frames, and clips whose
+// frames' stamps do not advance sensibly, are unplayable with one sentence; frames that are merely far
+// apart still play. The files are made here with ffmpeg.
+TEST(VideoClipLimits, OversizedPicturesAndRunawayStampsMakeAClipUnplayable) {
+    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "skipped: ffmpeg is not installed";
+    ScratchFolder folder;
+    const auto path = [&](const char* name) { return (folder.Path() / name).string(); };
+    const auto vp8 = [&](const char* name, const char* size) {
+        return Ffmpeg(std::string("-f lavfi -i color=red:s=") + size + ":d=0.2:r=25 -c:v libvpx -b:v 50k " +
+                      path(name));
+    };
+    const auto restamp = [&](const char* name, const char* stamps) {
+        return Ffmpeg("-i " + DemoClip().string() + " -c copy -bsf:v setts=ts=" + stamps + " " + path(name));
+    };
+    struct Row {
+        const char* name;
+        std::function<bool()> make;
+        const char* says;  // empty: playable
+    };
+    const std::vector<Row> rows = {
+        // The header claims 16000 x 16000 for frames of 256 x 320.
+        {"claims.webm",
+         [&] {
+             if (!vp8("claims.webm", "256x320")) return false;
+             std::vector<char> bytes = ReadBytes(path("claims.webm"));
+             PatchTrackSize(bytes, {256, 320}, {16000, 16000});
+             folder.Write("claims.webm", bytes);
+             return true;
+         },
+         "its header gives pictures of 16000 x 16000 pixels"},
+        // The header claims 256 x 320 for frames of 4352 x 320.
+        {"hides.webm",
+         [&] {
+             if (!vp8("hides.webm", "4352x320")) return false;
+             std::vector<char> bytes = ReadBytes(path("hides.webm"));
+             PatchTrackSize(bytes, {4352, 320}, {256, 320});
+             folder.Write("hides.webm", bytes);
+             return true;
+         },
+         "its frames decode to pictures of 4352 x 320 pixels"},
+        {"wide.mkv",
+         [&] {
+             return Ffmpeg("-f lavfi -i color=blue:s=4112x16:d=0.12:r=25 -c:v mjpeg -pix_fmt yuvj420p " +
+                           path("wide.mkv"));
+         },
+         "its header gives pictures of 4112 x 16 pixels"},
+        {"runaway.webm", [&] { return restamp("runaway.webm", "N*1000000000000000"); },
+         "time stamps do not advance sensibly"},
+        {"minutes.webm", [&] { return restamp("minutes.webm", "N*120000"); },
+         "time stamps do not advance sensibly"},
+        {"seconds.webm", [&] { return restamp("seconds.webm", "N*2000"); }, ""},
+    };
+    for (const Row& row : rows) {
+        ASSERT_TRUE(row.make()) << row.name << ": ffmpeg could not make it";
+        const auto clip = VideoClip::Open(folder.Path() / row.name, row.name);
+        if (*row.says == '\0') {
+            EXPECT_TRUE(clip->IsPlayable()) << row.name << ": " << clip->problem;
+            continue;
+        }
+        EXPECT_FALSE(clip->IsPlayable()) << row.name;
+        EXPECT_EQ(clip->problem.rfind(std::string(row.name) + ": ", 0), 0u) << clip->problem;
+        EXPECT_NE(clip->problem.find(row.says), std::string::npos) << clip->problem;
+    }
+}
 
 // Through the asset store a broken clip loads too, so that a scene holding it still opens; a clip that
 // is not there at all is refused like any missing asset, naming the path.

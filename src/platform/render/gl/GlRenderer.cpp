@@ -773,14 +773,15 @@ void GlRenderer::Impl::WorldTextPass(const Layer& layer, const Camera& camera, c
     const Vec3 up = camera.GetTransform().Up();
     for (const WorldText* text : layer.texts) {
         const float size = text->DrawnSize(camera);
-        const float width = font->Measure(text->Text, size);
+        const std::string_view drawn = text->DrawnText();
+        const float width = font->Measure(drawn, size);
         const float middle = 0.5f * (font->Ascent(size) + font->Descent(size));
         const Vec3 origin = text->GetTransform().GetPosition();
         const Vec4 color = ToVec4(text->TextColor);
         const auto at = [&](float x, float y) {
             return origin + right * (x - 0.5f * width) + up * (y - middle);
         };
-        for (const Font::Glyph& g : font->Layout(text->Text, size)) {
+        for (const Font::Glyph& g : font->Layout(drawn, size)) {
             const QuadVertex a{at(g.min.x, g.min.y), {g.uvMin.x, g.uvMax.y}, color},
                 b{at(g.max.x, g.min.y), {g.uvMax.x, g.uvMax.y}, color},
                 c{at(g.max.x, g.max.y), {g.uvMax.x, g.uvMin.y}, color},
