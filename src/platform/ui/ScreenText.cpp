@@ -1,6 +1,9 @@
 #include "platform/ui/ScreenText.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/StringTables.h"
 
 namespace platform {
 
@@ -11,9 +14,47 @@ std::function<void(const ScreenText&)>& Watcher() {
 }
 }  // namespace
 
+namespace {
+StringTables* CurrentTables() {
+    Engine* engine = Engine::TryCurrent();
+    return engine != nullptr ? engine->GetSystem<StringTables>() : nullptr;
+}
+}  // namespace
+
+bool ScreenText::Localise() {
+    StringTables* tables = CurrentTables();
+    if (tables == nullptr) return false;
+    if (const std::string_view key = StringTables::KeyOf(Text); !key.empty()) key_ = std::string(key);
+    if (!key_.empty()) {
+        std::string words = tables->Lookup(key_);
+        if (words == Text) return false;
+        Text = std::move(words);
+        return true;
+    }
+    if (Text.rfind("@@", 0) == 0) {
+        Text.erase(0, 1);
+        return true;
+    }
+    return false;
+}
+
 void ScreenText::SetText(std::string text) {
     Text = std::move(text);
+    key_.clear();
+    Localise();
     if (Watcher()) Watcher()(*this);
+}
+
+void ScreenText::OnSetUp() {
+    Localise();
+}
+
+void ScreenText::ApplyLanguage(Engine& engine) {
+    engine.GetScene().ForEachObject([](SceneObject& object) {
+        for (ScreenText* text : object.FindAll<ScreenText>()) {
+            if (!text->key_.empty() && text->Localise() && Watcher()) Watcher()(*text);
+        }
+    });
 }
 
 void ScreenText::SetWatcher(std::function<void(const ScreenText&)> watcher) {
