@@ -52,7 +52,8 @@ void ScreenText::OnSetUp() {
 void ScreenText::ApplyLanguage(Engine& engine) {
     engine.GetScene().ForEachObject([](SceneObject& object) {
         for (ScreenText* text : object.FindAll<ScreenText>()) {
-            if (!text->key_.empty() && text->Localise() && Watcher()) Watcher()(*text);
+            const bool named = !text->key_.empty() || !StringTables::KeyOf(text->Text).empty();
+            if (named && text->Localise() && Watcher()) Watcher()(*text);
         }
     });
 }
