@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/settings/StoredSettings.h"
 
@@ -120,7 +121,7 @@ bool StringTables::Use(std::string_view language, StoredSettings* settings) {
     return true;
 }
 
-std::string StringTables::Lookup(std::string_view key) {
+std::string StringTables::Lookup(std::string_view key, std::string_view fallback) {
     if (auto table = tables_.find(language_); table != tables_.end()) {
         if (auto words = table->second.find(key); words != table->second.end()) return words->second;
     }
@@ -139,23 +140,45 @@ std::string StringTables::Lookup(std::string_view key) {
     }
     if (first) {
         Log::Warning("string table " + FileOf(default_).string() + " lacks \"" + std::string(key) +
-                     "\": the key is shown");
+                     (fallback.empty() ? "\": the key is shown" : "\": the scene's own words are shown"));
     }
-    return std::string(key);
+    return std::string(fallback.empty() ? key : fallback);
 }
 
 std::string_view StringTables::KeyOf(std::string_view text) {
     if (text.size() < 2 || text[0] != '@' || text[1] == '@') return {};
-    for (char c : text.substr(1)) {
+    const std::string_view key = text.substr(1, text.find('|') - 1);
+    if (key.empty()) return {};
+    for (char c : key) {
         if (!IsKeyChar(c)) return {};
     }
-    return text.substr(1);
+    return key;
+}
+
+std::string_view StringTables::FallbackOf(std::string_view text) {
+    const std::string_view key = KeyOf(text);
+    if (key.empty() || text.size() == key.size() + 1) return {};
+    return text.substr(key.size() + 2);
 }
 
 std::string StringTables::Resolve(std::string_view text) {
-    if (const std::string_view key = KeyOf(text); !key.empty()) return Lookup(key);
+    return Resolve(this, text);
+}
+
+std::string StringTables::Resolve(StringTables* tables, std::string_view text) {
+    if (const std::string_view key = KeyOf(text); !key.empty()) {
+        const std::string_view fallback = FallbackOf(text);
+        if (tables != nullptr) return tables->Lookup(key, fallback);
+        return std::string(fallback.empty() ? key : fallback);
+    }
     if (text.rfind("@@", 0) == 0) return std::string(text.substr(1));
     return std::string(text);
+}
+
+std::string StringTables::Words(std::string_view key, std::string_view fallback) {
+    Engine* engine = Engine::TryCurrent();
+    StringTables* tables = engine != nullptr ? engine->GetSystem<StringTables>() : nullptr;
+    return tables != nullptr ? tables->Lookup(key, fallback) : std::string(fallback);
 }
 
 std::map<std::string, std::vector<std::string>> StringTables::MissingKeys(

@@ -1,9 +1,11 @@
 #pragma once
 /// The words of the game in several languages: one string table a language, `<folder>/<language>.json`,
 /// a flat JSON object of keys and texts ({"popup.next": "Next", ...}). A text in scene data names a key
-/// instead of holding the words when it is "@" and the key ("@popup.next"); "@@" stands for a text that
+/// instead of holding the words when it is "@" and the key ("@popup.next"), optionally followed by "|"
+/// and the words to show where there are no tables ("@popup.next|Next"); "@@" stands for a text that
 /// really starts with "@". A key the chosen language's table lacks falls back to the default language's
-/// table, with one warning naming the key and the file; a key no table has shows as the key itself.
+/// table, with one warning naming the key and the file; a key no table has shows its words after "|",
+/// or else the key itself.
 ///
 /// The language is, in this order: the one kept in stored settings under `kSettingsKey`, the system's
 /// locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG: "de_DE.UTF-8" is "de"), the default. Only languages with a
@@ -41,12 +43,20 @@ public:
     /// language without a table.
     bool Use(std::string_view language, StoredSettings* settings = nullptr);
 
-    /// The words of `key` in the current language.
-    std::string Lookup(std::string_view key);
-    /// The key a text names ("@key"), or empty when it holds its own words.
+    /// The words of `key` in the current language; `fallback` (or else the key) when no table has it.
+    std::string Lookup(std::string_view key, std::string_view fallback = {});
+    /// The key a text names ("@key" or "@key|words"), or empty when it holds its own words.
     static std::string_view KeyOf(std::string_view text);
+    /// The words after "|" of a text that names a key, or empty.
+    static std::string_view FallbackOf(std::string_view text);
     /// `text` with a named key looked up, and "@@" undone; other texts unchanged.
     std::string Resolve(std::string_view text);
+    /// `text` as `Resolve` gives it with `tables`, or without tables (null): a named key's words after
+    /// "|", or the key.
+    static std::string Resolve(StringTables* tables, std::string_view text);
+    /// The words of `key` in the current engine's tables, or `fallback` without tables (C++ texts of the
+    /// game: `Words("level.title", "Level {n}")`).
+    static std::string Words(std::string_view key, std::string_view fallback);
 
     /// The language the system's locale names ("de" for "de_DE.UTF-8"), or empty.
     static std::string LocaleLanguage();

@@ -22,25 +22,26 @@ StringTables* CurrentTables() {
 }  // namespace
 
 bool ScreenText::Localise() {
-    StringTables* tables = CurrentTables();
-    if (tables == nullptr) return false;
-    if (const std::string_view key = StringTables::KeyOf(Text); !key.empty()) key_ = std::string(key);
-    if (!key_.empty()) {
-        std::string words = tables->Lookup(key_);
-        if (words == Text) return false;
-        Text = std::move(words);
-        return true;
-    }
-    if (Text.rfind("@@", 0) == 0) {
+    if (const std::string_view key = StringTables::KeyOf(Text); !key.empty()) {
+        fallback_ = std::string(StringTables::FallbackOf(Text));
+        key_ = std::string(key);
+    } else if (key_.empty()) {
+        if (Text.rfind("@@", 0) != 0) return false;
         Text.erase(0, 1);
         return true;
     }
-    return false;
+    StringTables* tables = CurrentTables();
+    std::string words = tables != nullptr ? tables->Lookup(key_, fallback_)
+                                          : (fallback_.empty() ? key_ : fallback_);
+    if (words == Text) return false;
+    Text = std::move(words);
+    return true;
 }
 
 void ScreenText::SetText(std::string text) {
     Text = std::move(text);
     key_.clear();
+    fallback_.clear();
     Localise();
     if (Watcher()) Watcher()(*this);
 }

@@ -5,9 +5,10 @@
 /// font is made smaller, down to `MinFontSize`, until the lines fit the rectangle's height as well.
 /// A text that fits on one line is drawn exactly as it would be without wrapping.
 ///
-/// A text that names a key of the string tables ("@popup.next", see `StringTables`) shows the key's
-/// words in the current language, when the engine has string tables; `ApplyLanguage` writes them again
-/// after the language changes.
+/// A text that names a key of the string tables ("@popup.next" or "@popup.next|Next", see
+/// `StringTables`) shows the key's words in the current language when the engine has string tables, and
+/// the words after "|" (or the key) when it has none; `ApplyLanguage` writes them again after the
+/// language changes.
 
 #include <array>
 #include <functional>
@@ -67,7 +68,9 @@ public:
 private:
     /// Looks up a key named by `Text`; true when the text changed.
     bool Localise();
+    /// The key the text shows, and the words scene data gave with it.
     std::string key_;
+    std::string fallback_;
 };
 
 }  // namespace platform

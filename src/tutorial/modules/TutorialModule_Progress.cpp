@@ -55,11 +55,9 @@ std::string TutorialModule_Progress::Words(Place place) const {
         }
         return dots;
     }
-    std::string words = Format;
-    if (platform::Engine* engine = platform::Engine::TryCurrent()) {
-        if (platform::StringTables* tables = engine->GetSystem<platform::StringTables>())
-            words = tables->Resolve(Format);
-    }
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    std::string words = platform::StringTables::Resolve(
+        engine != nullptr ? engine->GetSystem<platform::StringTables>() : nullptr, Format);
     ReplaceAll(words, "{n}", std::to_string(place.n));
     ReplaceAll(words, "{total}", std::to_string(place.total));
     return words;

@@ -130,7 +130,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextKeys,
                                            KeyCase{"OwnWords", "Hello there", "", "Hello there"},
                                            KeyCase{"DoubledAtIsOneAt", "@@a.b", "", "@a.b"},
                                            KeyCase{"AtWithSpaceIsWords", "@ home", "", "@ home"},
-                                           KeyCase{"AtAlone", "@", "", "@"}, KeyCase{"Empty", "", "", ""}),
+                                           KeyCase{"AtAlone", "@", "", "@"},
+                                           KeyCase{"KeyWithWords", "@a.b|Other", "a.b", "Words"},
+                                           KeyCase{"UnknownKeyWithWords", "@x.y|Other", "x.y", "Other"},
+                                           KeyCase{"BarWithoutKey", "@|Other", "", "@|Other"},
+                                           KeyCase{"Empty", "", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StringTables, AMissingKeyFallsBackToTheDefaultWithOneWarningNamingKeyAndFile) {
@@ -261,14 +265,18 @@ TEST_F(LocalisedTexts, EveryTextThatNamesAKeyChangesAtOnceWithTheLanguage) {
     EXPECT_EQ(title.GetKey(), "title");
 }
 
-TEST_F(LocalisedTexts, WithoutStringTablesAKeyStaysAsWritten) {
+TEST_F(LocalisedTexts, WithoutStringTablesAKeyShowsItsOwnWords) {
     Engine bare(Options());
     SceneObject& object = bare.CreateObject("Title");
     auto* text = object.AddComponent<ScreenText>();
+    text->SetText("@title|Hello");
+    EXPECT_EQ(text->GetText(), "Hello");
     text->SetText("@title");
-    EXPECT_EQ(text->GetText(), "@title");
+    EXPECT_EQ(text->GetText(), "title");
     text->SetText("@@mention");
-    EXPECT_EQ(text->GetText(), "@@mention");
+    EXPECT_EQ(text->GetText(), "@mention");
+    text->SetText("Plain words");
+    EXPECT_EQ(text->GetText(), "Plain words");
 }
 
 // --- The game's own tables ----------------------------------------------------------------------
