@@ -23,6 +23,7 @@ void TutorialManager::Describe(platform::ClassBuilder<TutorialManager>& c) {
         .Field("SaveTutorialProgress", &TutorialManager::SaveTutorialProgress)
         .Field("SaveStageProgress", &TutorialManager::SaveStageProgress)
         .Field("SaveKey", &TutorialManager::SaveKey)
+        .Field("ReportSteps", &TutorialManager::ReportSteps)
         .Field("OnAllTutorialsCompleted", &TutorialManager::OnAllTutorialsCompleted)
         .Field("TutorialModulePrefabs", &TutorialManager::TutorialModulePrefabs);
     c.Operation("ShowNextTutorial", &TutorialManager::ShowNextTutorial)
@@ -175,6 +176,7 @@ TutorialStage* TutorialManager::RunningStage() const {
 
 void TutorialManager::ReportStep(std::string_view step, const Tutorial& tutorial, const TutorialStage* stage,
                                  double seconds) const {
+    if (!ReportSteps) return;
     platform::ProgressionAnalytics* analytics = GetEngine().GetSystem<platform::ProgressionAnalytics>();
     if (analytics == nullptr) return;
     nlohmann::json fields = {{"tutorial", tutorial.TutorialName}, {"tutorialIndex", tutorial.TutorialIndex}};

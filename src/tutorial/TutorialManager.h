@@ -43,6 +43,9 @@ public:
     bool SaveStageProgress = false;
     /// Appended to every stored key, so that managers with different keys keep separate progress.
     std::string SaveKey;
+    /// Report each step of the tutorials (started, shown, completed, skipped, gone back from) to the
+    /// analytics service, for the funnel of where players drop out.
+    bool ReportSteps = false;
 
     /// A catalogue of ready-made module templates by name and space, for the people building tutorial
     /// scenes. Configuration only: nothing in the running system reads it.
@@ -86,8 +89,8 @@ public:
     /// manager; nothing without a manager.
     static void Report(std::string_view message, const platform::SceneObject* context, DebugType type);
 
-    /// Hands one step of a tutorial to the analytics service, when the engine has one: "tutorial
-    /// started", "tutorial completed", "tutorial skipped", "stage shown", "stage completed", "stage
+    /// With `ReportSteps`, hands one step of a tutorial to the analytics service, when the engine has one:
+    /// "tutorial started", "tutorial completed", "tutorial skipped", "stage shown", "stage completed", "stage
     /// skipped" and "stage back", naming the tutorial, the stage (when given) and, with `seconds` of 0 or
     /// more, how long the stage was shown.
     void ReportStep(std::string_view step, const Tutorial& tutorial, const TutorialStage* stage = nullptr,

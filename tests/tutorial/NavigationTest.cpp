@@ -54,6 +54,8 @@ protected:
     /// fields on the manager; `others` beside them.
     void StartThree(json nav = json::object(), json manager = json::object(), json stageB = json::object(),
                     json others = json::array()) {
+        if (!manager.is_object()) manager = json::object();
+        if (!manager.contains("ReportSteps")) manager["ReportSteps"] = true;
         json navigation = {{"type", "TutorialNavigation"}};
         if (nav.is_object()) navigation.update(nav);
         json objects = {
@@ -391,6 +393,19 @@ TEST_F(Navigation, AStartIsReportedBeforeTheFirstStage) {
     Click("b");
     Click("c");
     EXPECT_THAT(calls, ::testing::Contains("tutorial tutorial completed T0"));
+}
+
+}  // namespace
+}  // namespace QUORVANT::TUTORIAL_SYSTEM::test
+
+namespace QUORVANT::TUTORIAL_SYSTEM::test {
+namespace {
+
+TEST_F(Navigation, AManagerThatDoesNotAskReportsNoSteps) {
+    StartThree({}, {{"ReportSteps", false}});
+    Nav().Next();
+    engine.RunFrames(2);
+    EXPECT_THAT(calls, IsEmpty());
 }
 
 }  // namespace

@@ -181,6 +181,14 @@ std::string StringTables::Words(std::string_view key, std::string_view fallback)
     return tables != nullptr ? tables->Lookup(key, fallback) : std::string(fallback);
 }
 
+std::string StringTables::Words(std::string_view key, std::string_view fallback, long long n) {
+    std::string words = Words(key, fallback);
+    const std::string number = std::to_string(n);
+    for (size_t at = words.find("{n}"); at != std::string::npos; at = words.find("{n}", at + number.size()))
+        words.replace(at, 3, number);
+    return words;
+}
+
 std::map<std::string, std::vector<std::string>> StringTables::MissingKeys(
     const std::filesystem::path& folder) {
     std::map<std::string, Table> tables;

@@ -57,6 +57,8 @@ public:
     /// The words of `key` in the current engine's tables, or `fallback` without tables (C++ texts of the
     /// game: `Words("level.title", "Level {n}")`).
     static std::string Words(std::string_view key, std::string_view fallback);
+    /// `Words` with every "{n}" replaced by `n`.
+    static std::string Words(std::string_view key, std::string_view fallback, long long n);
 
     /// The language the system's locale names ("de" for "de_DE.UTF-8"), or empty.
     static std::string LocaleLanguage();
