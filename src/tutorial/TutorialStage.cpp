@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/StringTables.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Narration.h"
 #include "platform/ui/ScreenText.h"
@@ -226,15 +227,19 @@ void TutorialStage::NoteSkipped() {
 void TutorialStage::Narrate() const {
     if (!platform::HasNarrator()) return;
     // The texts of the stage's modules, switched-off panels too (a pop-up shows its panel after a wait).
+    // A text not set up yet (its object has not been switched on) may still name its key.
+    platform::StringTables* tables = GetEngine().GetSystem<platform::StringTables>();
     std::string said;
     for (const platform::Ref<TutorialModule>& ref : MyModules) {
         const TutorialModule* module = ref.Get();
         if (module == nullptr) continue;
         for (const platform::ScreenText* text :
              module->GetObject().FindAllInDescendants<platform::ScreenText>(true)) {
-            if (text->GetText().empty()) continue;
-            if (!said.empty()) said += ". ";
-            said += text->GetText();
+            const std::string words = platform::StringTables::Resolve(tables, text->GetText());
+            if (words.empty()) continue;
+            // Sentences follow one another; a text without its own stop gets one.
+            if (!said.empty()) said += std::string(".!?:").find(said.back()) == std::string::npos ? ". " : " ";
+            said += words;
         }
     }
     platform::Narrate(said);
