@@ -417,7 +417,11 @@ int main(int argc, char** argv) {
     engine.AddSystem(std::make_unique<platform::StringTables>(std::string(kAssets) + "/Strings"))
         .Choose(engine.GetSettings());
     platform::SetNarrator([](const std::string& text) {
-        EM_ASM({ if (Module['jellyNarrate']) Module['jellyNarrate'](UTF8ToString($0)); }, text.c_str());
+        EM_ASM(
+            {
+                if (Module['jellyNarrate']) Module['jellyNarrate'](UTF8ToString($0));
+            },
+            text.c_str());
     });
     if (!pageOptions.samples) {
         engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(*page->journal));

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -180,13 +180,35 @@ private:
         i_ += word.size();
         return true;
     }
+    /// A number as JSON writes it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
     bool Number(double& value) {
-        const char* begin = s_.data() + i_;
-        const char* end = s_.data() + s_.size();
-        // JSON allows no leading '+' and no bare '.'; from_chars refuses both as well.
-        const auto [ptr, ec] = std::from_chars(begin, end, value);
-        if (ec != std::errc() || ptr == begin) return false;
-        i_ += size_t(ptr - begin);
+        const size_t start = i_;
+        const auto digits = [&] {
+            const size_t from = i_;
+            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+            return i_ > from;
+        };
+        Eat('-');
+        if (Eat('0')) {
+        } else if (!digits()) {
+            return false;
+        }
+        if (Eat('.') && !digits()) return false;
+        if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+            ++i_;
+            if (!Eat('+')) Eat('-');
+            if (!digits()) return false;
+        }
+        // Long numbers are no step's indexes or seconds: read them as zero rather than copy them.
+        char buffer[64];
+        const size_t length = i_ - start;
+        if (length >= sizeof buffer) {
+            value = 0;
+            return true;
+        }
+        s_.copy(buffer, length, start);
+        buffer[length] = '\0';
+        value = std::strtod(buffer, nullptr);
         return std::isfinite(value);
     }
     bool Value(std::string_view key, StepLine& line, bool& nested) {

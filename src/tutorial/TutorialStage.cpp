@@ -238,7 +238,8 @@ void TutorialStage::Narrate() const {
             const std::string words = platform::StringTables::Resolve(tables, text->GetText());
             if (words.empty()) continue;
             // Sentences follow one another; a text without its own stop gets one.
-            if (!said.empty()) said += std::string(".!?:").find(said.back()) == std::string::npos ? ". " : " ";
+            if (!said.empty())
+                said += std::string(".!?:").find(said.back()) == std::string::npos ? ". " : " ";
             said += words;
         }
     }

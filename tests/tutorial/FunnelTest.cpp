@@ -121,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BadEscape", R"({"service":"tutorial","event":"stage \q shown"})", 1, 0, 0},
         LineCase{"NegativeIndex",
                  R"({"service":"tutorial","event":"stage shown","tutorial":"T","stageIndex":-1})", 0, 0, 0},
-        LineCase{"BlankLine", "   ", 0, 0, 0}),
+        LineCase{"BlankLine", "   ", 0, 0, 0},
+        LineCase{"BadNumber",
+                 R"({"service":"tutorial","event":"stage shown","tutorial":"T","stageIndex":01})", 1, 0, 0},
+        LineCase{"ExponentIndex",
+                 R"({"service":"tutorial","event":"stage shown","tutorial":"T","stageIndex":0e0})", 0, 0, 1}),
     CaseName<LineCase>);
 
 TEST(Funnel, TheTableAndTheChartSayTheSameAndEscapeNames) {

@@ -4,6 +4,7 @@
 #include "TutorialFixture.h"
 #include "platform/services/CapturingServices.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Narration.h"
 #include "platform/ui/ScreenText.h"
 #include "tutorial/TutorialNavigation.h"
 #include "tutorial/modules/TutorialModule_Progress.h"
@@ -406,6 +407,40 @@ TEST_F(Navigation, AManagerThatDoesNotAskReportsNoSteps) {
     Nav().Next();
     engine.RunFrames(2);
     EXPECT_THAT(calls, IsEmpty());
+}
+
+}  // namespace
+}  // namespace QUORVANT::TUTORIAL_SYSTEM::test
+
+namespace QUORVANT::TUTORIAL_SYSTEM::test {
+namespace {
+
+// The texts of the modules a stage shows are narrated once as it shows, in hierarchy order, switched-off
+// panels included and keys looked up; a stage that shows again is narrated again.
+TEST_F(Navigation, EachShownStageIsNarratedOnce) {
+    std::vector<std::string> said;
+    platform::SetNarrator([&](const std::string& text) { said.push_back(text); });
+    const auto text = [](const std::string& name, const std::string& words, bool on) {
+        return json{
+            {"name", name}, {"active", on}, {"components", {{{"type", "ScreenText"}, {"Text", words}}}}};
+    };
+    json popUp = {{"id", "pop"},
+                  {"name", "Pop"},
+                  {"components", {{{"type", "TutorialModule"}}}},
+                  {"children",
+                   {text("Title", "Welcome", true), text("Body", "@demo.body|Drag the jelly", false),
+                    text("Button", "Next", true), text("Empty", "", true)}}};
+    json objects = {
+        popUp, NavModuleObject("MB"), {{"name", "Nav"}, {"components", {{{"type", "TutorialNavigation"}}}}}};
+    Start(SceneWith({}, {TutorialObject("T0", {NavStage("A", "pop"), NavStage("B", "MB")})}, objects));
+    engine.RunFrames(2);
+    Nav().Next();
+    engine.RunFrames(2);
+    Nav().Back();
+    engine.RunFrames(2);
+    platform::SetNarrator(nullptr);
+    EXPECT_THAT(said, ElementsAre("Welcome. Drag the jelly. Next", "Welcome. Drag the jelly. Next"))
+        << "B has no texts to say";
 }
 
 }  // namespace
