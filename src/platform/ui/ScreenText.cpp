@@ -31,8 +31,8 @@ bool ScreenText::Localise() {
         return true;
     }
     StringTables* tables = CurrentTables();
-    std::string words = tables != nullptr ? tables->Lookup(key_, fallback_)
-                                          : (fallback_.empty() ? key_ : fallback_);
+    std::string words =
+        tables != nullptr ? tables->Lookup(key_, fallback_) : (fallback_.empty() ? key_ : fallback_);
     if (words == Text) return false;
     Text = std::move(words);
     return true;
