@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "common/AssetWatcher.h"
 #include "common/Plan.h"
 #include "common/PlannedInput.h"
 #include "common/ScriptedPresses.h"
@@ -16,8 +18,10 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioOutput.h"
 #include "platform/core/StopRequest.h"
+#include "platform/data/AssetStore.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneWriter.h"
+#include "platform/data/StringTables.h"
 #include "platform/input/DeviceInput.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -28,6 +32,7 @@
 #include "platform/settings/MemorySettings.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/DrawnTexts.h"
+#include "platform/ui/Narration.h"
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/UiInput.h"
 
@@ -146,6 +151,15 @@ void AddEngineServices(platform::Engine& engine, const std::string& program, boo
             platform::Log::Warning(program + ": no sound: " + mixer.error());
     }
     platform::AddEngineServices(engine, std::move(choices));
+    // The string tables beside the scenes, when the asset folder has them.
+    if (auto* store = dynamic_cast<platform::AssetStore*>(&engine.GetAssets())) {
+        const std::filesystem::path strings = store->GetRoot() / "Strings";
+        std::error_code ec;
+        if (std::filesystem::is_directory(strings, ec)) {
+            auto& tables = engine.AddSystem(std::make_unique<platform::StringTables>(strings));
+            tables.Choose(engine.GetSettings());
+        }
+    }
 }
 
 Display OpenDisplay(const std::string& program, bool headless, const platform::WindowOptions& options) {
@@ -217,6 +231,45 @@ int WriteScreenshot(const std::string& program, platform::Engine& engine, platfo
     return 0;
 }
 
+namespace {
+
+/// Runs like `Engine::Run`, and about four times a second looks at the asset folder: after a change the
+/// loaded assets are forgotten, the string tables read again and the running scene opened again, from
+/// its files as they are now. Stored settings stay as they are, so the scene resumes from the stored
+/// progress; a scene that no longer loads leaves the running one in place, with the error printed.
+void RunWatching(const std::string& program, platform::Engine& engine, const RunOptions& options) {
+    auto* store = dynamic_cast<platform::AssetStore*>(&engine.GetAssets());
+    if (store == nullptr) {
+        platform::Log::Warning(program + ": --watch needs an asset folder; the scene runs unwatched");
+        engine.Run(options.frames.value_or(-1));
+        return;
+    }
+    AssetWatcher watcher(store->GetRoot());
+    auto nextLook = std::chrono::steady_clock::now();
+    const int64_t frames = options.frames.value_or(-1);
+    for (int64_t i = 0; (frames < 0 || i < frames) && !engine.IsQuitRequested(); ++i) {
+        engine.RunFrame();
+        if (std::chrono::steady_clock::now() < nextLook) continue;
+        nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        std::string which;
+        if (!watcher.Changed(&which)) continue;
+        const std::string scene = engine.GetScene().GetName();
+        std::cout << program << ": " << which << " changed: opening " << scene << " again" << std::endl;
+        store->Clear();
+        if (auto* tables = engine.GetSystem<platform::StringTables>()) {
+            const std::string language = tables->Language();
+            tables->Reload();
+            if (!tables->Use(language)) tables->Choose(engine.GetSettings());
+        }
+        if (!engine.OpenScene(scene)) {
+            std::cout << program << ": " << scene << " does not load as it is now; the running scene stays"
+                      << std::endl;
+        }
+    }
+}
+
+}  // namespace
+
 int RunScene(const std::string& program, platform::Engine& engine, const RunOptions& options,
              const std::string& scene, platform::GlRenderer* renderer, const platform::FileSettings* stored) {
     // The plan plays the pointer before the presses wrap it.
@@ -248,9 +301,23 @@ int RunScene(const std::string& program, platform::Engine& engine, const RunOpti
     }
     // On the wall clock, hold the loop to a steady rate instead of spinning.
     if (!options.fixedDt) engine.GetTime().SetFrameRateCap(60);
+    auto* tables = engine.GetSystem<platform::StringTables>();
+    if (!options.language.empty() && (tables == nullptr || !tables->Use(options.language))) {
+        platform::Log::Warning(program + ": no string table for the language \"" + options.language +
+                               "\": the texts stay in " +
+                               (tables != nullptr ? tables->Language() : "scene data"));
+    }
+    if (options.narrate) {
+        platform::SetNarrator([](const std::string& text) { std::cout << "narrate: " << text << std::endl; });
+    }
 
     if (!engine.OpenScene(scene)) return Finish(program, 1, stored);
-    engine.Run(options.frames.value_or(-1));
+    if (options.watch) {
+        RunWatching(program, engine, options);
+    } else {
+        engine.Run(options.frames.value_or(-1));
+    }
+    platform::SetNarrator(nullptr);
     platform::ScreenText::SetWatcher(nullptr);
     if (plan != nullptr) plan->Finish();
     const int planStatus = plan != nullptr && plan->Failed() ? kPlanFailedStatus : 0;

@@ -38,6 +38,15 @@ void AddRunOptions(CLI::App& app, RunOptions& options, const RunOptionTexts& tex
            "texts, stored settings and the log; the run ends when the plan is done, with exit status 5 "
            "when a check fails")
         ->type_name("FILE");
+    app.add_option("--language", options.language,
+                   "Show the texts in LANG (a string table's name, such as en or de) for this run")
+        ->type_name("LANG");
+    app.add_flag(
+        "--narrate", options.narrate,
+        "Write the texts of each tutorial step to the terminal (\"narrate: ...\"), for a screen reader");
+    app.add_flag("--watch", options.watch,
+                 "Open the running scene again when a file of the asset folder changes, keeping the stored "
+                 "progress; a change that does not load leaves the scene running and prints why");
 }
 
 void AddScreenshotOption(CLI::App& app, RunOptions& options) {

@@ -39,6 +39,12 @@ struct RunOptions {
     /// The window's size in pixels (headless: the screen size the program lays itself out for).
     int width = 720;
     int height = 1280;
+    /// The language of the texts for this run ("de"), instead of the stored or the system's one.
+    std::string language;
+    /// Write the texts of each tutorial step to the terminal, to be read aloud.
+    bool narrate = false;
+    /// Open the running scene again whenever a file of the asset folder changes.
+    bool watch = false;
 };
 
 /// What the shared options say that differs from program to program.
@@ -48,8 +54,8 @@ struct RunOptionTexts {
     std::string dataDir;
 };
 
-/// Adds --headless, --frames, --fixed-dt, --scene, --data-dir, --assets, --seed, --dump, --press and
-/// --plan.
+/// Adds --headless, --frames, --fixed-dt, --scene, --data-dir, --assets, --seed, --dump, --press, --plan,
+/// --language, --narrate and --watch.
 void AddRunOptions(CLI::App& app, RunOptions& options, const RunOptionTexts& texts);
 /// Adds --screenshot and --labels (given last in the help, after a program's own options).
 void AddScreenshotOption(CLI::App& app, RunOptions& options);

@@ -24,6 +24,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
 #include "platform/data/AssetStore.h"
+#include "platform/data/StringTables.h"
 #include "platform/input/DeviceInput.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -36,6 +37,7 @@
 #include "platform/settings/FileSettings.h"
 #include "platform/settings/MemorySettings.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Narration.h"
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/UiInput.h"
 #include "platform/web/ConsoleSink.h"
@@ -416,6 +418,17 @@ int main(int argc, char** argv) {
             platform::Log::Warning("jelly: no sound: " + audio.error());
     }
     platform::AddEngineServices(engine, std::move(services));
+    // The texts in the stored language, else the browser's (the page's LANG), else English; each
+    // tutorial step's texts go to the page's live region, for a screen reader.
+    engine.AddSystem(std::make_unique<platform::StringTables>(std::string(kAssets) + "/Strings"))
+        .Choose(engine.GetSettings());
+    platform::SetNarrator([](const std::string& text) {
+        EM_ASM(
+            {
+                if (Module['jellyNarrate']) Module['jellyNarrate'](UTF8ToString($0));
+            },
+            text.c_str());
+    });
     if (!pageOptions.samples) {
         engine.AddSystem(std::make_unique<platform::LocalProgressionAnalytics>(*page->journal));
         engine.AddSystem(std::make_unique<platform::LocalPublisherAnalytics>(*page->journal));

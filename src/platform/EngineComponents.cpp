@@ -9,6 +9,7 @@
 #include "platform/tween/Patrol.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/LanguageSwitch.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
@@ -22,6 +23,7 @@ void RegisterEngineComponents() {
     static const bool registered = [] {
         auto& registry = ClassRegistry::Global();
         registry.Register<ScreenText>();
+        registry.Register<LanguageSwitch>();
         registry.Register<ScreenImage>();
         registry.Register<Button>();
         registry.Register<RawImage>();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/data/StringTables.h"
 #include "puzzle/SlotManager.h"
 #include "shell/AudioManager.h"
 #include "shell/CoinOffer.h"
@@ -38,7 +39,10 @@ void DropUndo::OnEveryFrame() {
     const bool dear = !NextIsFree() && (store == nullptr || !store->MoneyIsEnough(Price));
     if (usable == dimmed || dear != tooDear) Show(usable, dear);
     if (platform::ScreenText* text = PriceText.Get()) {
-        const std::string price = NextIsFree() ? FreeText : std::to_string(Price);
+        const std::string price =
+            NextIsFree()
+                ? platform::StringTables::Resolve(GetEngine().GetSystem<platform::StringTables>(), FreeText)
+                : std::to_string(Price);
         if (text->GetText() != price) text->SetText(price);
     }
     if (platform::SceneObject* coin = PriceCoin.Get()) {

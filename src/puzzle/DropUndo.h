@@ -51,7 +51,8 @@ private:
     int FreeUndos = 1;
     /// Shows the price, or `FreeText` while the next undo is free.
     platform::Ref<platform::ScreenText> PriceText;
-    std::string FreeText = "Free";
+    /// May name a string table key ("@game.free|Free").
+    std::string FreeText = "@game.free|Free";
     /// The coin beside the price, hidden while the next undo is free.
     platform::Ref<platform::SceneObject> PriceCoin;
     /// Multiplies the colours of the button's pictures while it cannot be used (its texts keep theirs).

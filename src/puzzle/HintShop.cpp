@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/data/StringTables.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/LevelSolver.h"
 #include "puzzle/SlotManager.h"
@@ -85,11 +86,11 @@ HintShop::Outcome HintShop::BuyHint() {
     const LevelModel model = LevelModel::FromScene(*slots, jellies);
     const LevelPlan plan = BestPlan(model);
     if (plan.verdict == LevelPlan::Verdict::Lost) {
-        say(kNoWinLine);
+        say(platform::StringTables::Words("game.no_way_to_win", kNoWinLine));
         return Outcome::NoWin;
     }
     if (!plan.Won() || plan.order.empty() || jellies[plan.order.front()]->GetCenter() == nullptr) {
-        say(kNoPlanLine);
+        say(platform::StringTables::Words("game.no_hint", kNoPlanLine));
         return Outcome::NoPlan;
     }
     DataManager* store = DataManager::Instance();

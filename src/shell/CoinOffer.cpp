@@ -1,11 +1,12 @@
 #include "shell/CoinOffer.h"
 
 #include "platform/core/Engine.h"
+#include "platform/data/StringTables.h"
 
 namespace jelly {
 
 std::string NotEnoughLine(int price) {
-    return "Not enough coins: " + std::to_string(price) + " needed";
+    return platform::StringTables::Words("game.not_enough_coins_n", "Not enough coins: {n} needed", price);
 }
 
 void ShortMessage::Say(platform::Engine& engine, const std::string& line, platform::SceneObject* object,

@@ -2,6 +2,7 @@
 /// Writes the level label ("Level " + the level counter) at the first frame.
 
 #include "platform/core/ClassRegistry.h"
+#include "platform/data/StringTables.h"
 #include "platform/ui/ScreenText.h"
 #include "shell/SceneManagement.h"
 
@@ -13,7 +14,8 @@ public:
 
     static void Describe(platform::ClassBuilder<TextManager>& c);
     void OnFirstFrame() override {
-        levelText->SetText("Level " + std::to_string(SceneManagement::loadLastIndex()));
+        levelText->SetText(
+            platform::StringTables::Words("game.level_n", "Level {n}", SceneManagement::loadLastIndex()));
     }
 };
 

@@ -25,6 +25,8 @@ void Tutorial::StartTheTutorial() {
         return;
     }
     OnThisTutorialStarted.Raise();
+    if (const TutorialManager* manager = TutorialManager::Instance.Get())
+        manager->ReportStep("tutorial started", *this);
     CurrentStageIndex = 0;
     NextStage();
 }
@@ -49,6 +51,8 @@ void Tutorial::NextStage() {
 void Tutorial::FinishTheTutorial() {
     if (TutorialIsCompleted) return;
     TutorialIsCompleted = true;
+    if (const TutorialManager* manager = TutorialManager::Instance.Get())
+        manager->ReportStep("tutorial completed", *this);
     OnThisTutorialCompleted.Raise();
     TutorialManager::Report("Tutorial: " + TutorialName + " completed", &GetObject(), DebugType::Successful);
     if (TutorialManager* manager = TutorialManager::Instance.Get()) manager->ShowNextTutorial();
@@ -61,11 +65,14 @@ void Tutorial::SkipTutorial() {
         TutorialStage* stage = ref.Get();
         if (stage == nullptr) continue;
         stage->OnStageStart.Raise();
+        stage->NoteSkipped();
         stage->StageIsCompleted = true;
         stage->OnStageEnd.Raise();
         stage->ModulesActiveStatus(false);
     }
     TutorialIsCompleted = true;
+    if (const TutorialManager* manager = TutorialManager::Instance.Get())
+        manager->ReportStep("tutorial skipped", *this);
     OnThisTutorialCompleted.Raise();
     TutorialManager::Report("Tutorial: " + TutorialName + " skipped", &GetObject(), DebugType::Successful);
 }

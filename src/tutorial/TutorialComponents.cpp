@@ -6,12 +6,14 @@
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialEventTrigger.h"
 #include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialNavigation.h"
 #include "tutorial/TutorialStage.h"
 #include "tutorial/modules/TutorialModule.h"
 #include "tutorial/modules/TutorialModule_Arrow.h"
 #include "tutorial/modules/TutorialModule_CutOutMask.h"
 #include "tutorial/modules/TutorialModule_DynamicHand.h"
 #include "tutorial/modules/TutorialModule_PopUp.h"
+#include "tutorial/modules/TutorialModule_Progress.h"
 #include "tutorial/modules/TutorialModule_QuestMarker.h"
 #include "tutorial/modules/TutorialModule_Text3D.h"
 #include "tutorial/modules/TutorialModule_VideoPanel.h"
@@ -35,6 +37,8 @@ void RegisterTutorialComponents() {
         registry.Register<TutorialModule_CutOutMask>();
         registry.Register<TutorialModule_DynamicHand>();
         registry.Register<TutorialModule_VideoPanel>();
+        registry.Register<TutorialNavigation>();
+        registry.Register<TutorialModule_Progress>();
         return true;
     }();
     (void)registered;

@@ -35,6 +35,8 @@ struct TutorialDistanceTrigger {
     /// Tests the distance: below `MinDistance` it invokes `OnApproached`, marks itself fired and takes
     /// itself out of the manager's per-frame list. A missing object is reported on every test.
     void CheckDistance();
+    /// Lets a fired trigger fire again (a stage gone back to waits for its end once more).
+    void Rearm() { _isCompleted = false; }
 
 private:
     bool _isCompleted = false;

@@ -1,10 +1,12 @@
 #include "tutorial/TutorialManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
+#include "platform/services/AnalyticsServices.h"
 #include "platform/settings/StoredSettings.h"
 #include "tutorial/SceneCheck.h"
 #include "tutorial/Tutorial.h"
@@ -24,6 +26,7 @@ void TutorialManager::Describe(platform::ClassBuilder<TutorialManager>& c) {
         .Field("SaveTutorialProgress", &TutorialManager::SaveTutorialProgress)
         .Field("SaveStageProgress", &TutorialManager::SaveStageProgress)
         .Field("SaveKey", &TutorialManager::SaveKey)
+        .Field("ReportSteps", &TutorialManager::ReportSteps)
         .Field("OnAllTutorialsCompleted", &TutorialManager::OnAllTutorialsCompleted)
         .Field("TutorialModulePrefabs", &TutorialManager::TutorialModulePrefabs);
     c.Operation("ShowNextTutorial", &TutorialManager::ShowNextTutorial)
@@ -201,6 +204,31 @@ void TutorialManager::StartTutorialInTurn() {
 }
 
 // --- Index lookups -------------------------------------------------------------------------------
+
+Tutorial* TutorialManager::RunningTutorial() const {
+    Tutorial* tutorial = TutorialAt(currentTutorialIndex - 1);
+    return tutorial != nullptr && !tutorial->IsCompleted() ? tutorial : nullptr;
+}
+
+TutorialStage* TutorialManager::RunningStage() const {
+    const Tutorial* tutorial = RunningTutorial();
+    return tutorial != nullptr ? StageAt(tutorial->TutorialIndex, tutorial->CurrentStageIndex - 1) : nullptr;
+}
+
+void TutorialManager::ReportStep(std::string_view step, const Tutorial& tutorial, const TutorialStage* stage,
+                                 double seconds) const {
+    if (!ReportSteps) return;
+    platform::ProgressionAnalytics* analytics = GetEngine().GetSystem<platform::ProgressionAnalytics>();
+    if (analytics == nullptr) return;
+    nlohmann::json fields = {{"tutorial", tutorial.TutorialName}, {"tutorialIndex", tutorial.TutorialIndex}};
+    if (!SaveKey.empty()) fields["saveKey"] = SaveKey;
+    if (stage != nullptr) {
+        fields["stage"] = stage->TutorialStageName;
+        fields["stageIndex"] = stage->StageIndex;
+    }
+    if (seconds >= 0) fields["seconds"] = std::round(seconds * 1000) / 1000;
+    analytics->TutorialStep(step, fields);
+}
 
 Tutorial* TutorialManager::TutorialAt(int tutorialIndex) const {
     if (tutorialIndex < 0 || tutorialIndex >= int(Tutorials.size())) return nullptr;

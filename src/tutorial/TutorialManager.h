@@ -44,6 +44,9 @@ public:
     bool SaveStageProgress = false;
     /// Appended to every stored key, so that managers with different keys keep separate progress.
     std::string SaveKey;
+    /// Report each step of the tutorials (started, shown, completed, skipped, gone back from) to the
+    /// analytics service, for the funnel of where players drop out.
+    bool ReportSteps = false;
 
     /// A catalogue of ready-made module templates by name and space, for the people building tutorial
     /// scenes. Configuration only: nothing in the running system reads it.
@@ -58,6 +61,8 @@ public:
     StandardAction OnUpdate;
     /// Raised when no tutorial is left to start, and by `SkipAllTutorials`.
     platform::SceneEvent OnAllTutorialsCompleted;
+    /// Called whenever a stage has shown its modules (after those of `OnStageStart`).
+    StandardAction OnStageShown;
 
     static void Describe(platform::ClassBuilder<TutorialManager>& c);
 
@@ -85,6 +90,17 @@ public:
     /// Writes through the registered manager's log, or before its set-up through the scene's first
     /// manager; nothing without a manager.
     static void Report(std::string_view message, const platform::SceneObject* context, DebugType type);
+
+    /// With `ReportSteps`, hands one step of a tutorial to the analytics service, when the engine has one:
+    /// "tutorial started", "tutorial completed", "tutorial skipped", "stage shown", "stage completed", "stage
+    /// skipped" and "stage back", naming the tutorial, the stage (when given) and, with `seconds` of 0 or
+    /// more, how long the stage was shown.
+    void ReportStep(std::string_view step, const Tutorial& tutorial, const TutorialStage* stage = nullptr,
+                    double seconds = -1) const;
+    /// The running tutorial, or null when none runs.
+    Tutorial* RunningTutorial() const;
+    /// The running tutorial's current stage (the one wired last), or null.
+    TutorialStage* RunningStage() const;
 
     /// Tutorial `tutorialIndex` of `Tutorials`, or null when there is none there (or it is gone).
     Tutorial* TutorialAt(int tutorialIndex) const;

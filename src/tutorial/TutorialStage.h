@@ -54,6 +54,9 @@ public:
     /// The modules the stage shows; entries may be empty.
     std::vector<platform::Ref<TutorialModule>> MyModules;
 
+    /// Navigation's Next leaves this stage alone: it ends only by its own end trigger (a collision, say).
+    bool IgnoreNext = false;
+
     static void Describe(platform::ClassBuilder<TutorialStage>& c);
 
     /// Stores both indexes and switches the modules off.
@@ -70,6 +73,24 @@ public:
     /// Switches the objects of all modules on or off, in list order; empty entries are skipped.
     void ModulesActiveStatus(bool active);
 
+    /// Whether the stage has shown its modules and is not completed yet.
+    bool IsShown() const { return shown_; }
+    /// Whether the stage has something of its own to show: a module other than a progress display.
+    bool ShowsSomething() const;
+    /// Navigation's Back, for a stage after the one gone back to: it is no longer completed nor shown,
+    /// its modules go off, and what its wiring would still call goes unheard.
+    void Withdraw();
+    /// Navigation's Back, for the stage gone back to: it is no longer completed, its end trigger is
+    /// wired again, and it shows again as its start trigger would have shown it.
+    void ShowAgain();
+
+    /// Skipping the tutorial: a stage on show reports how long it was shown, and is no longer shown.
+    void NoteSkipped();
+    /// Seconds since the stage showed its modules; 0 when it is not shown.
+    double SecondsShown() const;
+    /// Hands the texts of the stage's modules to the narrator, when the program set one.
+    void Narrate() const;
+
     float GetStartDelay() const { return startDelay; }
     float GetEndDelay() const { return endDelay; }
 
@@ -79,12 +100,20 @@ private:
     /// With an automatic end: the stage completes `endDelay` + 0.05 s after it was wired.
     float endDelay = 0;
 
+    /// Whether the stage has shown its modules since it was last wired, and not completed since.
+    bool shown_ = false;
+    /// The game time at which the stage last showed its modules.
+    double shownAt_ = 0;
+    /// Counts the times the stage was withdrawn or shown again: a trigger wired before the last of them
+    /// no longer calls the stage.
+    int wiring_ = 0;
+
     /// This stage's tutorial in the manager's list, or null.
     Tutorial* OwnTutorial() const;
     void Wire(bool start);
     /// The start routine and the automatic end's routine, both run by the manager.
-    static platform::Routine RunStart(platform::Ref<TutorialStage> stage);
-    static platform::Routine RunAutomaticEnd(platform::Ref<TutorialStage> stage);
+    static platform::Routine RunStart(platform::Ref<TutorialStage> stage, int wiring);
+    static platform::Routine RunAutomaticEnd(platform::Ref<TutorialStage> stage, int wiring);
 };
 
 }  // namespace QUORVANT::TUTORIAL_SYSTEM

@@ -143,6 +143,8 @@ Result<std::unique_ptr<Scene>> AssetStore::LoadScene(std::string_view name) {
 
 void AssetStore::Clear() {
     templates_.clear();
+    // Pictures, sounds and the other typed assets too: a later load reads their files again.
+    assets_.clear();
 }
 
 }  // namespace platform

@@ -39,6 +39,7 @@ void DeviceInput::PointerMove(Vec2 position) {
 void DeviceInput::KeyChanged(Key key, bool down) {
     if (key == Key::Count) return;
     keys_[size_t(key)] = down;
+    if (down) tapped_[size_t(key)] = true;
 }
 
 void DeviceInput::ControllerAxis(Axis axis, float value) {
@@ -47,6 +48,8 @@ void DeviceInput::ControllerAxis(Axis axis, float value) {
 }
 
 void DeviceInput::BeginFrame() {
+    for (size_t k = 0; k < keys_.size(); ++k) frameKeys_[k] = keys_[k] || tapped_[k];
+    tapped_ = {};
     if (!pending_.empty()) {
         current_ = pending_.front();
         pending_.pop_front();
@@ -74,6 +77,14 @@ float DeviceInput::ReadAxis(std::string_view name) const {
         return 0;
     }
     return std::fabs(stick) > std::fabs(keys) ? stick : keys;
+}
+
+bool DeviceInput::ReadButton(std::string_view name) const {
+    const auto down = [this](Key key) { return frameKeys_[size_t(key)]; };
+    if (name == "Submit") return down(Key::Enter) || down(Key::Space) || down(Key::PadA);
+    if (name == "Back") return down(Key::Backspace) || down(Key::Left) || down(Key::PadB);
+    if (name == "Menu") return down(Key::Escape) || down(Key::PadStart);
+    return false;
 }
 
 }  // namespace platform

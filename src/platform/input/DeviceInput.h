@@ -18,8 +18,30 @@ namespace platform {
 
 class DeviceInput final : public InputSource {
 public:
-    /// The digital controls that steer: keyboard arrows and WASD, and a game controller's d-pad.
-    enum class Key { Left, Right, Up, Down, A, D, W, S, PadLeft, PadRight, PadUp, PadDown, Count };
+    /// The digital controls that steer: keyboard arrows and WASD, and a game controller's d-pad; and
+    /// those that answer: Enter, Space, Backspace, Escape and a controller's A, B and Start.
+    enum class Key {
+        Left,
+        Right,
+        Up,
+        Down,
+        A,
+        D,
+        W,
+        S,
+        PadLeft,
+        PadRight,
+        PadUp,
+        PadDown,
+        Enter,
+        Space,
+        Backspace,
+        Escape,
+        PadA,
+        PadB,
+        PadStart,
+        Count
+    };
     /// A controller's analogue stick, each -1..1 with right and up positive.
     enum class Axis { StickX, StickY, Count };
 
@@ -40,6 +62,8 @@ public:
     /// "Horizontal" (right +) and "Vertical" (up +): the keys give -1, 0 or 1 (opposite keys cancel),
     /// the stick its own value; whichever is larger in size wins. 0 for any other axis.
     float ReadAxis(std::string_view name) const override;
+    /// "Submit", "Back" and "Menu" as `InputSource` names them.
+    bool ReadButton(std::string_view name) const override;
 
 private:
     void Push(PointerState change);
@@ -56,6 +80,10 @@ private:
     // Where the pointer is now.
     Vec2 position_{0, 0};
     std::array<bool, size_t(Key::Count)> keys_{};
+    // Keys that went down since the last frame began, so that a tap between two frames is seen; and
+    // the keys as this frame reads them (held, or tapped since the frame before).
+    std::array<bool, size_t(Key::Count)> tapped_{};
+    std::array<bool, size_t(Key::Count)> frameKeys_{};
     std::array<float, size_t(Axis::Count)> axes_{};
 };
 

@@ -20,10 +20,17 @@ void ScriptedInput::BeginFrame() {
         if (f.pressed) next_.pressed = *f.pressed;
         if (f.position) next_.position = *f.position;
         for (auto& [name, value] : f.axes) nextAxes_[name] = value;
+        for (auto& [name, down] : f.buttons) nextButtons_[name] = down;
         frames_.pop_front();
     }
     pointer_ = next_;
     axes_ = nextAxes_;
+    buttons_ = nextButtons_;
+}
+
+bool ScriptedInput::ReadButton(std::string_view name) const {
+    auto it = buttons_.find(name);
+    return it != buttons_.end() && it->second;
 }
 
 float ScriptedInput::ReadAxis(std::string_view name) const {
@@ -57,6 +64,18 @@ void Input::BeginFrame(Engine&) {
     held_ = pointer.pressed;
     position_ = pointer.position;
     for (auto& [name, value] : axes_) value = ReadAxisRaw(name);
+    for (size_t b = 0; b < kButtons.size(); ++b) {
+        const bool held = source_ && source_->ReadButton(kButtons[b]);
+        buttonsDown_[b] = held && !buttonsHeld_[b];
+        buttonsHeld_[b] = held;
+    }
+}
+
+bool Input::ButtonWentDown(std::string_view name) const {
+    for (size_t b = 0; b < kButtons.size(); ++b) {
+        if (kButtons[b] == name) return buttonsDown_[b];
+    }
+    return false;
 }
 
 void Input::PointerEvents(Engine& engine) {

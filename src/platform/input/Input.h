@@ -3,6 +3,7 @@
 /// state of the pointer and the axes, and works out whether the pointer went down or up since the last
 /// frame. After the physics steps it hands presses and releases of the pointer to the collider under it.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,12 @@ public:
     float GetAxisRaw(std::string_view name);
     static constexpr float kAxisDeadZone = 0.2f;
 
+    /// Whether the button `name` ("Submit", "Back" or "Menu", see `InputSource::ReadButton`) went down
+    /// this frame; false for any other name.
+    bool ButtonWentDown(std::string_view name) const;
+    /// The buttons read at the start of every frame.
+    static constexpr std::array<std::string_view, 3> kButtons = {"Submit", "Back", "Menu"};
+
     /// The maximum distance from the main camera at which a press finds a collider.
     static constexpr float kPointerReach = 1000;
     /// The scene object the pointer went down on and that hears its release; empty when the pointer
@@ -74,6 +81,9 @@ private:
     // The axes asked for so far, each read once per frame.
     std::map<std::string, float, std::less<>> axes_;
     Ref<SceneObject> pressed_;
+    // Each of `kButtons`: down this frame, and went down this frame.
+    std::array<bool, kButtons.size()> buttonsHeld_{};
+    std::array<bool, kButtons.size()> buttonsDown_{};
 };
 
 /// The engine's input service, which the program adds (after the interface's pointer, before the

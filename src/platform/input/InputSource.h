@@ -23,6 +23,11 @@ public:
     virtual PointerState ReadPointer() const = 0;
     /// The raw value of the axis `name`, usually -1..1; 0 for an axis the source does not know.
     virtual float ReadAxis(std::string_view name) const = 0;
+    /// Whether the named button is down: "Submit" (Enter, Space, a controller's A), "Back" (Backspace,
+    /// the left arrow, a controller's B) or "Menu" (Escape, a controller's Start). A press and release
+    /// that both fall between two frames read as down for one frame. False for a name the source does
+    /// not know.
+    virtual bool ReadButton(std::string_view /*name*/) const { return false; }
 };
 
 }  // namespace platform

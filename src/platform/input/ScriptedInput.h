@@ -23,6 +23,7 @@ public:
         std::optional<bool> pressed;
         std::optional<Vec2> position;
         std::map<std::string, float, std::less<>> axes;
+        std::map<std::string, bool, std::less<>> buttons;
     };
 
     /// Adds a frame to play after those already queued.
@@ -37,10 +38,12 @@ public:
     void MoveTo(Vec2 position) { next_.position = position; }
     void Release() { next_.pressed = false; }
     void SetAxis(std::string name, float value) { nextAxes_[std::move(name)] = value; }
+    void SetButton(std::string name, bool down) { nextButtons_[std::move(name)] = down; }
 
     void BeginFrame() override;
     PointerState ReadPointer() const override { return pointer_; }
     float ReadAxis(std::string_view name) const override;
+    bool ReadButton(std::string_view name) const override;
 
 private:
     std::deque<Frame> frames_;
@@ -48,6 +51,8 @@ private:
     std::map<std::string, float, std::less<>> nextAxes_;
     PointerState pointer_;
     std::map<std::string, float, std::less<>> axes_;
+    std::map<std::string, bool, std::less<>> nextButtons_;
+    std::map<std::string, bool, std::less<>> buttons_;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 /// social service (initialise, is initialised, activate the application).
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ class ProgressionAnalytics : public EngineSystem {
 public:
     virtual void Initialize() = 0;
     virtual void ProgressionEvent(ProgressionStatus status, const std::string& name) = 0;
+    /// One step of a tutorial ("tutorial started", "stage shown", ...) with what names it (tutorial and
+    /// stage, their indexes, the seconds a stage was shown). A service that does not follow tutorials
+    /// leaves it out.
+    virtual void TutorialStep(std::string_view step, const nlohmann::json& fields) {
+        (void)step;
+        (void)fields;
+    }
 };
 
 class PublisherAnalytics : public EngineSystem {

@@ -20,6 +20,13 @@ public:
     void ProgressionEvent(ProgressionStatus status, const std::string& name) override {
         calls_.push_back("progression " + std::string(ToString(status)) + " " + name);
     }
+    /// "tutorial <step> <tutorial>[/<stage>][ <seconds>s]", the seconds as the journal keeps them.
+    void TutorialStep(std::string_view step, const nlohmann::json& fields) override {
+        std::string call = "tutorial " + std::string(step) + " " + fields.value("tutorial", "");
+        if (fields.contains("stage")) call += "/" + fields.value("stage", "");
+        if (fields.contains("seconds")) call += " " + fields["seconds"].dump() + "s";
+        calls_.push_back(std::move(call));
+    }
 
 private:
     CallRecord& calls_;

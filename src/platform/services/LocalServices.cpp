@@ -24,6 +24,10 @@ void LocalProgressionAnalytics::ProgressionEvent(ProgressionStatus status, const
     journal_.Append("progression", ToString(status), {{"progression", name}});
 }
 
+void LocalProgressionAnalytics::TutorialStep(std::string_view step, const nlohmann::json& fields) {
+    journal_.Append("tutorial", step, fields);
+}
+
 void LocalPublisherAnalytics::LevelStarted(int level) {
     journal_.Append("publisher", "level started", {{"level", level}});
 }

@@ -15,6 +15,8 @@ public:
     explicit LocalProgressionAnalytics(EventJournal& journal) : journal_(journal) {}
     void Initialize() override;
     void ProgressionEvent(ProgressionStatus status, const std::string& name) override;
+    /// Journals the step under the service "tutorial".
+    void TutorialStep(std::string_view step, const nlohmann::json& fields) override;
 
 private:
     EventJournal& journal_;

@@ -1,6 +1,9 @@
 #include "platform/ui/ScreenText.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/StringTables.h"
 #include "platform/graphics/TextLines.h"
 #include "platform/log/Log.h"
 
@@ -13,9 +16,49 @@ std::function<void(const ScreenText&)>& Watcher() {
 }
 }  // namespace
 
+namespace {
+StringTables* CurrentTables() {
+    Engine* engine = Engine::TryCurrent();
+    return engine != nullptr ? engine->GetSystem<StringTables>() : nullptr;
+}
+}  // namespace
+
+bool ScreenText::Localise() {
+    if (const std::string_view key = StringTables::KeyOf(Text); !key.empty()) {
+        fallback_ = std::string(StringTables::FallbackOf(Text));
+        key_ = std::string(key);
+    } else if (key_.empty()) {
+        if (Text.rfind("@@", 0) != 0) return false;
+        Text.erase(0, 1);
+        return true;
+    }
+    StringTables* tables = CurrentTables();
+    std::string words =
+        tables != nullptr ? tables->Lookup(key_, fallback_) : (fallback_.empty() ? key_ : fallback_);
+    if (words == Text) return false;
+    Text = std::move(words);
+    return true;
+}
+
 void ScreenText::SetText(std::string text) {
     Text = std::move(text);
+    key_.clear();
+    fallback_.clear();
+    Localise();
     if (Watcher()) Watcher()(*this);
+}
+
+void ScreenText::OnSetUp() {
+    Localise();
+}
+
+void ScreenText::ApplyLanguage(Engine& engine) {
+    engine.GetScene().ForEachObject([](SceneObject& object) {
+        for (ScreenText* text : object.FindAll<ScreenText>()) {
+            const bool named = !text->key_.empty() || !StringTables::KeyOf(text->Text).empty();
+            if (named && text->Localise() && Watcher()) Watcher()(*text);
+        }
+    });
 }
 
 void ScreenText::SetWatcher(std::function<void(const ScreenText&)> watcher) {

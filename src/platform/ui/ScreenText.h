@@ -4,6 +4,11 @@
 /// lines together centred on it vertically. A line feed always starts a new line. With `ShrinkToFit` the
 /// font is made smaller, down to `MinFontSize`, until the lines fit the rectangle's height as well.
 /// A text that fits on one line is drawn exactly as it would be without wrapping.
+///
+/// A text that names a key of the string tables ("@popup.next" or "@popup.next|Next", see
+/// `StringTables`) shows the key's words in the current language when the engine has string tables, and
+/// the words after "|" (or the key) when it has none; `ApplyLanguage` writes them again after the
+/// language changes.
 
 #include <array>
 #include <functional>
@@ -52,6 +57,14 @@ public:
     std::string_view DrawnText() const;
     /// Changes the text; the program's text watcher, if any, hears of every write.
     void SetText(std::string text);
+    /// The string table key the text shows, or empty.
+    const std::string& GetKey() const { return key_; }
+
+    /// Writes the words of every screen text of `engine`'s scene that names a key again, in the string
+    /// tables' current language (switched-off texts too).
+    static void ApplyLanguage(Engine& engine);
+
+    void OnSetUp() override;
 
     /// Called after every `SetText` on any screen text (headless runs print the texts with it).
     static void SetWatcher(std::function<void(const ScreenText&)> watcher);
@@ -59,6 +72,11 @@ public:
 private:
     /// The length of the last text found too long to draw whole, and said so; 0 when it fitted.
     mutable size_t reportedLength_ = 0;
+    /// Looks up a key named by `Text`; true when the text changed.
+    bool Localise();
+    /// The key the text shows, and the words scene data gave with it.
+    std::string key_;
+    std::string fallback_;
 };
 
 }  // namespace platform

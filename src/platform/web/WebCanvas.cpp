@@ -26,9 +26,13 @@ std::optional<Key> KeyOf(const char* code) {
         const char* code;
         Key key;
     };
-    static constexpr Named kKeys[] = {
-        {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up}, {"ArrowDown", Key::Down},
-        {"KeyA", Key::A},         {"KeyD", Key::D},           {"KeyW", Key::W},     {"KeyS", Key::S}};
+    static constexpr Named kKeys[] = {{"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},
+                                      {"ArrowUp", Key::Up},     {"ArrowDown", Key::Down},
+                                      {"KeyA", Key::A},         {"KeyD", Key::D},
+                                      {"KeyW", Key::W},         {"KeyS", Key::S},
+                                      {"Enter", Key::Enter},    {"NumpadEnter", Key::Enter},
+                                      {"Space", Key::Space},    {"Backspace", Key::Backspace},
+                                      {"Escape", Key::Escape}};
     for (const Named& named : kKeys) {
         if (std::strcmp(code, named.code) == 0) return named.key;
     }
@@ -187,11 +191,13 @@ void WebCanvas::ReadGamepad(DeviceInput& input) {
                          emscripten_get_gamepad_status(0, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected;
     if (!present && !gamepadSeen_) return;
     gamepadSeen_ = present;
-    // The standard layout: buttons 12 to 15 are the D-pad's up, down, left and right; axes 0 and 1 the
-    // left stick, which counts down as +.
-    static constexpr Key kPadKeys[4] = {Key::PadUp, Key::PadDown, Key::PadLeft, Key::PadRight};
-    for (int i = 0; i < 4; ++i) {
-        const bool held = present && pad.numButtons > 12 + i && pad.digitalButton[12 + i];
+    // The standard layout: buttons 12 to 15 are the D-pad's up, down, left and right, 0, 1 and 9 the A,
+    // B and Start buttons; axes 0 and 1 the left stick, which counts down as +.
+    static constexpr Key kPadKeys[7] = {Key::PadUp, Key::PadDown, Key::PadLeft, Key::PadRight,
+                                        Key::PadA,  Key::PadB,    Key::PadStart};
+    static constexpr int kPadButtons[7] = {12, 13, 14, 15, 0, 1, 9};
+    for (int i = 0; i < 7; ++i) {
+        const bool held = present && pad.numButtons > kPadButtons[i] && pad.digitalButton[kPadButtons[i]];
         if (held != pad_[i]) input.KeyChanged(kPadKeys[i], held);
         pad_[i] = held;
     }

@@ -78,7 +78,7 @@ private:
     int finger_ = 0;
     // The first gamepad's D-pad and stick as last passed on.
     bool gamepadSeen_ = false;
-    bool pad_[4] = {};
+    bool pad_[7] = {};
     float stick_[2] = {};
 };
 

@@ -51,6 +51,15 @@ std::optional<DeviceInput::Key> KeyOf(SDL_Scancode code) {
             return Key::W;
         case SDL_SCANCODE_S:
             return Key::S;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Enter;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
         default:
             return std::nullopt;
     }
@@ -67,6 +76,12 @@ std::optional<DeviceInput::Key> PadKeyOf(Uint8 button) {
             return Key::PadUp;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
             return Key::PadDown;
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::PadA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Key::PadB;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Key::PadStart;
         default:
             return std::nullopt;
     }

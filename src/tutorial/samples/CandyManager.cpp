@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/StringTables.h"
 #include "platform/log/Log.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
@@ -99,7 +100,8 @@ void CandyManager::Matched(Candy& c1, Candy& c2, Candy& c3) {
         if (!tutorials->StageCompleted(1, 0)) tutorials->StageCompleted(1, 1);
     }
     score += 10;
-    if (platform::ScreenText* text = scoreText.Get()) text->SetText("Your score: " + std::to_string(score));
+    if (platform::ScreenText* text = scoreText.Get())
+        text->SetText(platform::StringTables::Words("candy.your_score_n", "Your score: {n}", score));
     for (Candy* candy : {&c1, &c2, &c3}) StartRoutine(DestroyCandy(platform::Ref<Candy>(*candy)));
     for (Candy* candy : {&c1, &c2, &c3}) {
         StartRoutine(SpawnNewRandomCandy(platform::Vec2(candy->GetTransform().GetPosition())));

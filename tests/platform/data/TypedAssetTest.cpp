@@ -30,3 +30,21 @@ TEST(DataTypedAssets, ReadOncePathsConfinedAndMissingFilesNamed) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Forgetting the loaded assets forgets the typed ones as well: a picture changed on disk is read again
+// (the watched run relies on it to show a changed picture).
+TEST(DataTypedAssets, ClearForgetsLoadedPictures) {
+    AssetStore assets(JELLY_ASSETS_DIR);
+    auto first = assets.Load<Sprite>("Sprites/Coin");
+    ASSERT_TRUE(first) << first.error();
+    assets.Clear();
+    auto again = assets.Load<Sprite>("Sprites/Coin");
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_NE(again->get(), first->get()) << "read again after Clear, not the copy kept before";
+}
+
+}  // namespace
+}  // namespace platform

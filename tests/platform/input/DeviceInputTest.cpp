@@ -142,3 +142,54 @@ TEST(DeviceInputTest, AxesCombineKeysPadAndStick) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+struct ButtonCase {
+    const char* name;
+    DeviceInput::Key key;
+    const char* button;  // the one it belongs to
+};
+
+class DeviceButtons : public ::testing::TestWithParam<ButtonCase> {};
+
+// Each answering key belongs to one button and no other; a tap between two frames goes down for one
+// frame, a held key goes down once.
+TEST_P(DeviceButtons, KeysBelongToOneButtonAndATapIsNotLost) {
+    const ButtonCase& c = GetParam();
+    ScopedLogCapture log;
+    Engine engine{test::FixedStepOptions()};
+    Input& input = engine.AddSystem(std::make_unique<Input>());
+    DeviceInput& device = input.SetSource(std::make_unique<DeviceInput>());
+    device.KeyChanged(c.key, true);
+    device.KeyChanged(c.key, false);
+    engine.RunFrame();
+    for (std::string_view button : Input::kButtons) {
+        EXPECT_EQ(input.ButtonWentDown(button), button == c.button) << button;
+    }
+    engine.RunFrame();
+    EXPECT_FALSE(input.ButtonWentDown(c.button)) << "the tap is over";
+    if (std::string_view(c.button).empty()) return;
+    device.KeyChanged(c.key, true);
+    engine.RunFrame();
+    EXPECT_TRUE(input.ButtonWentDown(c.button));
+    engine.RunFrames(3);
+    EXPECT_FALSE(input.ButtonWentDown(c.button)) << "held, it went down once";
+    EXPECT_FALSE(input.ButtonWentDown("Jump")) << "no such button";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeviceButtons,
+                         ::testing::Values(ButtonCase{"Enter", DeviceInput::Key::Enter, "Submit"},
+                                           ButtonCase{"Space", DeviceInput::Key::Space, "Submit"},
+                                           ButtonCase{"PadA", DeviceInput::Key::PadA, "Submit"},
+                                           ButtonCase{"Backspace", DeviceInput::Key::Backspace, "Back"},
+                                           ButtonCase{"Left", DeviceInput::Key::Left, "Back"},
+                                           ButtonCase{"PadB", DeviceInput::Key::PadB, "Back"},
+                                           ButtonCase{"Escape", DeviceInput::Key::Escape, "Menu"},
+                                           ButtonCase{"PadStart", DeviceInput::Key::PadStart, "Menu"},
+                                           ButtonCase{"SteeringOnly", DeviceInput::Key::D, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace platform
