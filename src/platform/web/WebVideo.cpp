@@ -23,7 +23,8 @@ Result<std::shared_ptr<VideoClip>> AssetKind<VideoClip>::Read(const std::filesys
 }
 
 // No clip plays, so no decoder is made; these keep the player's code the same as on the desktop.
-VideoDecoder::VideoDecoder(const VideoClip& clip, bool loop) : clip_(clip), loop_(loop), frameBytes_(0) {
+VideoDecoder::VideoDecoder(const VideoClip& clip, bool loop)
+    : clip_(clip), loop_(loop), frameBytes_(0), queueLength_(0) {
     finished_ = true;
     problem_ = clip.displayName + ": video is not available in the browser version";
 }
