@@ -367,7 +367,8 @@ TEST_F(UndoTest, ThePauseSwitchesFlipTheStoredSettings) {
 // choice in the stored settings; every keyed text shows the new words at once, on the screen and in the
 // world, the level's numbered label too, and its own label names the language it switches to next.
 TEST_F(UndoTest, ThePauseLanguageButtonGoesRoundTheLanguages) {
-    engine.AddSystem(std::make_unique<platform::StringTables>(std::filesystem::path(JELLY_ASSETS_DIR) / "Strings"));
+    engine.AddSystem(
+        std::make_unique<platform::StringTables>(std::filesystem::path(JELLY_ASSETS_DIR) / "Strings"));
     StartLevel(2);
     engine.RunFrame();
     Click("PauseButton");

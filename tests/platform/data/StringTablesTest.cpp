@@ -384,7 +384,8 @@ TEST(StringTablesAssets, EveryTextOfTheGameSceneWithWordsNamesAKey) {
             const std::string type = component.value("type", "");
             if (type != "ScreenText" && type != "WorldText") continue;
             const std::string text = component.value("Text", "");
-            const bool words = std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::islower(c); });
+            const bool words =
+                std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::islower(c); });
             if (words && StringTables::KeyOf(text).empty())
                 unkeyed.push_back(object.value("name", "?") + " (" + type + "): " + text);
         }
