@@ -2,7 +2,6 @@
 /// Writes the level label ("Level " + the level counter) at the first frame.
 
 #include "platform/core/ClassRegistry.h"
-#include "platform/data/StringTables.h"
 #include "platform/ui/ScreenText.h"
 #include "shell/SceneManagement.h"
 
@@ -14,8 +13,8 @@ public:
 
     static void Describe(platform::ClassBuilder<TextManager>& c);
     void OnFirstFrame() override {
-        levelText->SetText(
-            platform::StringTables::Words("game.level_n", "Level {n}", SceneManagement::loadLastIndex()));
+        // The label follows a change of language (the pause panel's switch) while the level is played.
+        levelText->SetWords("@game.level_n|Level {n}", SceneManagement::loadLastIndex());
     }
 };
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The game's texts as a person reads them, in the window at three shapes: the title screen, a level in
-# play (the last level, whose pipe queue runs off the screen, so the queue's preview shows) and the win
-# card. Each text is found in the screenshot by where the game says it drew it (--labels), and measured
+# play (the last level, whose pipe queue runs off the screen, so the queue's preview shows), the same
+# level and the pause panel in German, and the win card. Each text is found in the screenshot by where the game says it drew it (--labels), and measured
 # from the picture's pixels (tools/labels.py): its capital letters or digits at least 1.6 % of the
 # window's shorter side high and never below 12 pixels, a contrast of at least 4.5:1 with what is
-# behind it, and nothing else showing through it. Skips (exit 77) where no virtual display can be made.
+# behind it, nothing else showing through it, and none of it off the picture. Skips (exit 77) where no virtual display can be made.
 # Arguments: the jelly executable, the asset folder.
 set -uo pipefail
 jelly="$1"
@@ -54,6 +54,16 @@ for shape in 720x1280 1280x720 1920x1080; do
         readable "play-$shape" "$shape" play --world --need LevelText="Level $last" --need CoinText="*" \
             --need GemText="*" --need Label="+1 slot" --need Price="*" --need Label="?/3" \
             --need PreviewTitle="*" --need More="+*"
+    fi
+    # The same in German, whose words run longer, and the pause panel with its language button.
+    if shot "play-de-$shape" "$shape" "$last" --frames 120 --fixed-dt 0.02 --press Play --language de; then
+        readable "play-de-$shape" "$shape" play --world --need LevelText="Stufe $last" \
+            --need Label="+1 Platz" --need Label="Zurück" --need PreviewTitle="Als Nächstes" --need More="+*"
+    fi
+    if shot "pause-de-$shape" "$shape" 1 --frames 60 --fixed-dt 0.02 --press Play --press PauseButton \
+        --language de; then
+        readable "pause-de-$shape" "$shape" pause --just-needed --need PauseTitle=Pausiert \
+            --need Label=Fortsetzen --need Label=Neustart --need PauseLanguageLabel=English
     fi
     # The win card of level 1 under the automatic player; the game behind it lies under a veil. How soon
     # it shows follows the window's shape (the finished pipe travels further in a wide one), so the

@@ -71,7 +71,14 @@ order="$(stage_order "$out" | grep -v '^press Not Me')"
 verdict modules-mask-stops-other-presses $? "exit $rc; $(diff <(echo "$wanted") <(echo "$order")); $(grep -E '^(press|text Hint)' <<<"$out")"
 
 # Dumped in the first stage, with its pop-up open, the scene loads back and plays through.
-"${run[@]}" --assets "$assets" --scene ModulesDemo --frames 60 --dump "$work/dump.json" >/dev/null 2>&1
+cat >"$work/dump.plan" <<'PLAN'
+when stage "Pop-up Scale" started: expect text "PopUp Scale Message" reads "A pop-up can grow in from nothing."
+after 30 frames: quit
+PLAN
+dumped="$("${run[@]}" --assets "$assets" --scene ModulesDemo --plan "$work/dump.plan" --dump "$work/dump.json" 2>&1)"
+rc=$?
+[[ "$rc" -eq 0 && -s "$work/dump.json" ]] && ! grep -q "Pop-up Scale completed" <<<"$dumped"
+verdict modules-dumped-in-the-first-stage $? "exit $rc; $dumped"
 cp -r "$assets" "$work/wip"
 cp "$work/dump.json" "$work/wip/Scenes/DumpedModules.json"
 out="$("${run[@]}" --assets "$work/wip" --scene DumpedModules "${presses[@]}" 2>&1)"

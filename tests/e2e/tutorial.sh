@@ -59,9 +59,15 @@ verdict demo-banner $? "$out"
 
 # Without the second press the demonstration waits at the lamp; the program ending there completes
 # nothing.
-out="$("$jelly" --headless --fixed-dt 0.02 --frames 600 --assets "$assets" --data-dir "$work/data" \
-    --scene TutorialDemo --press OkButton 2>&1)"
-grep -q "text Hint: Press Lamp off" <<<"$out" && ! grep -qE "lamp completed|Explore completed|All tutorials" <<<"$out"
+cat >"$work/lamp.plan" <<'PLAN'
+press "OkButton"
+when stage "Switch off the lamp" started: expect text "Hint" reads "Press Lamp off to switch off the lamp."
+after 100 frames: quit
+PLAN
+out="$("$jelly" --headless --fixed-dt 0.02 --assets "$assets" --data-dir "$work/data" \
+    --scene TutorialDemo --plan "$work/lamp.plan" 2>&1)"
+rc=$?
+[[ "$rc" -eq 0 ]] && ! grep -qE "lamp completed|Explore completed|All tutorials" <<<"$out"
 verdict demo-exit-completes-nothing $? "$out"
 
 # The scenes that hold tutorials pass the manager's check of their data at its first frame: no warning or

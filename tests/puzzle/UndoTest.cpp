@@ -1,11 +1,15 @@
-// Taking the last drop back with the undo button, and the pause panel, both pressed through the pointer
-// as a player presses them.
+// Taking the last drop back with the undo button, and the pause panel with its switches, all pressed
+// through the pointer as a player presses them.
+
+#include <filesystem>
 
 #include "PuzzleFixture.h"
+#include "platform/data/StringTables.h"
 #include "platform/render/Screen.h"
 #include "platform/render/WorldText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenImage.h"
+#include "platform/ui/ScreenText.h"
 #include "platform/ui/UiLayout.h"
 #include "puzzle/DropUndo.h"
 #include "shell/DataManager.h"
@@ -357,6 +361,48 @@ TEST_F(UndoTest, ThePauseSwitchesFlipTheStoredSettings) {
     Click("PauseSound");
     EXPECT_TRUE(audio->IsPaused());
     EXPECT_EQ(Game().GameStatus, GameStatus::Pause);
+}
+
+// The language button on the pause panel goes round the languages the string tables have, keeping the
+// choice in the stored settings; every keyed text shows the new words at once, on the screen and in the
+// world, the level's numbered label too, and its own label names the language it switches to next.
+TEST_F(UndoTest, ThePauseLanguageButtonGoesRoundTheLanguages) {
+    engine.AddSystem(
+        std::make_unique<platform::StringTables>(std::filesystem::path(JELLY_ASSETS_DIR) / "Strings"));
+    StartLevel(2);
+    engine.RunFrame();
+    Click("PauseButton");
+    ASSERT_TRUE(On("PauseLanguage"));
+    auto screen = [&](std::string_view name) { return Named(name).Find<platform::ScreenText>()->GetText(); };
+    auto world = [&](std::string_view name) { return Named(name).Find<platform::WorldText>()->GetText(); };
+    struct Case {
+        const char* language;
+        const char* paused;
+        const char* level;
+        const char* next;
+        const char* noRoom;
+        const char* button;
+    };
+    const Case english{"en", "Paused", "Level 2", "Next", "No room:", "Deutsch"};
+    const Case german{"de", "Pausiert", "Stufe 2", "Als Nächstes", "Kein Platz:", "English"};
+    auto expect = [&](const Case& c) {
+        SCOPED_TRACE(c.language);
+        EXPECT_EQ(screen("PauseTitle"), c.paused);
+        EXPECT_EQ(screen("LevelText"), c.level);
+        EXPECT_EQ(screen("PauseLanguageLabel"), c.button);
+        EXPECT_EQ(world("PreviewTitle"), c.next);
+        EXPECT_EQ(world("ZoneNoRoomTitle"), c.noRoom) << "switched off until a drop would lose";
+    };
+    // The drop zone's warning is set up when it first shows; the language switch writes it at once.
+    EXPECT_EQ(screen("PauseTitle"), english.paused);
+    EXPECT_EQ(screen("LevelText"), english.level);
+    EXPECT_EQ(world("PreviewTitle"), english.next);
+    for (const Case* c : {&german, &english, &german}) {
+        Click("PauseLanguage");
+        EXPECT_EQ(engine.GetSettings().GetString(platform::StringTables::kSettingsKey), c->language);
+        expect(*c);
+    }
+    EXPECT_EQ(Game().GameStatus, GameStatus::Pause) << "the switch leaves the game paused";
 }
 
 }  // namespace

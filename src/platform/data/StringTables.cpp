@@ -29,6 +29,14 @@ bool IsLanguageName(std::string_view name) {
     return true;
 }
 
+/// `words` with every "{n}" replaced by `n`.
+std::string WithNumber(std::string words, long long n) {
+    const std::string number = std::to_string(n);
+    for (size_t at = words.find("{n}"); at != std::string::npos; at = words.find("{n}", at + number.size()))
+        words.replace(at, 3, number);
+    return words;
+}
+
 }  // namespace
 
 StringTables::StringTables(std::filesystem::path folder, std::string defaultLanguage)
@@ -182,11 +190,26 @@ std::string StringTables::Words(std::string_view key, std::string_view fallback)
 }
 
 std::string StringTables::Words(std::string_view key, std::string_view fallback, long long n) {
-    std::string words = Words(key, fallback);
-    const std::string number = std::to_string(n);
-    for (size_t at = words.find("{n}"); at != std::string::npos; at = words.find("{n}", at + number.size()))
-        words.replace(at, 3, number);
-    return words;
+    return WithNumber(Words(key, fallback), n);
+}
+
+bool KeyedText::Localise(std::string& text) {
+    if (const std::string_view key = StringTables::KeyOf(text); !key.empty()) {
+        fallback_ = std::string(StringTables::FallbackOf(text));
+        key_ = std::string(key);
+    } else if (key_.empty()) {
+        if (text.rfind("@@", 0) != 0) return false;
+        text.erase(0, 1);
+        return true;
+    }
+    Engine* engine = Engine::TryCurrent();
+    StringTables* tables = engine != nullptr ? engine->GetSystem<StringTables>() : nullptr;
+    std::string words =
+        tables != nullptr ? tables->Lookup(key_, fallback_) : (fallback_.empty() ? key_ : fallback_);
+    if (number_) words = WithNumber(std::move(words), *number_);
+    if (words == text) return false;
+    text = std::move(words);
+    return true;
 }
 
 std::map<std::string, std::vector<std::string>> StringTables::MissingKeys(

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -81,6 +82,34 @@ private:
     std::map<std::string, Table, std::less<>> tables_;
     /// Keys already warned about, by language, so that each is said once.
     std::set<std::string, std::less<>> warned_;
+};
+
+/// The key a text of scene data names, kept beside the text so that its words can be looked up again
+/// when the language changes (screen texts and world texts each hold one).
+class KeyedText {
+public:
+    /// Takes the key `text` names, if it names one, and writes the key's words into `text`: in the
+    /// current engine's language, or without string tables the words after "|" (or the key). A text
+    /// that names no key keeps following the key taken before, unless it was `Forget`-ten; "@@" at the
+    /// start of a text of its own becomes "@". True when `text` changed.
+    bool Localise(std::string& text);
+    /// Forgets the key and the number: the text has been given words of its own.
+    void Forget() {
+        key_.clear();
+        fallback_.clear();
+        number_.reset();
+    }
+    /// Has every "{n}" of the key's words replaced by `n` from now on (`StringTables::Words`).
+    void SetNumber(long long n) { number_ = n; }
+    /// The key the text shows, or empty.
+    const std::string& Key() const { return key_; }
+    /// Whether `text` follows the language: it names a key, or shows one taken before.
+    bool Follows(std::string_view text) const { return !key_.empty() || !StringTables::KeyOf(text).empty(); }
+
+private:
+    std::string key_;
+    std::string fallback_;
+    std::optional<long long> number_;
 };
 
 }  // namespace platform

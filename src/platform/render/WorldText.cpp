@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/graphics/TextLines.h"
 #include "platform/log/Log.h"
@@ -19,6 +21,24 @@ void WorldText::Describe(ClassBuilder<WorldText>& c) {
         .AtLeast(0)
         .Field("MinScreenPixels", &WorldText::MinScreenPixels)
         .AtLeast(0);
+}
+
+void WorldText::SetText(std::string text) {
+    Text = std::move(text);
+    keyed_.Forget();
+    keyed_.Localise(Text);
+}
+
+void WorldText::OnSetUp() {
+    keyed_.Localise(Text);
+}
+
+void WorldText::ApplyLanguage(Engine& engine) {
+    engine.GetScene().ForEachObject([](SceneObject& object) {
+        for (WorldText* text : object.FindAll<WorldText>()) {
+            if (text->keyed_.Follows(text->Text)) text->keyed_.Localise(text->Text);
+        }
+    });
 }
 
 float WorldText::DrawnSize(const Camera& camera) const {

@@ -6,6 +6,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/data/StringTables.h"
 #include "platform/log/Log.h"
+#include "platform/render/WorldText.h"
 #include "platform/ui/ScreenText.h"
 
 namespace platform {
@@ -23,6 +24,7 @@ void LanguageSwitch::Use(std::string language) {
         return;
     }
     ScreenText::ApplyLanguage(engine);
+    WorldText::ApplyLanguage(engine);
 }
 
 void LanguageSwitch::Next() {

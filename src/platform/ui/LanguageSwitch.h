@@ -1,7 +1,7 @@
 #pragma once
 /// Changes the game's language while it runs, from scene data (a button's click list): every text on
-/// the screen that names a string table key shows the new language's words at once, and the choice is
-/// kept in stored settings for the next start. Without string tables it does nothing.
+/// the screen and in the world that names a string table key shows the new language's words at once,
+/// and the choice is kept in stored settings for the next start. Without string tables it does nothing.
 
 #include <string>
 

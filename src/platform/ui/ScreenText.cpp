@@ -16,34 +16,21 @@ std::function<void(const ScreenText&)>& Watcher() {
 }
 }  // namespace
 
-namespace {
-StringTables* CurrentTables() {
-    Engine* engine = Engine::TryCurrent();
-    return engine != nullptr ? engine->GetSystem<StringTables>() : nullptr;
-}
-}  // namespace
-
 bool ScreenText::Localise() {
-    if (const std::string_view key = StringTables::KeyOf(Text); !key.empty()) {
-        fallback_ = std::string(StringTables::FallbackOf(Text));
-        key_ = std::string(key);
-    } else if (key_.empty()) {
-        if (Text.rfind("@@", 0) != 0) return false;
-        Text.erase(0, 1);
-        return true;
-    }
-    StringTables* tables = CurrentTables();
-    std::string words =
-        tables != nullptr ? tables->Lookup(key_, fallback_) : (fallback_.empty() ? key_ : fallback_);
-    if (words == Text) return false;
-    Text = std::move(words);
-    return true;
+    return keyed_.Localise(Text);
 }
 
 void ScreenText::SetText(std::string text) {
     Text = std::move(text);
-    key_.clear();
-    fallback_.clear();
+    keyed_.Forget();
+    Localise();
+    if (Watcher()) Watcher()(*this);
+}
+
+void ScreenText::SetWords(std::string text, long long n) {
+    Text = std::move(text);
+    keyed_.Forget();
+    keyed_.SetNumber(n);
     Localise();
     if (Watcher()) Watcher()(*this);
 }
@@ -55,8 +42,7 @@ void ScreenText::OnSetUp() {
 void ScreenText::ApplyLanguage(Engine& engine) {
     engine.GetScene().ForEachObject([](SceneObject& object) {
         for (ScreenText* text : object.FindAll<ScreenText>()) {
-            const bool named = !text->key_.empty() || !StringTables::KeyOf(text->Text).empty();
-            if (named && text->Localise() && Watcher()) Watcher()(*text);
+            if (text->keyed_.Follows(text->Text) && text->Localise() && Watcher()) Watcher()(*text);
         }
     });
 }

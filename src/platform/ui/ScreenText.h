@@ -19,6 +19,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/data/StringTables.h"
 
 namespace platform {
 
@@ -57,8 +58,11 @@ public:
     std::string_view DrawnText() const;
     /// Changes the text; the program's text watcher, if any, hears of every write.
     void SetText(std::string text);
+    /// Changes the text to one that names a key whose words hold "{n}" ("@game.level_n|Level {n}"),
+    /// shown with `n` in its place, in the current language and again after each change of language.
+    void SetWords(std::string text, long long n);
     /// The string table key the text shows, or empty.
-    const std::string& GetKey() const { return key_; }
+    const std::string& GetKey() const { return keyed_.Key(); }
 
     /// Writes the words of every screen text of `engine`'s scene that names a key again, in the string
     /// tables' current language (switched-off texts too).
@@ -75,8 +79,7 @@ private:
     /// Looks up a key named by `Text`; true when the text changed.
     bool Localise();
     /// The key the text shows, and the words scene data gave with it.
-    std::string key_;
-    std::string fallback_;
+    KeyedText keyed_;
 };
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 # Sourced by the samples' whole-program tests: the input plans that play each sample's tutorial to its
-# end, through the real input path (pointer over the screen, axes), at 0.02 s a frame.
+# end, through the real input path (pointer over the screen, axes), at 0.02 s a frame, each move at a
+# frame of its own. The tutorials' own runs wait for the stages instead (candy.plan, player.plan); these
+# stay for what happens at a given frame: the window's screenshots, the browser page's run, and moves
+# made out of turn.
 #
 # The candy board: OK on the welcome pop-up (its button 510 pixels up the middle of the portrait screen),
 # then the blue candy at (-2, -6) swiped down onto the green below it (a row of three blues), then the

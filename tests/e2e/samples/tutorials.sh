@@ -27,7 +27,9 @@ stored() {  # stored DATA-DIR KEY: an integer of the stored settings
 }
 
 # --- The candy board ------------------------------------------------------------------------------
-out="$(run "$work/candy" CandySample --frames "$candy_frames" "${candy_plan[@]}")"
+# The tutorials played by a plan that waits for each stage instead of counting frames and checks the
+# hints, the score and the stored progress on the way (candy.plan); the run ends once it is done.
+out="$(run "$work/candy" CandySample --plan "$here/candy.plan")"
 rc=$?
 wanted="Stage: Welcome started
 Stage: Welcome completed
@@ -41,7 +43,8 @@ Stage: One more line completed
 Tutorial: Match completed
 All tutorials completed!"
 [[ "$rc" -eq 0 && "$(log_of <<<"$out")" == "$wanted" ]]
-verdict candy-tutorial-log $? "exit $rc; $(diff <(echo "$wanted") <(log_of <<<"$out"))"
+verdict candy-tutorial-log $? "exit $rc; $(diff <(echo "$wanted") <(log_of <<<"$out"))
+$(grep -v QUORVANT <<<"$out" | tail -n 20)"
 scores="$(grep '^text Score: ' <<<"$out")"
 [[ "$scores" == "text Score: Your score: 10
 text Score: Your score: 20" ]]
@@ -54,13 +57,6 @@ verdict candy-progress-stored $? "$(cat "$work/candy/settings.json")"
 again="$(run "$work/candy" CandySample --frames 120)"
 [[ -z "$(log_of <<<"$again")" ]] && ! grep -q "Welcome PopUp" <<<"$again"
 verdict candy-done-stays-done $? "$again"
-
-# The same tutorials played by a plan that waits for each stage instead of counting frames and checks
-# the hints, the score and the stored progress on the way (candy.plan); the run ends once it is done.
-out="$(run "$work/candy-plan" CandySample --plan "$here/candy.plan")"
-rc=$?
-[[ "$rc" -eq 0 && "$(log_of <<<"$out")" == "$wanted" ]]
-verdict candy-tutorial-by-plan $? "exit $rc; $(grep -v QUORVANT <<<"$out" | tail -n 20)"
 
 # Coming back after both tutorials: the replay of the first tutorial's stages leaves no hint of theirs
 # behind (each stage clears the hint at its end), and the board is not held.
@@ -103,12 +99,25 @@ off_plan purple-line-first --pointer-down 60:360,510 --pointer-up 62 \
 
 # Stopped in the middle (the first line to make), the next run replays the finished tutorial's events
 # (its hints come up again at once) and goes on at the stage it stopped at.
-half="$(run "$work/half" CandySample --frames 235 "${candy_plan[@]}")"
+plan() {  # plan NAME: writes standard input to the plan file NAME in the work folder and names it
+    cat >"$work/$1.plan"
+    echo "$work/$1.plan"
+}
+half="$(run "$work/half" CandySample --plan "$(plan half <<'PLAN'
+when stage "Welcome" started: press "Welcome PopUp OK"
+when stage "Make a line" started: quit
+PLAN
+)")"
 [[ "$(log_of <<<"$half" | tail -n 1)" == "Stage: Make a line started" &&
     "$(stored "$work/half" qv_savedTutorialIndex_CandySample)" == 1 &&
     "$(stored "$work/half" qv_savedStageIndex_1_CandySample)" == 0 ]]
 verdict candy-stopped-halfway $? "$half"
-resumed="$(run "$work/half" CandySample --frames 120 --pointer-down 40:world:-2,-6,1 --pointer-up 46:world:-2,-10,1)"
+resumed="$(run "$work/half" CandySample --plan "$(plan resumed <<'PLAN'
+when stage "Make a line" started: pointer down world -2,-6,1
+after 6 frames: pointer up world -2,-10,1
+when stage "One more line" started: quit
+PLAN
+)")"
 hints="$(grep -E '^text Hint: ' <<<"$resumed" | head -n 5)"
 [[ "$hints" == "text Hint: Welcome to the candy board!
 text Hint: 
@@ -121,7 +130,8 @@ Stage: One more line started" ]]
 verdict candy-progress-replayed $? "$resumed"
 
 # --- The walking player ---------------------------------------------------------------------------
-out="$(run "$work/player" PlayerSample --frames "$player_frames" "${player_plan[@]}" --dump "$work/player.json")"
+# Played by a plan that waits for each stage (player.plan), checking the hints and the stored progress.
+out="$(run "$work/player" PlayerSample --plan "$here/player.plan" --dump "$work/player.json")"
 rc=$?
 wanted="Stage: Start walking started
 Stage: Start walking completed
@@ -132,7 +142,8 @@ Stage: Well done completed
 Tutorial: Walk completed
 All tutorials completed!"
 [[ "$rc" -eq 0 && "$(log_of <<<"$out")" == "$wanted" ]]
-verdict player-tutorial-log $? "exit $rc; $(diff <(echo "$wanted") <(log_of <<<"$out"))"
+verdict player-tutorial-log $? "exit $rc; $(diff <(echo "$wanted") <(log_of <<<"$out"))
+$(grep -v QUORVANT <<<"$out" | tail -n 20)"
 [[ "$(stored "$work/player" qv_tutorialManagerCompleted_PlayerSample)" == 1 &&
     "$(stored "$work/player" qv_savedStageIndex_0_PlayerSample)" == 2 ]]
 verdict player-progress-stored $? "$(cat "$work/player/settings.json")"

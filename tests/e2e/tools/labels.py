@@ -10,7 +10,8 @@ Every screen text drawn is measured, and with --world every text standing in the
 readable when its capital letter or digit is drawn at least 1.6 % of the window's shorter side high and
 never below 12 pixels, it stands out from the colour behind it by a contrast of at least 4.5:1 (the
 relative luminance of the web's accessibility guidelines), and nothing else shows through it: every
-pixel in its box is the colour behind it, its own, or a blend of the two. Each --need names a text
+pixel in its box is the colour behind it, its own, or a blend of the two; and it lies whole on the
+picture, not running off an edge (a long translation, say). Each --need names a text
 (by its object's name and a pattern its text matches, fnmatch style) that must be among them. Prints a
 line a text, then "ok" or the texts that fail; exits 1 when any fails.
 """
@@ -29,6 +30,8 @@ LEAST_CONTRAST = 4.5
 # something else; a text's box may hold this share of them (a stray particle, a neighbour's edge).
 FOREIGN_DISTANCE = 40
 MOST_FOREIGN = 0.02
+# How far, in pixels, a glyph's box may reach past the picture's edge (its empty side bearing).
+EDGE_SLACK = 2
 
 
 def luminance(rgb):
@@ -160,6 +163,10 @@ def main():
         if m is None:
             continue
         problems = []
+        off = [g for g in label["glyphs"] if g[0] < -EDGE_SLACK or g[1] < -EDGE_SLACK or
+               g[2] > picture.width + EDGE_SLACK or g[3] > picture.height + EDGE_SLACK]
+        if off:
+            problems.append(f"{len(off)} of its glyphs run off the picture")
         if m["cap"] < least:
             problems.append(f"{m['cap']} px high, below {least:.1f}")
         if m["contrast"] < LEAST_CONTRAST:

@@ -1,13 +1,17 @@
 // String tables: the language chosen from stored settings, the locale and the default; keys named by
 // texts; the fallback to the default language with one warning; the keys a table lacks; screen texts
-// that follow a change of language at once; and the game's own tables, which must all hold every key.
+// and world texts that follow a change of language at once; and the game's own tables, which must all
+// hold every key that any table or scene names, and the game scene's texts, whose words are all keyed.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +23,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/data/StringTables.h"
 #include "platform/log/CaptureSink.h"
+#include "platform/render/WorldText.h"
 #include "platform/settings/MemorySettings.h"
 #include "platform/ui/LanguageSwitch.h"
 #include "platform/ui/ScreenText.h"
@@ -200,13 +205,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"de", {"(unreadable: gives \"a\" no text)", "a"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// --- Screen texts -----------------------------------------------------------------------------------
+// --- Screen texts and world texts -----------------------------------------------------------------
 
+/// The name scene data gives each kind of text.
+template <class T>
+constexpr const char* kTypeName = nullptr;
+template <>
+constexpr const char* kTypeName<ScreenText> = "ScreenText";
+template <>
+constexpr const char* kTypeName<WorldText> = "WorldText";
+
+template <class T>
 class LocalisedTexts : public ::testing::Test {
 protected:
     LocalisedTexts() : engine(Options()) {
-        folder.Write("en", R"({"title": "Welcome", "go": "Next"})");
-        folder.Write("de", R"({"title": "Willkommen", "go": "Weiter"})");
+        folder.Write("en", R"({"title": "Welcome", "go": "Next", "level": "Level {n} of {n}"})");
+        folder.Write("de", R"({"title": "Willkommen", "go": "Weiter", "level": "Stufe {n} von {n}"})");
         tables = &engine.AddSystem(std::make_unique<StringTables>(folder.Path()));
     }
     static EngineOptions Options() {
@@ -215,60 +229,70 @@ protected:
         options.settings = std::make_unique<MemorySettings>();
         return options;
     }
-    /// Loads objects with screen texts, as scene data gives them: name, text, switched on.
+    /// Loads objects with texts of the suite's kind, as scene data gives them: name, text, switched on.
     void Load(const std::vector<std::tuple<std::string, std::string, bool>>& texts) {
         nlohmann::json objects = nlohmann::json::array();
         for (const auto& [name, text, on] : texts) {
             objects.push_back(
-                {{"name", name}, {"active", on}, {"components", {{{"type", "ScreenText"}, {"Text", text}}}}});
+                {{"name", name}, {"active", on}, {"components", {{{"type", kTypeName<T>}, {"Text", text}}}}});
         }
         auto loaded = SceneLoader::FromJson({{"format", 1}, {"objects", objects}}, "texts.json", nullptr);
         ASSERT_TRUE(loaded) << loaded.error();
         engine.GetScene().Adopt(**loaded);
     }
-    ScreenText& Text(const std::string& name) {
-        return *engine.GetScene().FindByName(name)->Find<ScreenText>();
-    }
+    T& Text(const std::string& name) { return *engine.GetScene().FindByName(name)->template Find<T>(); }
 
     TableFolder folder;
     Engine engine;
     StringTables* tables = nullptr;
 };
 
-TEST_F(LocalisedTexts, EveryTextThatNamesAKeyChangesAtOnceWithTheLanguage) {
+using TextKinds = ::testing::Types<ScreenText, WorldText>;
+class TextKindNames {
+public:
+    template <class T>
+    static std::string GetName(int) {
+        return kTypeName<T>;
+    }
+};
+TYPED_TEST_SUITE(LocalisedTexts, TextKinds, TextKindNames);
+
+TYPED_TEST(LocalisedTexts, EveryTextThatNamesAKeyChangesAtOnceWithTheLanguage) {
     // Texts as scene data leaves them (the key in Text) are looked up when they are set up.
     ASSERT_NO_FATAL_FAILURE(
-        Load({{"Title", "@title", true}, {"Hidden", "@go", false}, {"Plain", "Score 12", true}}));
-    ScreenText& title = Text("Title");
-    ScreenText& hidden = Text("Hidden");
-    ScreenText& plain = Text("Plain");
-    engine.RunFrame();
+        this->Load({{"Title", "@title", true}, {"Hidden", "@go", false}, {"Plain", "Score 12", true}}));
+    TypeParam& title = this->Text("Title");
+    TypeParam& hidden = this->Text("Hidden");
+    TypeParam& plain = this->Text("Plain");
+    this->engine.RunFrame();
     EXPECT_EQ(title.GetText(), "Welcome");
     EXPECT_EQ(plain.GetText(), "Score 12");
 
-    SceneObject& switcher = engine.CreateObject("Switch");
+    SceneObject& switcher = this->engine.CreateObject("Switch");
     switcher.AddComponent<LanguageSwitch>()->Use("de");
     EXPECT_EQ(title.GetText(), "Willkommen");
     EXPECT_EQ(hidden.GetText(), "Weiter") << "switched-off texts too, ready for when they show";
     EXPECT_EQ(plain.GetText(), "Score 12");
-    EXPECT_EQ(engine.GetSettings().GetString(StringTables::kSettingsKey), "de");
+    EXPECT_EQ(this->engine.GetSettings().GetString(StringTables::kSettingsKey), "de");
 
     // A text written with its own words no longer follows its old key.
     title.SetText("Level 3");
     switcher.Find<LanguageSwitch>()->Next();
-    EXPECT_EQ(tables->Language(), "en");
+    EXPECT_EQ(this->tables->Language(), "en");
     EXPECT_EQ(title.GetText(), "Level 3");
     EXPECT_EQ(hidden.GetText(), "Next");
     // And one written with a key does.
     title.SetText("@title");
     EXPECT_EQ(title.GetText(), "Welcome");
     EXPECT_EQ(title.GetKey(), "title");
+    switcher.Find<LanguageSwitch>()->Next();
+    EXPECT_EQ(title.GetText(), "Willkommen");
 }
 
-TEST_F(LocalisedTexts, WithoutStringTablesAKeyShowsItsOwnWords) {
-    Engine bare(Options());
+TYPED_TEST(LocalisedTexts, WithoutStringTablesAKeyShowsItsOwnWords) {
+    Engine bare(this->Options());
     SceneObject& object = bare.CreateObject("Title");
-    auto* text = object.AddComponent<ScreenText>();
+    auto* text = object.template AddComponent<TypeParam>();
     text->SetText("@title|Hello");
     EXPECT_EQ(text->GetText(), "Hello");
     text->SetText("@title");
@@ -277,6 +301,24 @@ TEST_F(LocalisedTexts, WithoutStringTablesAKeyShowsItsOwnWords) {
     EXPECT_EQ(text->GetText(), "@mention");
     text->SetText("Plain words");
     EXPECT_EQ(text->GetText(), "Plain words");
+}
+
+// A text with a number in its words keeps the number across a change of language, until it is given
+// words of its own.
+using NumberedTexts = LocalisedTexts<ScreenText>;
+TEST_F(NumberedTexts, KeepTheirNumberAcrossAChangeOfLanguage) {
+    ASSERT_NO_FATAL_FAILURE(Load({{"Level", "", true}}));
+    ScreenText& level = Text("Level");
+    level.SetWords("@level|Level {n}", 7);
+    EXPECT_EQ(level.GetText(), "Level 7 of 7");
+    SceneObject& switcher = engine.CreateObject("Switch");
+    switcher.AddComponent<LanguageSwitch>()->Use("de");
+    EXPECT_EQ(level.GetText(), "Stufe 7 von 7");
+    level.SetText("@go");
+    switcher.Find<LanguageSwitch>()->Use("en");
+    EXPECT_EQ(level.GetText(), "Next") << "the number went with the words it was given for";
+    level.SetWords("@nowhere|Round {n}", 3);
+    EXPECT_EQ(level.GetText(), "Round 3") << "a key no table has shows its own words, numbered";
 }
 
 // --- The game's own tables ----------------------------------------------------------------------
@@ -293,6 +335,64 @@ TEST(StringTablesAssets, EveryTableHoldsEveryKey) {
     EXPECT_TRUE(missing.empty()) << "string tables lack keys:" << listed;
     StringTables tables(folder);
     EXPECT_GE(tables.Languages().size(), 2u) << "English and one more language ship";
+}
+
+/// Calls `visit` with every text in `json`.
+void ForEachText(const nlohmann::json& json, const std::function<void(const std::string&)>& visit) {
+    if (json.is_structured()) {
+        for (const nlohmann::json& value : json) ForEachText(value, visit);
+    } else if (json.is_string()) {
+        visit(json.get<std::string>());
+    }
+}
+
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST(StringTablesAssets, EveryKeyTheAssetsNameIsInTheDefaultTable) {
+    const fs::path assets = fs::path(JELLY_ASSETS_DIR);
+    StringTables tables(assets / "Strings");
+    const auto english = ReadJson(tables.FileOf(tables.DefaultLanguage()));
+    ASSERT_TRUE(english.is_object());
+    std::vector<std::string> unknown;
+    size_t named = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+        if (entry.path().extension() != ".json" || entry.path().parent_path() == assets / "Strings") continue;
+        const nlohmann::json json = ReadJson(entry.path());
+        ForEachText(json, [&](const std::string& text) {
+            const std::string key(StringTables::KeyOf(text));
+            if (key.empty()) return;
+            ++named;
+            if (!english.contains(key)) unknown.push_back(entry.path().filename().string() + ": " + text);
+        });
+    }
+    EXPECT_GT(named, 0u) << "the scenes name keys";
+    EXPECT_THAT(unknown, IsEmpty()) << "keys no table has, shown in every language as the scene's words";
+}
+
+TEST(StringTablesAssets, EveryTextOfTheGameSceneWithWordsNamesAKey) {
+    // Screen texts and world texts alike: a text with small letters in it is words, which the player
+    // reads in the chosen language; figures and signs ("$0", "+10", the pause sign "II") are the same in
+    // every one.
+    const nlohmann::json scene = ReadJson(fs::path(JELLY_ASSETS_DIR) / "Scenes" / "Game.json");
+    ASSERT_TRUE(scene.is_object());
+    std::vector<std::string> unkeyed;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& object) {
+        for (const nlohmann::json& component : object.value("components", nlohmann::json::array())) {
+            const std::string type = component.value("type", "");
+            if (type != "ScreenText" && type != "WorldText") continue;
+            const std::string text = component.value("Text", "");
+            const bool words =
+                std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::islower(c); });
+            if (words && StringTables::KeyOf(text).empty())
+                unkeyed.push_back(object.value("name", "?") + " (" + type + "): " + text);
+        }
+        for (const nlohmann::json& child : object.value("children", nlohmann::json::array())) walk(child);
+    };
+    for (const nlohmann::json& object : scene.value("objects", nlohmann::json::array())) walk(object);
+    EXPECT_THAT(unkeyed, IsEmpty());
 }
 
 }  // namespace
