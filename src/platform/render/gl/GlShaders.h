@@ -19,12 +19,13 @@ layout(location = 8) in vec4 aParams;
 uniform mat4 uViewProjection;
 uniform vec2 uViewport;
 
-out vec4 vColor;
+// The colour and the surface are the same all over a mesh: taken from one corner, not interpolated.
+flat out vec4 vColor;
 #ifdef LIT
 out vec3 vWorldPosition;
 out vec3 vNormal;
-// Shininess, highlight strength and rim strength, from the smoothness: the same all over a mesh.
-out vec3 vSurface;
+// Shininess, highlight strength and rim strength, from the smoothness.
+flat out vec3 vSurface;
 #endif
 
 invariant gl_Position;
@@ -63,11 +64,11 @@ void main() {
 /// `LIT`: lit and opaque, or with `SEE_THROUGH` lit and see-through (edges and highlights more opaque,
 /// like glass); otherwise the flat instance colour (outlines and silhouettes).
 inline constexpr const char* kMeshFragmentShader = R"(#version 330 core
-in vec4 vColor;
+flat in vec4 vColor;
 #ifdef LIT
 in vec3 vWorldPosition;
 in vec3 vNormal;
-in vec3 vSurface;
+flat in vec3 vSurface;
 
 uniform vec3 uCameraPosition;
 uniform vec3 uViewDirection;
