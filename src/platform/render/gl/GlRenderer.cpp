@@ -1170,7 +1170,9 @@ void GlRenderer::DrawFrame(Engine& engine) {
     Color clear = bottom;
     clear.a = 1;
     impl_->Timed(Pass::Clear, stats_, [&] { impl_->BeginSurface(clear); });
-    impl_->Timed(Pass::Background, stats_, [&] { impl_->BackgroundPass(top, bottom, stats_); });
+    // Copied in: some compilers take no structured binding into a lambda.
+    impl_->Timed(Pass::Background, stats_,
+                 [&, top = top, bottom = bottom] { impl_->BackgroundPass(top, bottom, stats_); });
 
     const Scene& scene = engine.GetScene();
     if (camera != nullptr) {
