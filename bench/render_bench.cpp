@@ -5,6 +5,9 @@
 //
 // Needs a display; with none, run it under a virtual one (bench/run does):
 //     xvfb-run -a -s "-screen 0 720x1280x24" build/release/bench/render_bench
+// `--window=WxH` draws into a window of that size instead (for example --window=1080x1920). On software
+// OpenGL, keep the drawing to one core for figures to compare:
+//     LP_NUM_THREADS=0 taskset -c 3 build/release/bench/render_bench
 // Counters: fps (frames per second of the whole frame), simulation_ms and drawing_ms per frame, and the
 // renderer's draw calls, mesh instances and triangles per frame, and the share of frames whose drawing
 // gathered the scene's draw list afresh (list_gathered). The second run draws the same frames
@@ -17,6 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -47,6 +52,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+/// The window the drawing benchmarks draw into (`--window=WxH`).
+platform::WindowOptions gWindow;
+
 /// Level20 in a window, as the executable sets it up, with the renderer and the window kept out of the
 /// engine's systems so that the benchmark can time them apart from the simulation.
 struct DrawnLevel {
@@ -57,7 +65,7 @@ struct DrawnLevel {
     platform::Engine* engine = nullptr;
     std::string error;
 
-    DrawnLevel() {
+    DrawnLevel() : drawing(gWindow) {
         if (!drawing.error.empty()) {
             error = drawing.error;
             return;
@@ -132,7 +140,8 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
     state.counters["instances"] = double(instances) / n;
     state.counters["triangles"] = double(triangles) / n;
     state.counters["list_gathered"] = double(gatherings) / n;
-    state.SetLabel(withSkins ? "Level20 at 720x1280" : "Level20 at 720x1280, skins not drawn");
+    const std::string size = std::to_string(gWindow.width) + "x" + std::to_string(gWindow.height);
+    state.SetLabel(withSkins ? "Level20 at " + size : "Level20 at " + size + ", skins not drawn");
     if (!withSkins) {
         for (platform::DynamicMeshRenderer* skin :
              level.engine->GetScene().FindAllActive<platform::DynamicMeshRenderer>())
@@ -140,6 +149,54 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawnLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+/// The same frames with each pass of the drawing timed on its own (the driver finishes each pass's
+/// drawing before the next starts, which adds a little to the whole): per pass its draw calls,
+/// triangles and milliseconds, and the window's showing of the picture (present_ms).
+void BM_DrawnLevelPasses(benchmark::State& state) {
+    static DrawnLevel level;
+    if (!level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    using Pass = platform::GlRenderer::Pass;
+    platform::GlRenderer::PassCost sums[platform::GlRenderer::kPassCount]{};
+    double present = 0;
+    int64_t frames = 0;
+    level.drawing.renderer->SetTimesPasses(true);
+    for (auto _ : state) {
+        level.engine->RunFrame();
+        level.drawing.renderer->Render(*level.engine);
+        const auto drawn = Clock::now();
+        level.drawing.window->Render(*level.engine);
+        present += std::chrono::duration<double, std::milli>(Clock::now() - drawn).count();
+        const auto& stats = level.drawing.renderer->GetStats();
+        for (int p = 0; p < platform::GlRenderer::kPassCount; ++p) {
+            sums[p].drawCalls += stats.passes[p].drawCalls;
+            sums[p].triangles += stats.passes[p].triangles;
+            sums[p].ms += stats.passes[p].ms;
+        }
+        ++frames;
+        if (level.Over()) {
+            state.PauseTiming();
+            level.Restart();
+            state.ResumeTiming();
+        }
+    }
+    level.drawing.renderer->SetTimesPasses(false);
+    const double n = double(frames > 0 ? frames : 1);
+    for (int p = 0; p < platform::GlRenderer::kPassCount; ++p) {
+        const std::string name = platform::GlRenderer::PassName(Pass(p));
+        if (sums[p].ms == 0 && sums[p].drawCalls == 0) continue;
+        state.counters[name + "_ms"] = sums[p].ms / n;
+        state.counters[name + "_calls"] = double(sums[p].drawCalls) / n;
+        state.counters[name + "_tris"] = double(sums[p].triangles) / n;
+    }
+    state.counters["present_ms"] = present / n;
+    state.SetLabel("Level20 at " + std::to_string(gWindow.width) + "x" + std::to_string(gWindow.height) +
+                   ", each pass timed");
+}
+BENCHMARK(BM_DrawnLevelPasses)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 /// Rebuilding every jelly's skin of Level20 once, as each frame does after the engine's frame.
 void BM_JellySkins(benchmark::State& state) {
@@ -247,4 +304,26 @@ BENCHMARK(BM_WalkSceneForDrawables)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Taken out before Google Benchmark, which rejects arguments it does not know, sees the line.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        int width = 0, height = 0;
+        if (std::strncmp(argv[i], "--window=", 9) == 0) {
+            if (std::sscanf(argv[i] + 9, "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
+                std::fprintf(stderr, "render_bench: expected --window=WxH, got %s\n", argv[i]);
+                return 2;
+            }
+            gWindow.width = width;
+            gWindow.height = height;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

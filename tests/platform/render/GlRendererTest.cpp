@@ -31,6 +31,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldText.h"
+#include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DrawnTexts.h"
@@ -425,6 +426,72 @@ TEST_F(GlRendererTest, AScreenImageIsDrawnOverTheScene) {
     EXPECT_TRUE(IsRed(At(kWidth / 2 + 15, kHeight / 2))) << "the ball around the picture";
 }
 
+// Masks clip what is inside them and nothing drawn after them: the pop of a mask undoes it wherever it
+// reached, and an outlined mesh's marks in the stencil buffer neither hide the interface nor let it
+// through a mask. Without masks the interface covers outlined meshes as any other.
+struct MaskCase {
+    const char* name;
+    bool outlinedBall;  // an outlined ball under the interface, which marks the stencil buffer
+    bool masked;
+    bool inverted;
+};
+
+class GlRendererMaskTest : public GlRendererTest, public ::testing::WithParamInterface<MaskCase> {
+protected:
+    SceneObject& Picture(const std::string& name, Transform& parent, Vec2 size, Vec2 at, Color tint) {
+        SceneObject& o = engine.CreateObject(name, &parent);
+        auto* rect = o.AddComponent<RectTransform>();
+        rect->AnchorMin = rect->AnchorMax = {0.5f, 0.5f};
+        rect->SizeDelta = size;
+        rect->AnchoredPosition = at;
+        o.AddComponent<ScreenImage>()->Tint = tint;
+        return o;
+    }
+};
+
+TEST_P(GlRendererMaskTest, MasksClipOnlyTheirChildrenWhateverTheSceneMarkedInTheStencil) {
+    const MaskCase& c = GetParam();
+    if (c.outlinedBall) {
+        SceneObject& ball = Mesh("Ball", MeshShape::Sphere, {0, 0, 0}, 4, MakeMaterial("red", {1, 0, 0, 1}));
+        ball.AddComponent<Outline>()->OutlineWidth = 4;
+    }
+    SceneObject& canvasObject = engine.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>()->ReferenceResolution = {float(kWidth), float(kHeight)};
+    // A 40 x 40 window in the middle; inside it a blue picture larger than the screen.
+    SceneObject& window = Picture("Window", canvasObject.GetTransform(), {40, 40}, {0, 0}, {0, 0, 0, 1});
+    if (c.masked) {
+        auto* mask = window.AddComponent<Mask>();
+        mask->Inverted = c.inverted;
+        mask->ShowMaskGraphic = false;
+    }
+    Picture("Inside", window.GetTransform(), {float(kWidth) * 2, float(kHeight) * 2}, {0, 0}, {0, 0, 1, 1});
+    // After the window, a yellow strip across the whole screen, over the window's lower edge.
+    Picture("After", canvasObject.GetTransform(), {float(kWidth) * 2, 30}, {0, -20}, {1, 1, 0, 1});
+    ASSERT_NO_FATAL_FAILURE(Draw());
+
+    const auto isBlue = [](Pixel p) { return p.b > 200 && p.r < 40 && p.g < 40; };
+    const auto isYellow = [](Pixel p) { return p.r > 200 && p.g > 200 && p.b < 40; };
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    const bool blueInside = !c.masked || !c.inverted;
+    const bool blueOutside = !c.masked || c.inverted;
+    EXPECT_EQ(isBlue(At(cx, cy + 10)), blueInside) << "inside the window";
+    EXPECT_EQ(isBlue(At(cx, cy + 40)), blueOutside) << "outside the window, over the ball";
+    EXPECT_EQ(isBlue(At(10, kHeight - 10)), blueOutside) << "outside the window, in a corner";
+    EXPECT_TRUE(isYellow(At(cx, cy - 20))) << "the strip inside the window";
+    EXPECT_TRUE(isYellow(At(cx + 20, cy - 30))) << "the strip on the window's edge";
+    EXPECT_TRUE(isYellow(At(cx + 40, cy - 20))) << "the strip outside the window, over the ball";
+    EXPECT_TRUE(isYellow(At(5, cy - 20))) << "the strip at the screen's edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, GlRendererMaskTest,
+                         ::testing::Values(MaskCase{"NoMask", false, false, false},
+                                           MaskCase{"NoMaskOverAnOutline", true, false, false},
+                                           MaskCase{"AMask", false, true, false},
+                                           MaskCase{"AMaskOverAnOutline", true, true, false},
+                                           MaskCase{"AnInvertedMask", false, true, true},
+                                           MaskCase{"AnInvertedMaskOverAnOutline", true, true, true}),
+                         [](const ::testing::TestParamInfo<MaskCase>& info) { return info.param.name; });
+
 // A raw image shows its render target while the target's owner keeps it, and nothing once the owner lets
 // it go (not its tint, and without reading the target that was there); given none, it shows its tint.
 TEST_F(GlRendererTest, ARawImageShowsItsRenderTargetAndNothingOnceTheTargetIsGone) {
@@ -787,6 +854,37 @@ TEST_F(GlRendererEveryPassTest, AFrameLooksTheSameWhateverStateWasLeftInTheConte
     EXPECT_TRUE(pixels == clean) << "the picture changed with the state left before the frame";
     EXPECT_TRUE(IsRed(AtWorld({0.6f, -0.3f, -0.7f}))) << "the ball, right of the glass";
     glScissor(0, 0, kWidth, kHeight);
+}
+
+// The renderer builds a program for each kind of drawing from one source, picking the kind with lines
+// put in after the version line, which must stay first.
+TEST_F(GlRendererTest, AProgramIsBuiltWithTheDefinesItIsGiven) {
+    const char* vertex = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const char* fragment =
+        "#version 330 core\nout vec4 c;\n#if MODE != 2\n#error not the second mode\n#endif\n"
+        "void main() { c = vec4(1.0); }\n";
+    struct Case {
+        const char* defines;
+        bool builds;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"#define MODE 2", true},
+        {"#define MODE 2\n", true},
+        {"#define LIT\n#define MODE 2\n", true},
+        {"#define MODE 3\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defines);
+        auto program = gl::Program::Build("test", vertex, fragment, c.defines);
+        EXPECT_EQ(bool(program), c.builds);
+        if (program) {
+            EXPECT_NE(program->Id(), 0u);
+        } else {
+            EXPECT_NE(program.error().find("the test fragment shader does not compile"), std::string::npos)
+                << program.error();
+        }
+    }
 }
 
 TEST_F(GlRendererTest, WithoutACurrentContextTheRendererIsNotMade) {

@@ -9,22 +9,29 @@ namespace platform::gl {
 
 namespace {
 
+/// `source` with `defines` put in after its version line, where the language wants them. The shaders are
+/// written in GLSL 3.30 core; WebGL 2 takes the same code as GLSL ES 3.00, which wants its own version
+/// line and a precision for floats and integers.
+std::string WithDefines(std::string_view source, std::string_view defines) {
+    const size_t lineEnd = source.find('\n');
+    std::string_view version =
+        source.substr(0, lineEnd == std::string_view::npos ? source.size() : lineEnd + 1);
+    source.remove_prefix(version.size());
 #ifdef __EMSCRIPTEN__
-/// The shaders are written in GLSL 3.30 core; WebGL 2 takes the same code as GLSL ES 3.00, which wants
-/// its own version line and a precision for floats and integers.
-std::string ForWebGl(std::string_view source) {
-    constexpr std::string_view desktop = "#version 330 core\n";
-    if (source.substr(0, desktop.size()) == desktop) source.remove_prefix(desktop.size());
-    return "#version 300 es\nprecision highp float;\nprecision highp int;\n" + std::string(source);
+    if (version == "#version 330 core\n")
+        version = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#endif
+    std::string text(version);
+    text += defines;
+    if (!defines.empty() && defines.back() != '\n') text += '\n';
+    text += source;
+    return text;
 }
-#endif
 
-Result<GLuint> Compile(const std::string& name, GLenum kind, const char* source) {
+Result<GLuint> Compile(const std::string& name, GLenum kind, const char* source, std::string_view defines) {
     const GLuint shader = glCreateShader(kind);
-#ifdef __EMSCRIPTEN__
-    const std::string text = ForWebGl(source);
+    const std::string text = WithDefines(source, defines);
     source = text.c_str();
-#endif
 
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -44,11 +51,11 @@ Result<GLuint> Compile(const std::string& name, GLenum kind, const char* source)
 
 }  // namespace
 
-Result<Program> Program::Build(const std::string& name, const char* vertexSource,
-                               const char* fragmentSource) {
-    auto vertex = Compile(name, GL_VERTEX_SHADER, vertexSource);
+Result<Program> Program::Build(const std::string& name, const char* vertexSource, const char* fragmentSource,
+                               std::string_view defines) {
+    auto vertex = Compile(name, GL_VERTEX_SHADER, vertexSource, defines);
     if (!vertex) return Failure{vertex.error()};
-    auto fragment = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+    auto fragment = Compile(name, GL_FRAGMENT_SHADER, fragmentSource, defines);
     if (!fragment) {
         glDeleteShader(*vertex);
         return Failure{fragment.error()};

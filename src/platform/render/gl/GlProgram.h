@@ -8,6 +8,7 @@
 #endif
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/Result.h"
 
@@ -15,10 +16,11 @@ namespace platform::gl {
 
 class Program {
 public:
-    /// Compiles and links `vertexSource` and `fragmentSource`; `name` names the program in messages,
-    /// which carry the driver's compile or link log.
+    /// Compiles and links `vertexSource` and `fragmentSource`, each with the lines `defines` (such as
+    /// "#define MODE 2") put in after its version line; `name` names the program in messages, which
+    /// carry the driver's compile or link log.
     static Result<Program> Build(const std::string& name, const char* vertexSource,
-                                 const char* fragmentSource);
+                                 const char* fragmentSource, std::string_view defines = {});
 
     Program() = default;
     Program(Program&& other) noexcept : id_(other.id_) { other.id_ = 0; }

@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -63,16 +64,23 @@ static_assert(sizeof(QuadVertex) == 36);
 
 constexpr int kShapeCount = 5;
 
-// Mesh fragment shader modes.
+// The mesh programs, and the lines that make each from the mesh shaders.
 constexpr int kLit = 0;
 constexpr int kLitSeeThrough = 1;
 constexpr int kFlat = 2;
-// Quad fragment shader modes.
+constexpr int kRing = 3;
+constexpr int kMeshProgramCount = 4;
+constexpr const char* kMeshProgramDefines[kMeshProgramCount] = {
+    "#define LIT\n", "#define LIT\n#define SEE_THROUGH\n", "", "#define INFLATE\n"};
+constexpr const char* kMeshProgramNames[kMeshProgramCount] = {"lit mesh", "see-through mesh", "flat mesh",
+                                                              "outline ring"};
+// The quad programs, one for each mode of the quad fragment shader.
 constexpr int kTextured = 0;
 constexpr int kCoverage = 1;
 constexpr int kSoftDot = 2;
 constexpr int kColorOnly = 3;
 constexpr int kMaskShape = 4;
+constexpr int kQuadProgramCount = 5;
 
 /// Outline rings: how they test against the depth of what is already drawn.
 enum RingDepth : int { kRingEverywhere, kRingWhereVisible, kRingWhereHidden };
@@ -146,15 +154,17 @@ Mat4 ProjectionFor(const Camera& camera, float aspect) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    gl::Program meshProgram;
-    gl::Program quadProgram;
-    struct {
-        GLint viewProjection, viewport, inflate, mode, cameraPosition, viewDirection, orthographic,
-            lightDirection, lightColor, skyColor, groundColor;
-    } meshUniforms{};
-    struct {
-        GLint viewProjection, texture, mode;
-    } quadUniforms{};
+    /// A program for each kind of mesh drawing and each kind of quad, so that none branches on its kind
+    /// for every pixel.
+    gl::Program meshPrograms[kMeshProgramCount];
+    gl::Program quadPrograms[kQuadProgramCount];
+    struct MeshUniforms {
+        GLint viewProjection, viewport, cameraPosition, viewDirection, orthographic, lightDirection,
+            lightColor, skyColor, groundColor;
+    } meshUniforms[kMeshProgramCount]{};
+    struct QuadUniforms {
+        GLint viewProjection, texture;
+    } quadUniforms[kQuadProgramCount]{};
 
     GpuMesh meshes[kShapeCount];
     GLuint instanceBuffer = 0;
@@ -187,6 +197,9 @@ struct GlRenderer::Impl {
 
     /// What the context holds; every pass leaves it at the base state.
     gl::StateTracker state;
+    bool timesPasses = false;
+    /// Whether the bound surface's stencil buffer holds zeros throughout, as its clear left it.
+    bool stencilClear = false;
 
     // Per frame, kept to reuse their memory.
     WorldDrawList drawList;
@@ -198,9 +211,28 @@ struct GlRenderer::Impl {
     std::vector<Instance> instances;
     std::vector<QuadVertex> quads;
     UiDrawList ui;
+    std::vector<UiQuad> maskBounds;
 
     ~Impl();
     bool Init(std::string& error);
+    /// Runs `draw`, the drawing of `pass`, adding what it cost to `stats` when passes are timed.
+    template <class Draw>
+    void Timed(Pass pass, FrameStats& stats, Draw&& draw) {
+        if (!timesPasses) {
+            draw();
+            return;
+        }
+        glFinish();
+        const int calls = stats.drawCalls, triangles = stats.triangles;
+        const auto start = std::chrono::steady_clock::now();
+        draw();
+        glFinish();
+        PassCost& cost = stats.passes[int(pass)];
+        cost.ms +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        cost.drawCalls += stats.drawCalls - calls;
+        cost.triangles += stats.triangles - triangles;
+    }
     void UploadMesh(MeshShape shape);
     void SetUpMeshArray(GpuMesh& m);
     void DrawDynamicMeshes(FrameStats& stats);
@@ -237,6 +269,8 @@ struct GlRenderer::Impl {
     void OutlinePass(FrameStats& stats);
     void DebugLinePass(const Mat4& viewProjection, FrameStats& stats);
     void InterfacePass(const Scene& scene, int width, int height, FrameStats& stats);
+    void DrawImage(const UiCommand& command, const Mat4& pixels, FrameStats& stats);
+    void DrawText(const UiCommand& command, const Mat4& pixels, FrameStats& stats);
 
     GLuint SpriteTexture(const Sprite* sprite);
     GLuint FontTexture(const Font* font);
@@ -303,26 +337,35 @@ void GlRenderer::Impl::UploadMesh(MeshShape shape) {
 }
 
 bool GlRenderer::Impl::Init(std::string& error) {
-    auto mesh = gl::Program::Build("mesh", gl::kMeshVertexShader, gl::kMeshFragmentShader);
-    if (!mesh) {
-        error = mesh.error();
-        return false;
+    for (int k = 0; k < kMeshProgramCount; ++k) {
+        auto mesh = gl::Program::Build(kMeshProgramNames[k], gl::kMeshVertexShader, gl::kMeshFragmentShader,
+                                       kMeshProgramDefines[k]);
+        if (!mesh) {
+            error = mesh.error();
+            return false;
+        }
+        meshPrograms[k] = std::move(*mesh);
+        const gl::Program& mp = meshPrograms[k];
+        meshUniforms[k] = {
+            mp.Uniform("uViewProjection"), mp.Uniform("uViewport"),     mp.Uniform("uCameraPosition"),
+            mp.Uniform("uViewDirection"),  mp.Uniform("uOrthographic"), mp.Uniform("uLightDirection"),
+            mp.Uniform("uLightColor"),     mp.Uniform("uSkyColor"),     mp.Uniform("uGroundColor")};
     }
-    auto quad = gl::Program::Build("quad", gl::kQuadVertexShader, gl::kQuadFragmentShader);
-    if (!quad) {
-        error = quad.error();
-        return false;
+    for (int k = 0; k < kQuadProgramCount; ++k) {
+        const std::string defines = "#define MODE " + std::to_string(k) + "\n";
+        auto quad = gl::Program::Build("quad (mode " + std::to_string(k) + ")", gl::kQuadVertexShader,
+                                       gl::kQuadFragmentShader, defines);
+        if (!quad) {
+            error = quad.error();
+            return false;
+        }
+        quadPrograms[k] = std::move(*quad);
+        quadUniforms[k] = {quadPrograms[k].Uniform("uViewProjection"), quadPrograms[k].Uniform("uTexture")};
+        // Every textured program samples texture unit 0.
+        glUseProgram(quadPrograms[k].Id());
+        glUniform1i(quadUniforms[k].texture, 0);
     }
-    meshProgram = std::move(*mesh);
-    quadProgram = std::move(*quad);
-    const gl::Program& mp = meshProgram;
-    meshUniforms = {
-        mp.Uniform("uViewProjection"), mp.Uniform("uViewport"),       mp.Uniform("uInflate"),
-        mp.Uniform("uMode"),           mp.Uniform("uCameraPosition"), mp.Uniform("uViewDirection"),
-        mp.Uniform("uOrthographic"),   mp.Uniform("uLightDirection"), mp.Uniform("uLightColor"),
-        mp.Uniform("uSkyColor"),       mp.Uniform("uGroundColor")};
-    quadUniforms = {quadProgram.Uniform("uViewProjection"), quadProgram.Uniform("uTexture"),
-                    quadProgram.Uniform("uMode")};
+    glUseProgram(0);
 
     glGenBuffers(1, &instanceBuffer);
     for (int s = 0; s < kShapeCount; ++s) UploadMesh(MeshShape(s));
@@ -461,10 +504,8 @@ void GlRenderer::Impl::DrawDynamicMeshes(FrameStats& stats) {
 void GlRenderer::Impl::DrawQuads(GLenum primitive, int mode, GLuint texture, const Mat4& viewProjection,
                                  FrameStats& stats) {
     if (quads.empty()) return;
-    glUseProgram(quadProgram.Id());
-    glUniformMatrix4fv(quadUniforms.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform1i(quadUniforms.mode, mode);
-    glUniform1i(quadUniforms.texture, 0);
+    glUseProgram(quadPrograms[mode].Id());
+    glUniformMatrix4fv(quadUniforms[mode].viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : whiteTexture);
     glBindVertexArray(quadArray);
@@ -567,6 +608,9 @@ constexpr gl::DrawState kInterfaceState{.depthWrite = false,
                                         .stencilRef = 0,
                                         .stencilReadMask = 0xFF};
 
+/// The interface when it has no masks: over the scene, everywhere.
+constexpr gl::DrawState kUnmaskedInterfaceState{.depthWrite = false, .blending = gl::Blending::Alpha};
+
 /// A ring testing depth as `ringDepth` (a `RingDepth`) says.
 gl::DrawState RingState(int ringDepth) {
     gl::DrawState s = kRingState;
@@ -589,6 +633,7 @@ void GlRenderer::Impl::BeginSurface(Color clearColor) {
 #endif
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    stencilClear = true;
 }
 
 void GlRenderer::Impl::BackgroundPass(Color topColor, Color bottomColor, FrameStats& stats) {
@@ -689,29 +734,30 @@ void GlRenderer::Impl::Arrange() {
 void GlRenderer::Impl::UseCamera(const Camera& camera, const Mat4& viewProjection, int width, int height,
                                  const RenderSettings& settings) {
     const Transform& eye = camera.GetTransform();
-    glUseProgram(meshProgram.Id());
     const Vec3 eyePosition = eye.GetPosition();
     const Vec3 viewDirection = eye.Forward();
     const Vec3 light = glm::normalize(settings.lightDirection);
-    glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform2f(meshUniforms.viewport, float(width), float(height));
-    glUniform1i(meshUniforms.inflate, 0);
-    glUniform3f(meshUniforms.cameraPosition, eyePosition.x, eyePosition.y, eyePosition.z);
-    glUniform3f(meshUniforms.viewDirection, viewDirection.x, viewDirection.y, viewDirection.z);
-    glUniform1i(meshUniforms.orthographic, camera.Orthographic ? 1 : 0);
-    glUniform3f(meshUniforms.lightDirection, light.x, light.y, light.z);
-    glUniform3f(meshUniforms.lightColor, settings.lightColor.r, settings.lightColor.g, settings.lightColor.b);
-    glUniform3f(meshUniforms.skyColor, settings.skyColor.r, settings.skyColor.g, settings.skyColor.b);
-    glUniform3f(meshUniforms.groundColor, settings.groundColor.r, settings.groundColor.g,
-                settings.groundColor.b);
+    // A uniform a program does not have is at -1, which the calls skip.
+    for (int k = 0; k < kMeshProgramCount; ++k) {
+        const MeshUniforms& u = meshUniforms[k];
+        glUseProgram(meshPrograms[k].Id());
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniform2f(u.viewport, float(width), float(height));
+        glUniform3f(u.cameraPosition, eyePosition.x, eyePosition.y, eyePosition.z);
+        glUniform3f(u.viewDirection, viewDirection.x, viewDirection.y, viewDirection.z);
+        glUniform1i(u.orthographic, camera.Orthographic ? 1 : 0);
+        glUniform3f(u.lightDirection, light.x, light.y, light.z);
+        glUniform3f(u.lightColor, settings.lightColor.r, settings.lightColor.g, settings.lightColor.b);
+        glUniform3f(u.skyColor, settings.skyColor.r, settings.skyColor.g, settings.skyColor.b);
+        glUniform3f(u.groundColor, settings.groundColor.r, settings.groundColor.g, settings.groundColor.b);
+    }
 }
 
 void GlRenderer::Impl::OpaquePass(const Layer& layer, bool withDynamicMeshes, FrameStats& stats) {
     const bool dynamic = withDynamicMeshes && !dynamicItems.empty();
     if (layer.opaqueGroups.empty() && !dynamic) return;
     gl::StateScope scope(state, kOpaqueState);
-    glUseProgram(meshProgram.Id());
-    glUniform1i(meshUniforms.mode, kLit);
+    glUseProgram(meshPrograms[kLit].Id());
     for (const Group& g : layer.opaqueGroups) DrawGroup(g, stats);
     if (dynamic) DrawDynamicMeshes(stats);
 }
@@ -724,15 +770,14 @@ void GlRenderer::Impl::SeeThroughPass(const Layer& layer, const Mat4& viewProjec
     gl::StateScope scope(state, kSeeThroughState);
     gl::DrawState innerFaces = kSeeThroughState;
     innerFaces.cullFace = GL_FRONT;
-    glUseProgram(meshProgram.Id());
-    glUniform1i(meshUniforms.mode, kLitSeeThrough);
+    glUseProgram(meshPrograms[kLitSeeThrough].Id());
     size_t nextSprite = 0;
     const auto spritesUpTo = [&](size_t end) {
         if (end <= nextSprite) return;
         scope.Apply(kWorldQuadState);
         DrawSprites(sprites, nextSprite, end, viewProjection, stats);
         nextSprite = end;
-        glUseProgram(meshProgram.Id());
+        glUseProgram(meshPrograms[kLitSeeThrough].Id());
     };
     for (const Group& g : layer.seeThroughGroups) {
         spritesUpTo(size_t(g.kind));
@@ -804,22 +849,21 @@ void GlRenderer::Impl::OverScenePass(const Camera& camera, const Mat4& viewProje
 
 void GlRenderer::Impl::OutlinePass(FrameStats& stats) {
     if (markGroups.empty()) return;
+    stencilClear = false;
     // Mark the outlined meshes in the stencil buffer, fill their hidden parts where asked, then draw the
     // meshes pushed outwards everywhere outside the marks.
     gl::StateScope scope(state, kOutlineMarkState);
-    glUseProgram(meshProgram.Id());
-    glUniform1i(meshUniforms.mode, kFlat);
+    glUseProgram(meshPrograms[kFlat].Id());
     for (const Group& g : markGroups) DrawGroup(g, stats);
 
     scope.Apply(kSilhouetteState);
     for (const Group& g : fillGroups) DrawGroup(g, stats);
 
-    glUniform1i(meshUniforms.inflate, 1);
+    glUseProgram(meshPrograms[kRing].Id());
     for (const Group& g : ringGroups) {
         scope.Apply(RingState(g.kind));
         DrawGroup(g, stats);
     }
-    glUniform1i(meshUniforms.inflate, 0);
 }
 
 void GlRenderer::Impl::DebugLinePass(const Mat4& viewProjection, FrameStats& stats) {
@@ -842,13 +886,13 @@ void GlRenderer::Impl::DrawScene(const Scene& scene, const Camera& camera, const
     Arrange();
     UseCamera(camera, viewProjection, width, height, settings);
 
-    OpaquePass(world, true, stats);
-    SeeThroughPass(world, viewProjection, stats);
-    ParticlePass(camera, viewProjection, stats);
-    WorldTextPass(world, camera, viewProjection, stats);
-    OutlinePass(stats);
-    OverScenePass(camera, viewProjection, stats);
-    if (withDebugLines) DebugLinePass(viewProjection, stats);
+    Timed(Pass::Opaque, stats, [&] { OpaquePass(world, true, stats); });
+    Timed(Pass::SeeThrough, stats, [&] { SeeThroughPass(world, viewProjection, stats); });
+    Timed(Pass::Particles, stats, [&] { ParticlePass(camera, viewProjection, stats); });
+    Timed(Pass::WorldText, stats, [&] { WorldTextPass(world, camera, viewProjection, stats); });
+    Timed(Pass::Outlines, stats, [&] { OutlinePass(stats); });
+    Timed(Pass::OverScene, stats, [&] { OverScenePass(camera, viewProjection, stats); });
+    if (withDebugLines) Timed(Pass::DebugLines, stats, [&] { DebugLinePass(viewProjection, stats); });
     glBindVertexArray(0);
 }
 
@@ -908,18 +952,58 @@ void GlRenderer::Impl::AddQuad(const UiQuad& q, bool flipV) {
     quads.insert(quads.end(), {bottomLeft, bottomRight, topRight, bottomLeft, topRight, topLeft});
 }
 
+void GlRenderer::Impl::DrawImage(const UiCommand& command, const Mat4& pixels, FrameStats& stats) {
+    GLuint texture = whiteTexture;
+    bool flip = false;
+    if (command.texture != nullptr) {
+        texture = command.texture->TextureId();
+        flip = true;  // a render target's first row is its bottom
+    } else if (command.sprite != nullptr) {
+        texture = SpriteTexture(command.sprite);
+    }
+    for (const UiQuad& q : command.quads) AddQuad(q, flip);
+    // A plain colour needs no texture.
+    DrawQuads(GL_TRIANGLES, texture == whiteTexture ? kColorOnly : kTextured, texture, pixels, stats);
+}
+
+void GlRenderer::Impl::DrawText(const UiCommand& command, const Mat4& pixels, FrameStats& stats) {
+    for (const UiQuad& q : command.quads) AddQuad(q, false);
+    DrawQuads(GL_TRIANGLES, kCoverage, FontTexture(command.font), pixels, stats);
+}
+
 void GlRenderer::Impl::InterfacePass(const Scene& scene, int width, int height, FrameStats& stats) {
     BuildUiDrawList(scene, Vec2(float(width), float(height)), ui);
     if (ui.commands.empty()) return;
     const Mat4 pixels = glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
     const UiQuad wholeScreen{{-1, -1}, {float(width) + 1, float(height) + 1}};
 
+    // Without masks the interface draws everywhere, and the stencil buffer is left as it is.
+    const bool masked = std::any_of(ui.commands.begin(), ui.commands.end(),
+                                    [](const UiCommand& c) { return c.kind == UiCommand::Kind::PushMask; });
+    if (!masked) {
+        gl::StateScope scope(state, kUnmaskedInterfaceState);
+        for (const UiCommand& command : ui.commands) {
+            if (command.kind == UiCommand::Kind::Image) {
+                DrawImage(command, pixels, stats);
+            } else if (command.kind == UiCommand::Kind::Text) {
+                DrawText(command, pixels, stats);
+            }
+        }
+        glBindVertexArray(0);
+        return;
+    }
+
     // Masks count up in the stencil buffer: inside n masks, it holds n. The interface draws where it
-    // holds the current level.
+    // holds the current level. The buffer is cleared at the start of the frame, and only outlines mark
+    // it before the interface.
     gl::StateScope scope(state, kInterfaceState);
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    if (!stencilClear) {
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        stencilClear = true;
+    }
     GLint level = 0;
+    maskBounds.clear();  // of each mask pushed, what its pop steps back
     gl::DrawState drawing = kInterfaceState;
     // Only the stencil changes, one level up or down, where the shape given passes.
     const auto stepping = [&](GLint at, GLenum step) {
@@ -932,33 +1016,32 @@ void GlRenderer::Impl::InterfacePass(const Scene& scene, int width, int height, 
 
     for (const UiCommand& command : ui.commands) {
         switch (command.kind) {
-            case UiCommand::Kind::Image: {
-                GLuint texture = whiteTexture;
-                bool flip = false;
-                if (command.texture != nullptr) {
-                    texture = command.texture->TextureId();
-                    flip = true;  // a render target's first row is its bottom
-                } else if (command.sprite != nullptr) {
-                    texture = SpriteTexture(command.sprite);
-                }
-                for (const UiQuad& q : command.quads) AddQuad(q, flip);
-                DrawQuads(GL_TRIANGLES, kTextured, texture, pixels, stats);
+            case UiCommand::Kind::Image:
+                DrawImage(command, pixels, stats);
                 break;
-            }
             case UiCommand::Kind::Text:
-                for (const UiQuad& q : command.quads) AddQuad(q, false);
-                DrawQuads(GL_TRIANGLES, kCoverage, FontTexture(command.font), pixels, stats);
+                DrawText(command, pixels, stats);
                 break;
             case UiCommand::Kind::PushMask: {
                 if (level >= 0xFF) break;
                 const int shapeMode = command.sprite != nullptr ? kMaskShape : kColorOnly;
                 const GLuint shapeTexture = command.sprite != nullptr ? SpriteTexture(command.sprite) : 0;
                 if (!command.inverted) {
-                    // Inside the current mask and the shape: one up.
+                    // Inside the current mask and the shape: one up. Only within the shape's bounds
+                    // does the level change, so only there does the pop need to step it back.
                     scope.Apply(stepping(level, GL_INCR));
-                    for (const UiQuad& q : command.quads) AddQuad(q, false);
+                    UiQuad bounds{{0, 0}, {0, 0}};
+                    for (size_t i = 0; i < command.quads.size(); ++i) {
+                        const UiQuad& q = command.quads[i];
+                        AddQuad(q, false);
+                        const Vec2 low = glm::min(q.min, q.max), high = glm::max(q.min, q.max);
+                        bounds = i == 0 ? UiQuad{low, high}
+                                        : UiQuad{glm::min(bounds.min, low), glm::max(bounds.max, high)};
+                    }
+                    maskBounds.push_back(bounds);
                     DrawQuads(GL_TRIANGLES, shapeMode, shapeTexture, pixels, stats);
                 } else {
+                    maskBounds.push_back(wholeScreen);
                     // Everything inside the current mask one up, then the shape back down.
                     scope.Apply(stepping(level, GL_INCR));
                     AddQuad(wholeScreen, false);
@@ -976,7 +1059,8 @@ void GlRenderer::Impl::InterfacePass(const Scene& scene, int width, int height, 
                 if (level == 0) break;
                 // What the mask let through goes back down to the level outside it.
                 scope.Apply(stepping(level, GL_DECR));
-                AddQuad(wholeScreen, false);
+                if (maskBounds.back().min != maskBounds.back().max) AddQuad(maskBounds.back(), false);
+                maskBounds.pop_back();
                 DrawQuads(GL_TRIANGLES, kColorOnly, 0, pixels, stats);
                 --level;
                 drawing.stencilRef = level;
@@ -1011,6 +1095,18 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl, const RenderSettings& setting
     : impl_(std::move(impl)), settings_(settings) {}
 
 GlRenderer::~GlRenderer() = default;
+
+const char* GlRenderer::PassName(Pass pass) {
+    constexpr const char* names[kPassCount] = {"clear",       "background", "opaque",   "see_through",
+                                               "particles",   "world_text", "outlines", "over_scene",
+                                               "debug_lines", "interface"};
+    const int i = int(pass);
+    return i >= 0 && i < kPassCount ? names[i] : "unknown";
+}
+
+void GlRenderer::SetTimesPasses(bool times) {
+    impl_->timesPasses = times;
+}
 
 std::pair<Color, Color> GlRenderer::SkyOf(const Camera* camera) const {
     // Each end on its own: a camera may paint its own top over the renderer's bottom.
@@ -1066,7 +1162,7 @@ void GlRenderer::DrawFrame(Engine& engine) {
     engine.GetRedraw().Clear();
     drewThisFrame_ = true;
     digestKnown_ = false;
-    stats_ = {};
+    stats_ = FrameStats();
     const int width = Screen::Width(), height = Screen::Height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -1074,8 +1170,10 @@ void GlRenderer::DrawFrame(Engine& engine) {
     const auto [top, bottom] = SkyOf(camera);
     Color clear = bottom;
     clear.a = 1;
-    impl_->BeginSurface(clear);
-    impl_->BackgroundPass(top, bottom, stats_);
+    impl_->Timed(Pass::Clear, stats_, [&] { impl_->BeginSurface(clear); });
+    // Copied in: some compilers take no structured binding into a lambda.
+    impl_->Timed(Pass::Background, stats_,
+                 [&, top = top, bottom = bottom] { impl_->BackgroundPass(top, bottom, stats_); });
 
     const Scene& scene = engine.GetScene();
     if (camera != nullptr) {
@@ -1084,7 +1182,7 @@ void GlRenderer::DrawFrame(Engine& engine) {
     } else {
         DebugLines::Take();  // nothing to draw them with; start the next frame's list afresh
     }
-    impl_->InterfacePass(scene, width, height, stats_);
+    impl_->Timed(Pass::Interface, stats_, [&] { impl_->InterfacePass(scene, width, height, stats_); });
     lastWidth_ = width;
     lastHeight_ = height;
 }
@@ -1094,6 +1192,8 @@ void GlRenderer::RenderCameraTo(Camera& camera, RenderTarget& target) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
+    // The window's surface is left as it was, stencil included.
+    const bool windowStencilClear = impl_->stencilClear;
     glBindFramebuffer(GL_FRAMEBUFFER, target.FramebufferId());
     glViewport(0, 0, target.Width(), target.Height());
     impl_->BeginSurface({0, 0, 0, 0});
@@ -1106,6 +1206,7 @@ void GlRenderer::RenderCameraTo(Camera& camera, RenderTarget& target) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    impl_->stencilClear = windowStencilClear;
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

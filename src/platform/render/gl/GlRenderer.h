@@ -50,6 +50,29 @@ struct RenderSettings {
 
 class GlRenderer final : public EngineSystem {
 public:
+    /// The passes of a frame, in the order they draw.
+    enum class Pass : int {
+        Clear,
+        Background,
+        Opaque,
+        SeeThrough,
+        Particles,
+        WorldText,
+        Outlines,
+        OverScene,
+        DebugLines,
+        Interface,
+    };
+    static constexpr int kPassCount = 10;
+    /// A short name of `pass` in lower case, such as "see_through".
+    static const char* PassName(Pass pass);
+    struct PassCost {
+        int drawCalls = 0;
+        int triangles = 0;
+        /// From the pass's first call until the driver finished its drawing.
+        double ms = 0;
+    };
+
     /// What the last frame cost.
     struct FrameStats {
         /// Draw calls of every kind.
@@ -58,6 +81,8 @@ public:
         int instances = 0;
         /// Triangles drawn, meshes and quads.
         int triangles = 0;
+        /// What each pass cost, by `Pass`: filled only while passes are timed (`SetTimesPasses`).
+        PassCost passes[kPassCount]{};
     };
 
     /// Needs a current OpenGL 3.3 core context; fails, saying why, without one or when a shader does not
@@ -90,6 +115,9 @@ public:
     void RenderCameraTo(Camera& camera, RenderTarget& target);
 
     const FrameStats& GetStats() const { return stats_; }
+    /// Whether to time each pass, waiting for the driver to finish the drawing before and after it so
+    /// that its time is its own. This slows the frame; it is for measuring only.
+    void SetTimesPasses(bool times);
     const RenderSettings& GetSettings() const { return settings_; }
     /// The background colour at `height` from the bottom (0) to the top (1) of the screen.
     Color BackgroundAt(float height) const;
