@@ -8,11 +8,6 @@
 
 #include "platform/video/FfmpegStream.h"
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/mathematics.h>
-}
-
 namespace platform {
 
 namespace {
@@ -63,8 +58,8 @@ bool Probe(VideoClip& clip) {
     clip.frameRateDenominator = rate.den;
 
     // The first frame proves that the decoder works on this stream; the rest is only demuxed.
-    std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(),
-                                                       [](AVFrame* f) { av_frame_free(&f); });
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(video::Ffmpeg().av_frame_alloc(),
+                                                       [](AVFrame* f) { video::Ffmpeg().av_frame_free(&f); });
     if (frame == nullptr) {
         clip.problem = clip.displayName + ": out of memory";
         return false;
@@ -84,13 +79,13 @@ bool Probe(VideoClip& clip) {
         return false;
     }
     clip.frameCount = stream.PacketsRead();
-    const int64_t frameMicros = av_rescale_q(1, av_inv_q(rate), video::kMicros);
+    const int64_t frameMicros = video::Ffmpeg().av_rescale_q(1, av_inv_q(rate), video::kMicros);
     if (stream.FirstStamp() != AV_NOPTS_VALUE) {
-        clip.lengthMicros =
-            av_rescale_q(stream.LastStamp() - stream.FirstStamp(), video.time_base, video::kMicros) +
-            frameMicros;
+        clip.lengthMicros = video::Ffmpeg().av_rescale_q(stream.LastStamp() - stream.FirstStamp(),
+                                                         video.time_base, video::kMicros) +
+                            frameMicros;
     } else {
-        clip.lengthMicros = av_rescale_q(clip.frameCount, av_inv_q(rate), video::kMicros);
+        clip.lengthMicros = video::Ffmpeg().av_rescale_q(clip.frameCount, av_inv_q(rate), video::kMicros);
     }
     // A file cut short still demuxes to its end, but no longer reaches the length its header gives.
     const int64_t declared = stream.Format().duration;
