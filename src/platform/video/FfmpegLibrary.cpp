@@ -13,20 +13,15 @@ namespace {
 #define JELLY_FFMPEG_TEXT(x) #x
 #define JELLY_FFMPEG_SONAME(library, major) "lib" library ".so." JELLY_FFMPEG_TEXT(major)
 
-const char* const kWhy = "video clips cannot be played: FFmpeg's libraries are not all there";
+const char* const kNoFfmpeg = "video clips cannot be played: FFmpeg's libraries are not all there";
 
-/// Every function with its name, to look up.
-struct Entry {
+/// Every function with its name, to look up, and how its address goes into the table.
+struct FfmpegEntry {
     const char* name;
-    void** slot;
+    void (*store)(FfmpegFunctions& functions, void* address);
 };
 
-template <class Function>
-void** Slot(Function*& pointer) {
-    return reinterpret_cast<void**>(&pointer);
-}
-
-std::string LoaderError() {
+std::string DlopenError() {
     const char* text = dlerror();
     return text != nullptr ? text : "unknown reason";
 }
@@ -49,43 +44,47 @@ Result<FfmpegFunctions> LoadFfmpeg(const FfmpegLibraryNames& names) {
         // Opened for good: a library FFmpeg's threads or callbacks may still be in is never closed.
         handles[i] = dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handles[i] == nullptr)
-            return Failure{std::string(kWhy) + " (" + names[i] + " cannot be opened: " + LoaderError() + ")"};
+            return Failure{std::string(kNoFfmpeg) + " (" + names[i] + " cannot be opened: " + DlopenError() +
+                           ")"};
     }
-    FfmpegFunctions functions;
-    const Entry entries[] = {
-#define JELLY_FFMPEG_ENTRY(name) {#name, Slot(functions.name)},
+    static constexpr FfmpegEntry entries[] = {
+#define JELLY_FFMPEG_ENTRY(name)                                               \
+    {#name, [](FfmpegFunctions& functions, void* address) {                    \
+         functions.name = reinterpret_cast<decltype(functions.name)>(address); \
+     }},
         JELLY_FFMPEG_FUNCTIONS(JELLY_FFMPEG_ENTRY)
 #undef JELLY_FFMPEG_ENTRY
     };
-    for (const Entry& entry : entries) {
+    FfmpegFunctions functions;
+    for (const FfmpegEntry& entry : entries) {
         // Each function is looked for in every library, the last one (which depends on the others) first.
-        for (size_t i = handles.size(); i-- > 0 && *entry.slot == nullptr;) {
-            dlerror();
-            *entry.slot = dlsym(handles[i], entry.name);
-        }
-        if (*entry.slot == nullptr)
-            return Failure{std::string(kWhy) + " (" + entry.name + " is in none of " + names[0] + ", " +
+        void* address = nullptr;
+        for (size_t i = handles.size(); i-- > 0 && address == nullptr;)
+            address = dlsym(handles[i], entry.name);
+        if (address == nullptr)
+            return Failure{std::string(kNoFfmpeg) + " (" + entry.name + " is in none of " + names[0] + ", " +
                            names[1] + ", " + names[2] + ", " + names[3] + ")"};
+        entry.store(functions, address);
     }
     return functions;
 }
 
 namespace {
 
-struct Loaded {
+struct LoadedFfmpeg {
     std::once_flag once;
     std::optional<Result<FfmpegFunctions>> result;
 };
 
-Loaded& Library() {
-    static Loaded loaded;
+LoadedFfmpeg& TheFfmpeg() {
+    static LoadedFfmpeg loaded;
     return loaded;
 }
 
 }  // namespace
 
 Result<const FfmpegFunctions*> OpenFfmpeg() {
-    Loaded& loaded = Library();
+    LoadedFfmpeg& loaded = TheFfmpeg();
     std::call_once(loaded.once, [&] {
         loaded.result.emplace(LoadFfmpeg(BuiltFfmpegLibraries()));
         // FFmpeg writes its own complaints to the terminal; the engine says what went wrong itself, once.
@@ -96,7 +95,7 @@ Result<const FfmpegFunctions*> OpenFfmpeg() {
 }
 
 const FfmpegFunctions& Ffmpeg() {
-    Loaded& loaded = Library();
+    LoadedFfmpeg& loaded = TheFfmpeg();
     assert(loaded.result && *loaded.result && "FFmpeg's functions are used before OpenFfmpeg succeeded");
     return **loaded.result;
 }
