@@ -6,6 +6,8 @@
 //   video      `--headless --frames 30 --scene VideoDemo`: a scene that plays a clip, so FFmpeg's libraries
 //              are opened too
 //
+// `--jelly PATH` runs another build's executable instead of this tree's (for paired runs of two builds).
+//
 // Each run keeps its stored settings in a scratch folder of its own, made again for every run and left
 // out of the time; its output goes to /dev/null. Pin it to one core (taskset -c N) and use repetitions
 // for medians: the figure is mostly the system's loader and page faults, which other work on the machine
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -26,6 +29,12 @@
 extern char** environ;
 
 namespace {
+
+/// The executable to run: this tree's, or the one `--jelly PATH` names.
+std::string& Executable() {
+    static std::string path = JELLY_EXECUTABLE;
+    return path;
+}
 
 /// Runs `arguments` (the program first) with its output thrown away; its exit status, or -1.
 int Run(const std::vector<std::string>& arguments) {
@@ -49,7 +58,7 @@ void BM_Start(benchmark::State& state, std::vector<std::string> arguments) {
     std::error_code ec;
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("jelly-start-bench-" + std::to_string(getpid()));
-    arguments.insert(arguments.begin(), JELLY_EXECUTABLE);
+    arguments.insert(arguments.begin(), Executable());
     arguments.insert(arguments.end(), {"--assets", JELLY_ASSETS_DIR, "--data-dir", scratch.string()});
     for (auto _ : state) {
         state.PauseTiming();
@@ -79,4 +88,19 @@ BENCHMARK_CAPTURE(BM_Start, video,
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--jelly") == 0 && i + 1 < argc) {
+            Executable() = argv[++i];
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
