@@ -20,8 +20,9 @@ install(TARGETS platform tutorial app_common EXPORT JellyTargets
   INCLUDES DESTINATION ${JELLY_INSTALL_INCLUDEDIR})
 
 # The engine's headers, without the ones that speak to GL, FFmpeg or Bullet directly (the renderer's
-# state and programs, the video decoder's stream, Bullet's maths) and without the browser's layer: no
-# installed header includes them, and what they include is no dependency of the package.
+# state and programs, the video decoder's stream and its table of FFmpeg's functions, Bullet's maths)
+# and without the browser's layer: no installed header includes them, and what they include is no
+# dependency of the package.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/platform DESTINATION ${JELLY_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h"
   PATTERN "web" EXCLUDE
@@ -29,6 +30,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/platform DESTINATION ${JELLY_INSTALL
   PATTERN "GlProgram.h" EXCLUDE
   PATTERN "GlShaders.h" EXCLUDE
   PATTERN "FfmpegStream.h" EXCLUDE
+  PATTERN "FfmpegLibrary.h" EXCLUDE
   PATTERN "BulletMath.h" EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/tutorial DESTINATION ${JELLY_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h" PATTERN "samples" EXCLUDE)

@@ -33,6 +33,20 @@ pressed="$(timeout 120 "$jelly" --headless --fixed-dt 0.02 --frames 225 --assets
 grep -q "Stage: Watch the video started" <<<"$pressed" && ! grep -q "^press VideoOkButton" <<<"$pressed"
 verdict headless-no-button-before-the-bar-is-full $? "$pressed"
 if grep -qi "error" <<<"$out"; then verdict headless-quiet 1 "$out"; else verdict headless-quiet 0; fi
+# Without FFmpeg's libraries (JELLY_NO_FFMPEG_DIR: a stand-in for the demuxer library that holds none of
+# its functions) the program starts and the stage still runs; opening the clip says once why it cannot
+# be played.
+if [[ -n "${JELLY_NO_FFMPEG_DIR:-}" ]]; then
+    bare="$(LD_LIBRARY_PATH="$JELLY_NO_FFMPEG_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" timeout 120 "$jelly" \
+        --headless --fixed-dt 0.02 --assets "$assets" --scene VideoDemo --press VideoOkButton 2>&1)"
+    rc=$?
+    order="$(grep -E '^(Stage|Tutorial|All|press|the scene asks)' <<<"$bare" | sed -E 's/  \[.*\]$//; s/ \(frame .*//')"
+    said="$(grep -c "Demo.webm: video clips cannot be played: FFmpeg's libraries are not all there (avformat_" <<<"$bare")"
+    [[ "$rc" -eq 0 && "$order" == "$wanted" && "$said" -eq 1 ]]
+    verdict headless-without-ffmpeg-says-so-once-and-runs $? "exit $rc; said $said times; $bare"
+else
+    echo "note: JELLY_NO_FFMPEG_DIR is not set, so the run without FFmpeg is left out"
+fi
 if [[ "$failures" -ne 0 ]]; then
     echo "$passes passed, $failures failed"
     exit 1

@@ -24,7 +24,8 @@ private:
     double step_;
 };
 
-/// The wall clock, sleeping to honour the frame-rate cap.
+/// The wall clock, sleeping to honour the frame-rate cap between frames. The first frame does not wait:
+/// it is given the time since the clock was made, or the cap's frame time when that is longer.
 class RealClock final : public FrameClock {
 public:
     double NextFrame(int frameRateCap) override;
@@ -32,6 +33,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point last_ = Clock::now();
+    bool started_ = false;
 };
 
 /// Every frame lasts the same game time, as with `FixedClock`, but a frame also lasts at least that long

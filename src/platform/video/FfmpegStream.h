@@ -1,12 +1,8 @@
 #pragma once
 /// The video stream of one file through FFmpeg, opened for decoding on one thread: the part of the video
 /// folder that speaks FFmpeg, shared by the look at a clip when it loads and by a player's decoding
-/// thread. Only the folder's own .cpp files include it.
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+/// thread. Only the folder's own .cpp files include it; FFmpeg's functions are called through the table
+/// of FfmpegLibrary.h, and `Open` opens the libraries first.
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +11,7 @@ extern "C" {
 #include <string>
 
 #include "platform/core/Result.h"
+#include "platform/video/FfmpegLibrary.h"
 
 namespace platform::video {
 

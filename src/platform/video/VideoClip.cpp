@@ -76,8 +76,8 @@ bool Probe(VideoClip& clip) {
     clip.frameRateDenominator = rate.den;
 
     // The first frame proves that the decoder works on this stream; the rest is only demuxed.
-    std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(),
-                                                       [](AVFrame* f) { av_frame_free(&f); });
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(video::Ffmpeg().av_frame_alloc(),
+                                                       [](AVFrame* f) { video::Ffmpeg().av_frame_free(&f); });
     if (frame == nullptr) {
         clip.problem = clip.displayName + ": out of memory";
         return false;
@@ -98,13 +98,13 @@ bool Probe(VideoClip& clip) {
         clip.problem = clip.displayName + ": " + why;
         return false;
     }
-    av_frame_unref(frame.get());
+    video::Ffmpeg().av_frame_unref(frame.get());
     if (!stream.ReadToEnd(problem)) {
         clip.problem = problem;
         return false;
     }
     clip.frameCount = stream.PacketsRead();
-    const int64_t frameMicros = av_rescale_q(1, av_inv_q(rate), video::kMicros);
+    const int64_t frameMicros = video::Ffmpeg().av_rescale_q(1, av_inv_q(rate), video::kMicros);
     if (stream.FirstStamp() != AV_NOPTS_VALUE) {
         const int64_t span = SpanMicros(stream.FirstStamp(), stream.LastStamp(), video.time_base);
         // A player waits for each frame due; frames stamped days apart, or beyond what a time holds,
@@ -122,7 +122,7 @@ bool Probe(VideoClip& clip) {
         }
         clip.lengthMicros = span + frameMicros;
     } else {
-        clip.lengthMicros = av_rescale_q(clip.frameCount, av_inv_q(rate), video::kMicros);
+        clip.lengthMicros = video::Ffmpeg().av_rescale_q(clip.frameCount, av_inv_q(rate), video::kMicros);
     }
     // A file cut short still demuxes to its end, but no longer reaches the length its header gives.
     const int64_t declared = stream.Format().duration;

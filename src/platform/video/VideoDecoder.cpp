@@ -4,12 +4,6 @@
 
 #include "platform/video/FfmpegStream.h"
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/mathematics.h>
-#include <libswscale/swscale.h>
-}
-
 namespace platform {
 
 VideoDecoder::VideoDecoder(const VideoClip& clip, bool loop)
@@ -105,17 +99,18 @@ void VideoDecoder::Run() {
     if (video.codecpar->width != clip_.width || video.codecpar->height != clip_.height)
         return Finish(clip_.displayName + ": the file changed since it was loaded");
 
-    std::unique_ptr<AVFrame, void (*)(AVFrame*)> picture(av_frame_alloc(),
-                                                         [](AVFrame* f) { av_frame_free(&f); });
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> picture(
+        video::Ffmpeg().av_frame_alloc(), [](AVFrame* f) { video::Ffmpeg().av_frame_free(&f); });
     if (picture == nullptr) return Finish(clip_.displayName + ": out of memory");
     SwsContext* scaler = nullptr;
     struct ScalerGuard {
         SwsContext*& scaler;
-        ~ScalerGuard() { sws_freeContext(scaler); }
+        ~ScalerGuard() { video::Ffmpeg().sws_freeContext(scaler); }
     } scalerGuard{scaler};
 
     const AVRational rate{clip_.frameRateNumerator, clip_.frameRateDenominator};
-    const int64_t frameStamps = rate.num > 0 ? av_rescale_q(1, av_inv_q(rate), video.time_base) : 1;
+    const int64_t frameStamps =
+        rate.num > 0 ? video::Ffmpeg().av_rescale_q(1, av_inv_q(rate), video.time_base) : 1;
     const int64_t length = std::max<int64_t>(clip_.lengthMicros, 1);
     int64_t pass = 0, index = 0;
     int64_t startStamp = AV_NOPTS_VALUE, previousStamp = AV_NOPTS_VALUE;
@@ -139,7 +134,7 @@ void VideoDecoder::Run() {
         previousStamp = stamp;
         if (startStamp == AV_NOPTS_VALUE) startStamp = stamp;
         const int64_t time = std::clamp<int64_t>(
-            av_rescale_q(stamp - startStamp, video.time_base, video::kMicros), 0, length - 1);
+            video::Ffmpeg().av_rescale_q(stamp - startStamp, video.time_base, video::kMicros), 0, length - 1);
 
         if (std::string why = OversizedPictures(picture->width, picture->height, "its frames decode to");
             !why.empty()) {
@@ -147,16 +142,17 @@ void VideoDecoder::Run() {
         }
         std::unique_ptr<Frame> frame = TakeBuffer();
         if (frame == nullptr) break;
-        scaler = sws_getCachedContext(scaler, picture->width, picture->height, AVPixelFormat(picture->format),
-                                      clip_.width, clip_.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                                      nullptr, nullptr);
+        scaler = video::Ffmpeg().sws_getCachedContext(
+            scaler, picture->width, picture->height, AVPixelFormat(picture->format), clip_.width,
+            clip_.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (scaler == nullptr) {
             return Finish(clip_.displayName + ": its pictures cannot be converted for showing");
         }
         uint8_t* planes[4] = {frame->rgba.data(), nullptr, nullptr, nullptr};
         int strides[4] = {clip_.width * 4, 0, 0, 0};
-        sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, planes, strides);
-        av_frame_unref(picture.get());
+        video::Ffmpeg().sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, planes,
+                                  strides);
+        video::Ffmpeg().av_frame_unref(picture.get());
         frame->index = index++;
         frame->pass = pass;
         frame->position = pass * length + time;
