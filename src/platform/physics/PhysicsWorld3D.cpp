@@ -204,10 +204,12 @@ public:
     void addRigidBody(btRigidBody* body) override {
         btDiscreteDynamicsWorld::addRigidBody(body);
         NotePlace(body);
+        if (body->getMotionState() != nullptr) motionStates_ = true;
     }
     void addRigidBody(btRigidBody* body, int group, int mask) override {
         btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
         NotePlace(body);
+        if (body->getMotionState() != nullptr) motionStates_ = true;
     }
     void removeRigidBody(btRigidBody* body) override {
         const int place = body->getUserIndex3();
@@ -264,9 +266,11 @@ protected:
     /// and the damping factors, the same for every body of one drag, are worked out once a substep.
     void predictUnconstraintMotion(btScalar h) override {
         Damping damping(h);
+        const bool fused = Fused();
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isStaticOrKinematicObject()) continue;
+            if (fused && body->isActive()) body->applyGravity();
             if (!Ours(body)) {
                 body->applyDamping(h);
                 body->predictIntegratedTransform(h, body->getInterpolationWorldTransform());
@@ -291,9 +295,13 @@ protected:
             return;
         }
         btTransform predicted;
+        const bool fused = Fused();
+        forcesCleared_ = fused;
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             body->setHitFraction(1);
+            if (body->getMotionState() != nullptr) motionStates_ = true;
+            if (fused) body->clearForces();  // nothing after this pass in the substep adds any
             if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
             if (!Ours(body) || Turning(*body)) {
                 body->predictIntegratedTransform(h, predicted);
@@ -311,7 +319,53 @@ protected:
         }
     }
 
+    // Bullet walks every moving body once to add gravity before the substep, once to clear the forces
+    // after it and once for motion states. Without actions or a tick callback (nothing between the
+    // integration and the substep's end that adds forces) gravity is added in the prediction's walk and
+    // the forces cleared in the integration's; no body made here has a motion state.
+    void applyGravity() override {
+        if (!Fused()) btDiscreteDynamicsWorld::applyGravity();
+    }
+    void clearForces() override {
+        if (!forcesCleared_) btDiscreteDynamicsWorld::clearForces();
+        forcesCleared_ = false;
+    }
+    void synchronizeMotionStates() override {
+        if (motionStates_) btDiscreteDynamicsWorld::synchronizeMotionStates();
+    }
+
+    /// Bullet's bounds pass over the awake objects, with a sphere's box (the commonest shape here, every
+    /// jelly point's) worked out in place, with Bullet's own sums; every other shape goes through Bullet.
+    void updateAabbs() override {
+        const bool continuous = getDispatchInfo().m_useContinuous;
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+            const btCollisionShape* shape = object->getCollisionShape();
+            if (continuous || shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+                updateSingleAabb(object);
+                continue;
+            }
+            const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+            const btVector3& centre = object->getWorldTransform().getOrigin();
+            const btVector3 extent(r, r, r);
+            btVector3 min = centre - extent, max = centre + extent;
+            min -= threshold;
+            max += threshold;
+            if (!object->isStaticObject() && !((max - min).length2() < btScalar(1e12))) {
+                updateSingleAabb(object);  // far too large: Bullet takes it out and says so
+                continue;
+            }
+            m_broadphasePairCache->setAabb(object->getBroadphaseHandle(), min, max, m_dispatcher1);
+        }
+    }
+
 private:
+    bool Fused() const { return m_actions.size() == 0 && m_internalTickCallback == nullptr; }
+    bool forcesCleared_ = false;  // by the last integration, for the step's end
+    bool motionStates_ = false;   // a body has been seen with one
+
     /// A body the world made (from its pool, without Bullet's additional damping).
     static bool Ours(const btRigidBody* body) { return body->getUserIndex() == kBodyObject; }
     static bool Turning(const btRigidBody& body) {
@@ -485,6 +539,7 @@ void PhysicsWorld3D::AddBody(RigidBody& rb) {
     btTransform placement = ToBt(rb.placedPosition_, rb.placedRotation_);
     rb.body_->setWorldTransform(placement);
     rb.body_->setInterpolationWorldTransform(placement);
+    rb.rotationPulled_ = false;
     rb.slot_ = uint32_t(bodies_.size());
     bodies_.push_back(&rb);
     rb.applied_ = rb.CurrentSettings();
@@ -855,6 +910,7 @@ void PhysicsWorld3D::SyncTransforms() {
         btTransform placement = ToBt(p, q);
         body->setWorldTransform(placement);
         body->setInterpolationWorldTransform(placement);
+        rb->rotationPulled_ = false;
         body->activate(true);
         world_->updateSingleAabb(body);
         rb->placedPosition_ = p;
@@ -1035,7 +1091,12 @@ void PhysicsWorld3D::PullBodies(Engine& engine) {
         Transform& t = rb->GetTransform();
         const btTransform& w = body->getWorldTransform();
         t.SetPosition(FromBt(w.getOrigin()));
-        t.SetRotation(FromBt(w.getRotation()));
+        // A body that did not turn since its rotation was last written back keeps it.
+        if (!rb->rotationPulled_ || !(w.getBasis() == rb->pulledBasis_)) {
+            t.SetRotation(FromBt(w.getRotation()));
+            rb->pulledBasis_ = w.getBasis();
+            rb->rotationPulled_ = true;
+        }
         rb->placedPosition_ = t.GetPosition();
         rb->placedRotation_ = t.GetRotation();
     }
