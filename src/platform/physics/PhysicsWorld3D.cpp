@@ -338,7 +338,8 @@ protected:
     /// jelly point's) worked out in place, with Bullet's own sums; every other shape goes through Bullet.
     void updateAabbs() override {
         const bool continuous = getDispatchInfo().m_useContinuous;
-        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* object = m_collisionObjects[i];
             if (!m_forceUpdateAllAabbs && !object->isActive()) continue;

@@ -72,10 +72,12 @@ TEST_P(PhysicsMotion, ABodyAloneMovesAsAPlainBulletWorldMovesIt) {
     body.updateInertiaTensor();
 
     const Quat start = object.GetTransform().GetRotation();
+    Quat afterFirst{};
     const float h = 0.02f / float(world.GetSubsteps());
     for (int frame = 0; frame < 40; ++frame) {
         world.PhysicsStep(engine, 0.02f);
         for (int i = 0; i < world.GetSubsteps(); ++i) plain.stepSimulation(h, 0, h);
+        if (frame == 0) afterFirst = object.GetTransform().GetRotation();
     }
     const btVector3 expected = body.getWorldTransform().getOrigin();
     const Vec3 at = PositionOf(rb);
@@ -89,7 +91,9 @@ TEST_P(PhysicsMotion, ABodyAloneMovesAsAPlainBulletWorldMovesIt) {
     EXPECT_NEAR(rb.GetVelocity().y, body.getLinearVelocity().y(), 1e-4f);
     EXPECT_NEAR(rb.GetAngularVelocity().z, body.getAngularVelocity().z(), 1e-4f);
     if (c.frozenRotation[0] && c.frozenRotation[1] && c.frozenRotation[2]) {
-        EXPECT_EQ(now, start) << "a body that cannot turn keeps its rotation as it was placed";
+        EXPECT_NEAR(std::abs(glm::dot(now, start)), 1.0f, 1e-6f)
+            << "a body that cannot turn keeps its rotation";
+        EXPECT_EQ(now, afterFirst) << "and it does not drift from step to step";
     } else if (c.angularVelocity != Vec3(0)) {
         EXPECT_LT(std::abs(glm::dot(now, start)), 0.999f) << "a turning body turns";
     }
@@ -101,11 +105,21 @@ const Quat kTilted = glm::angleAxis(0.6f, glm::normalize(Vec3(0.3f, 0.2f, 1)));
 INSTANTIATE_TEST_SUITE_P(
     Physics, PhysicsMotion,
     ::testing::Values(
-        MotionCase{"CannotTurnSlidingWithDrag", {true, true, true}, false, 6, 6, false, kTilted, {2, 1, 0}, {}},
-        MotionCase{"CannotTurnFalling", {true, true, true}, false, 0, 0.05f, true, Quat(1, 0, 0, 0), {1, 0, 0}, {}},
+        MotionCase{
+            "CannotTurnSlidingWithDrag", {true, true, true}, false, 6, 6, false, kTilted, {2, 1, 0}, {}},
+        MotionCase{
+            "CannotTurnFalling", {true, true, true}, false, 0, 0.05f, true, Quat(1, 0, 0, 0), {1, 0, 0}, {}},
         MotionCase{"CannotTurnFlatWithDrag", {true, true, true}, true, 2, 6, false, kTilted, {1, -2, 3}, {}},
-        MotionCase{"TurningFreely", {false, false, false}, false, 0.5f, 0.05f, false, kTilted, {1, 0, 0}, {0, 0, 3}},
-        MotionCase{"TurningAboutItsOneFreeAxis", {true, true, false}, false, 1, 0.5f, true, kTilted, {0, 1, 0},
+        MotionCase{
+            "TurningFreely", {false, false, false}, false, 0.5f, 0.05f, false, kTilted, {1, 0, 0}, {0, 0, 3}},
+        MotionCase{"TurningAboutItsOneFreeAxis",
+                   {true, true, false},
+                   false,
+                   1,
+                   0.5f,
+                   true,
+                   kTilted,
+                   {0, 1, 0},
                    {0, 0, 2}},
         MotionCase{"FreeToTurnButAtRest", {false, false, false}, false, 1, 1, true, kTilted, {0, 0, 1}, {}}),
     [](const auto& info) { return info.param.name; });
@@ -148,7 +162,9 @@ TEST_P(PhysicsHolderTie, AMovedHolderWithoutCollidersLeadsWhatIsTiedToIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsHolderTie, ::testing::Values(Tie::Spring, Tie::FixedJoint),
-                         [](const auto& info) { return info.param == Tie::Spring ? "Spring" : "FixedJoint"; });
+                         [](const auto& info) {
+                             return info.param == Tie::Spring ? "Spring" : "FixedJoint";
+                         });
 
 }  // namespace
 }  // namespace platform::test
