@@ -149,7 +149,8 @@ public:
     }
 
     std::vector<jelly::Jelly*> Jellies() const { return engine->GetScene().FindAllActive<jelly::Jelly>(); }
-    /// Rigid bodies in the 3D world (jelly centres, points and anchor holders, and any others).
+    /// Rigid bodies in Bullet's world (jelly points and any others; the centres and anchor holders, which
+    /// have no colliders, stay out of it).
     int Bodies() const {
         const btDiscreteDynamicsWorld& bullet = world->GetBulletWorld();
         int bodies = 0;

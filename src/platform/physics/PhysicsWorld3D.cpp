@@ -204,10 +204,12 @@ public:
     void addRigidBody(btRigidBody* body) override {
         btDiscreteDynamicsWorld::addRigidBody(body);
         NotePlace(body);
+        if (body->getMotionState() != nullptr) motionStates_ = true;
     }
     void addRigidBody(btRigidBody* body, int group, int mask) override {
         btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
         NotePlace(body);
+        if (body->getMotionState() != nullptr) motionStates_ = true;
     }
     void removeRigidBody(btRigidBody* body) override {
         const int place = body->getUserIndex3();
@@ -258,7 +260,145 @@ protected:
         m_constraintSolver->allSolved(info, getDebugDrawer());
     }
 
+    /// The velocities' slowing and the motion to the predicted placement, as Bullet's, except that a
+    /// body of this world that is not turning (its angular velocity exactly zero: every body that cannot
+    /// turn) only moves: its rotation is kept as it stands instead of going through a quaternion and back,
+    /// and the damping factors, the same for every body of one drag, are worked out once a substep.
+    void predictUnconstraintMotion(btScalar h) override {
+        Damping damping(h);
+        const bool fused = Fused();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (fused && body->isActive()) body->applyGravity();
+            if (!Ours(body)) {
+                body->applyDamping(h);
+                body->predictIntegratedTransform(h, body->getInterpolationWorldTransform());
+                continue;
+            }
+            damping.Apply(*body);
+            if (Turning(*body)) {
+                body->predictIntegratedTransform(h, body->getInterpolationWorldTransform());
+            } else {
+                btTransform& predicted = body->getInterpolationWorldTransform();
+                predicted.setBasis(body->getWorldTransform().getBasis());
+                predicted.setOrigin(body->getWorldTransform().getOrigin() + body->getLinearVelocity() * h);
+            }
+        }
+    }
+
+    /// Bullet's integration, with the same short way for a body that is not turning: its rotation stays
+    /// as it stands.
+    void integrateTransforms(btScalar h) override {
+        if (getDispatchInfo().m_useContinuous || m_applySpeculativeContactRestitution) {
+            btDiscreteDynamicsWorld::integrateTransforms(h);
+            return;
+        }
+        btTransform predicted;
+        const bool fused = Fused();
+        forcesCleared_ = fused;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            body->setHitFraction(1);
+            if (body->getMotionState() != nullptr) motionStates_ = true;
+            if (fused) body->clearForces();  // nothing after this pass in the substep adds any
+            if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+            if (!Ours(body) || Turning(*body)) {
+                body->predictIntegratedTransform(h, predicted);
+                body->proceedToTransform(predicted);
+                continue;
+            }
+            btTransform& placement = body->getWorldTransform();
+            placement.setOrigin(placement.getOrigin() + body->getLinearVelocity() * h);
+            body->setInterpolationWorldTransform(placement);
+            body->setInterpolationLinearVelocity(body->getLinearVelocity());
+            body->setInterpolationAngularVelocity(body->getAngularVelocity());
+            // The solver's push out of an overlap may have turned a body that can turn; one that cannot
+            // keeps its rotation, and its world inertia only ever meets its zero angular factor.
+            if (!body->getAngularFactor().isZero()) body->updateInertiaTensor();
+        }
+    }
+
+    // Bullet walks every moving body once to add gravity before the substep, once to clear the forces
+    // after it and once for motion states. Without actions or a tick callback (nothing between the
+    // integration and the substep's end that adds forces) gravity is added in the prediction's walk and
+    // the forces cleared in the integration's; no body made here has a motion state.
+    void applyGravity() override {
+        if (!Fused()) btDiscreteDynamicsWorld::applyGravity();
+    }
+    void clearForces() override {
+        if (!forcesCleared_) btDiscreteDynamicsWorld::clearForces();
+        forcesCleared_ = false;
+    }
+    void synchronizeMotionStates() override {
+        if (motionStates_) btDiscreteDynamicsWorld::synchronizeMotionStates();
+    }
+
+    /// Bullet's bounds pass over the awake objects, with a sphere's box (the commonest shape here, every
+    /// jelly point's) worked out in place, with Bullet's own sums; every other shape goes through Bullet.
+    void updateAabbs() override {
+        const bool continuous = getDispatchInfo().m_useContinuous;
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+            const btCollisionShape* shape = object->getCollisionShape();
+            if (continuous || shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+                updateSingleAabb(object);
+                continue;
+            }
+            const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+            const btVector3& centre = object->getWorldTransform().getOrigin();
+            const btVector3 extent(r, r, r);
+            btVector3 min = centre - extent, max = centre + extent;
+            min -= threshold;
+            max += threshold;
+            if (!object->isStaticObject() && !((max - min).length2() < btScalar(1e12))) {
+                updateSingleAabb(object);  // far too large: Bullet takes it out and says so
+                continue;
+            }
+            m_broadphasePairCache->setAabb(object->getBroadphaseHandle(), min, max, m_dispatcher1);
+        }
+    }
+
 private:
+    bool Fused() const { return m_actions.size() == 0 && m_internalTickCallback == nullptr; }
+    bool forcesCleared_ = false;  // by the last integration, for the step's end
+    bool motionStates_ = false;   // a body has been seen with one
+
+    /// A body the world made (from its pool, without Bullet's additional damping).
+    static bool Ours(const btRigidBody* body) { return body->getUserIndex() == kBodyObject; }
+    static bool Turning(const btRigidBody& body) {
+        const btVector3& w = body.getAngularVelocity();
+        return w.x() != 0 || w.y() != 0 || w.z() != 0;
+    }
+
+    /// Bullet's damping, v *= (1 - damping)^h, with each distinct factor's power found once.
+    class Damping {
+    public:
+        explicit Damping(btScalar h) : h_(h) {}
+        void Apply(btRigidBody& body) {
+            body.setLinearVelocity(body.getLinearVelocity() * Factor(body.getLinearDamping()));
+            body.setAngularVelocity(body.getAngularVelocity() * Factor(body.getAngularDamping()));
+        }
+
+    private:
+        btScalar Factor(btScalar damping) {
+            for (int i = 0; i < count_; ++i)
+                if (damping_[i] == damping) return factor_[i];
+            const btScalar f = btPow(btScalar(1) - damping, h_);
+            const int at = count_ < kKept ? count_++ : next_++ % kKept;
+            damping_[at] = damping;
+            factor_[at] = f;
+            return f;
+        }
+        static constexpr int kKept = 4;
+        btScalar h_;
+        btScalar damping_[kKept] = {}, factor_[kKept] = {};
+        int count_ = 0, next_ = 0;
+    };
+
     void NotePlace(btRigidBody* body) {
         const int count = m_nonStaticRigidBodies.size();
         body->setUserIndex3(count > 0 && m_nonStaticRigidBodies[count - 1] == body ? count - 1 : -1);
@@ -400,6 +540,7 @@ void PhysicsWorld3D::AddBody(RigidBody& rb) {
     btTransform placement = ToBt(rb.placedPosition_, rb.placedRotation_);
     rb.body_->setWorldTransform(placement);
     rb.body_->setInterpolationWorldTransform(placement);
+    rb.rotationPulled_ = false;
     rb.slot_ = uint32_t(bodies_.size());
     bodies_.push_back(&rb);
     rb.applied_ = rb.CurrentSettings();
@@ -664,6 +805,10 @@ int PhysicsWorld3D::GetBroadphaseDepth() const {
 namespace {
 /// From this many bodies waiting at once, they go into the world spread out (see `AddWaitingBodies`).
 constexpr size_t kSpreadBatch = 1024;
+/// When the tree is rebuilt, parts of fewer leaves than this are joined bottom up, by the nearest pair
+/// each time (a pass over every pair of the part); larger parts are split top down. Bullet's 128 makes
+/// those passes most of the rebuild's cost; the tree comes out as shallow.
+constexpr int kBottomUpBelow = 8;
 }  // namespace
 
 void PhysicsWorld3D::AddWaitingBodies() {
@@ -683,18 +828,19 @@ void PhysicsWorld3D::AddWaitingBodies() {
         RigidBody* rb = waiting_[at];
         // Rebuilt whenever it has doubled, the tree stays shallow.
         if (tree.m_leaves >= 64 && tree.m_leaves >= 2 * balancedLeaves_) {
-            tree.optimizeTopDown();
+            tree.optimizeTopDown(kBottomUpBelow);
             balancedLeaves_ = tree.m_leaves;
         }
         rb->waitingSlot_ = RigidBody::kNotWaiting;
         btRigidBody* body = rb->body_.get();
-        const bool kinematic = rb->applied_.kinematic;
-        int group = kinematic ? kGroupKinematic : kGroupDynamic;
-        int mask = kinematic ? kMaskKinematic : kMaskDynamic;
-        if (rb->colliders_.empty()) mask = 0;  // a body without colliders touches nothing
-        world_->addRigidBody(body, group, mask);
-        if (!rb->applied_.gravity) body->setGravity(btVector3(0, 0, 0));
-        body->activate(true);
+        if (Outside(*rb)) {
+            // Nothing in Bullet meets or moves it: it stays out of Bullet's world, its passes over the
+            // bodies and its broadphase tree. Its placement, which springs read, is kept all the same.
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+            continue;
+        }
+        EnterWorld(*rb);
     }
     waiting_.clear();
     // The spread order was for the tree alone: the lists go back to the order of the bodies' places in
@@ -706,6 +852,21 @@ void PhysicsWorld3D::AddWaitingBodies() {
                                                     : UINT32_MAX;
         });
     }
+}
+
+bool PhysicsWorld3D::Outside(const RigidBody& rb) {
+    return rb.applied_.kinematic && rb.colliders_.empty() && rb.body_->getNumConstraintRefs() == 0;
+}
+
+void PhysicsWorld3D::EnterWorld(RigidBody& rb) {
+    btRigidBody* body = rb.body_.get();
+    const bool kinematic = rb.applied_.kinematic;
+    int group = kinematic ? kGroupKinematic : kGroupDynamic;
+    int mask = kinematic ? kMaskKinematic : kMaskDynamic;
+    if (rb.colliders_.empty()) mask = 0;  // a body without colliders touches nothing
+    world_->addRigidBody(body, group, mask);
+    if (!rb.applied_.gravity) body->setGravity(btVector3(0, 0, 0));
+    body->activate(true);
 }
 
 // --- The step ----------------------------------------------------------------------------------------
@@ -742,7 +903,7 @@ void PhysicsWorld3D::SyncTransforms() {
             btTransform target = ToBt(p, q);
             if (!(target == body->getWorldTransform())) {
                 body->setWorldTransform(target);
-                world_->updateSingleAabb(body);
+                if (body->isInWorld()) world_->updateSingleAabb(body);
             }
             continue;
         }
@@ -750,6 +911,7 @@ void PhysicsWorld3D::SyncTransforms() {
         btTransform placement = ToBt(p, q);
         body->setWorldTransform(placement);
         body->setInterpolationWorldTransform(placement);
+        rb->rotationPulled_ = false;
         body->activate(true);
         world_->updateSingleAabb(body);
         rb->placedPosition_ = p;
@@ -780,6 +942,13 @@ void PhysicsWorld3D::RefreshJoints() {
         btTransform frameB = b->getWorldTransform().inverse() * a->getWorldTransform();
         j->constraint_ = std::make_unique<btFixedConstraint>(*a, *b, frameA, frameB);
         j->constraint_->setUserConstraintPtr(j);
+        // A kinematic body held out of Bullet's world goes in with its first joint: the solver then
+        // needs its motion through the substeps.
+        for (btRigidBody* held : {a, b}) {
+            if (held->isInWorld() || held->getUserIndex() != kBodyObject) continue;
+            auto* rb = static_cast<RigidBody*>(held->getUserPointer());
+            if (rb->waitingSlot_ == RigidBody::kNotWaiting) EnterWorld(*rb);
+        }
         world_->addConstraint(j->constraint_.get(), true);
         j->heldA_ = a;
         j->heldB_ = b;
@@ -841,9 +1010,12 @@ void PhysicsWorld3D::ApplySprings(float h) {
         const btScalar u = relative.dot(n);  // how fast the spring lengthens
         const btScalar next = (u - h * w * t.spring * excess) / (1 + h * w * t.damper + h * h * w * t.spring);
         const btVector3 force = n * ((u - next) / (h * w));
-        t.a->applyForce(force, ra);
-        if (!t.a->isActive()) t.a->activate();
-        if (t.b != nullptr) {
+        // A kinematic end (no inverse mass) is moved by nothing: the force would only pile up on it.
+        if (t.a->getInvMass() != 0) {
+            t.a->applyForce(force, ra);
+            if (!t.a->isActive()) t.a->activate();
+        }
+        if (t.b != nullptr && t.b->getInvMass() != 0) {
             t.b->applyForce(-force, rb);
             if (!t.b->isActive()) t.b->activate();
         }
@@ -865,6 +1037,7 @@ void PhysicsWorld3D::PhysicsStep(Engine& engine, float dt) {
         rb->stepStartVelocity_ = FromBt(body->getLinearVelocity());
         if (rb->force_ != Vec3(0)) pushed.push_back(rb);
         if (!rb->applied_.kinematic) continue;
+        if (!body->isInWorld()) continue;  // out of Bullet's world: it stands where it was placed, at rest
         if (rb->colliders_.empty() && body->getNumConstraintRefs() == 0) {
             // Without colliders or joints nothing in Bullet meets it, so it needs no way through the
             // substeps: it stands at its target from the first one, as the bodies it carries below it
@@ -919,7 +1092,12 @@ void PhysicsWorld3D::PullBodies(Engine& engine) {
         Transform& t = rb->GetTransform();
         const btTransform& w = body->getWorldTransform();
         t.SetPosition(FromBt(w.getOrigin()));
-        t.SetRotation(FromBt(w.getRotation()));
+        // A body that did not turn since its rotation was last written back keeps it.
+        if (!rb->rotationPulled_ || !(w.getBasis() == rb->pulledBasis_)) {
+            t.SetRotation(FromBt(w.getRotation()));
+            rb->pulledBasis_ = w.getBasis();
+            rb->rotationPulled_ = true;
+        }
         rb->placedPosition_ = t.GetPosition();
         rb->placedRotation_ = t.GetRotation();
     }

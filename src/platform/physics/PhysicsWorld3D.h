@@ -121,6 +121,9 @@ private:
     void Unqueue(RigidBody& body);
     /// Puts the bodies made or rebuilt since the last step into the Bullet world.
     void AddWaitingBodies();
+    /// Whether `body` is kept out of the Bullet world: a kinematic body without colliders or joints.
+    static bool Outside(const RigidBody& body);
+    void EnterWorld(RigidBody& body);
 
     std::unique_ptr<Bullet> bullet_;
     btDiscreteDynamicsWorld* world_ = nullptr;

@@ -7,6 +7,8 @@
 /// physics step. A kinematic body follows its transform (or `MovePosition`) and pushes dynamic bodies
 /// out of its way; nothing moves it.
 
+#include <LinearMath/btMatrix3x3.h>
+
 #include <memory>
 #include <vector>
 
@@ -97,6 +99,10 @@ private:
     Vec3 moveTarget_{0, 0, 0};
     bool hasMoveTarget_ = false;
     Vec3 stepStartVelocity_{0, 0, 0};
+    /// The Bullet rotation last written into the transform, while `rotationPulled_`; placing the body
+    /// from its transform clears it.
+    btMatrix3x3 pulledBasis_;
+    bool rotationPulled_ = false;
     uint32_t slot_ = 0;  // place in the world's list of bodies
     uint32_t family_ = 0;
     static constexpr uint32_t kNotWaiting = UINT32_MAX;
