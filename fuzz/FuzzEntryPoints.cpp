@@ -318,7 +318,7 @@ SoundInputs::SoundInputs() : folder_("jelly-fuzz-sound") {}
 
 Outcome SoundInputs::Run(std::string_view input) {
     // WAV only: the OGG Vorbis decoder is the system's stb_vorbis, which is not safe on hostile
-    // streams (docs/ARCHITECTURE.md, "Fuzzing").
+    // streams (docs/topics/testing.md, "Fuzzing").
     const fs::path file = folder_.Path() / "Sound.wav";
     WriteFile(file, input);
     Outcome outcome;

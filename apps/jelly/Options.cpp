@@ -20,6 +20,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_flag("--careless", options.careless,
                  "With --autoplay, drop jellies of the wrong colour first (this loses levels)")
         ->needs("--autoplay");
+    app.add_option("--until", options.until,
+                   "With --autoplay, stop after the first frame on which the scene object NAME is shown: "
+                   "switched on, and not on a card that is still coming in (exit status 1 when the run "
+                   "ends before it shows)")
+        ->type_name("NAME")
+        ->needs("--autoplay");
     app.add_flag("--check-levels", options.checkLevels,
                  "Check headless that each level's jellies fill its pipes exactly and that the automatic "
                  "player wins it")
@@ -53,9 +59,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         "keep their settings in memory unless --data-dir is given.\n"
         "\n"
         "Exit status: 0 when the run ends as asked (an automatic run that --frames stops before a level\n"
-        "ends included), 1 when a level is lost or broken or the game cannot start, 2 for a bad command\n"
-        "line, 3 when the automatic player gets stuck in a level, 4 when progress could not be saved, and\n"
-        "128 + the signal (130 for Ctrl+C, 143 for SIGTERM) when a signal stops the program.");
+        "ends included), 1 when a level is lost or broken, the game cannot start or the run ends before\n"
+        "--until's scene object shows, 2 for a bad command line, 3 when the automatic player gets stuck in "
+        "a\n"
+        "level, 4 when progress could not be saved, and 128 + the signal (130 for Ctrl+C, 143 for SIGTERM)\n"
+        "when a signal stops the program.");
     return apps::ParseCommandLine(app, argc, argv, "jelly");
 }
 

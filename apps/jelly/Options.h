@@ -2,6 +2,7 @@
 /// The command line of the game: the options every program shares, and the automatic player's.
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "common/PlannedInput.h"
@@ -19,6 +20,9 @@ struct Options : apps::RunOptions {
     /// With --check-levels: check the levels made for these counters (first, last) instead of the
     /// templates.
     std::optional<std::pair<int, int>> counters;
+    /// With --autoplay: stop after the first frame on which the scene object of this name is shown (see
+    /// `Shown` in main.cpp).
+    std::string until;
     /// The pointer and axis steps of --pointer-* and --axis.
     apps::PlanOptions plan;
 };

@@ -29,6 +29,7 @@
 #include "puzzle/Pipe.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
+#include "shell/CardEntrance.h"
 #include "shell/PlaySession.h"
 #include "shell/SceneManagement.h"
 #include "tutorial/TutorialComponents.h"
@@ -75,11 +76,25 @@ std::string Summary(const jelly::AutoPlayer& player, int64_t frames, bool quitRe
     return out.str();
 }
 
+/// Whether a scene object named `name` is shown: switched on, and not on a card that is still coming in
+/// (a card's pictures and texts fade in as it grows, so a picture of its first frame shows little of it).
+bool Shown(platform::Engine& engine, const std::string& name) {
+    bool shown = false;
+    engine.GetScene().ForEachObject([&](const platform::SceneObject& object) {
+        if (shown || object.GetName() != name || !object.IsActiveInHierarchy()) return;
+        const jelly::CardEntrance* card = object.FindInAncestors<jelly::CardEntrance>();
+        shown = card == nullptr || !card->IsEntering();
+    });
+    return shown;
+}
+
 /// Lets the automatic player play from the boot scene (or `scene`) until it has played `levels` levels,
-/// lost one, or got stuck. Returns the exit status: 0 all won or cut short before an outcome, 1 one
-/// lost or a scene could not start, 3 stuck.
+/// lost one, or got stuck; or, when `until` names a scene object, until that object is shown. Returns
+/// the exit status: 0 all won or cut short before an outcome, 1 one lost, a scene could not start or the
+/// run ended before `until` showed, 3 stuck.
 int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, bool careless,
-                std::optional<int64_t> frameLimit, const std::string& prefix, bool summary) {
+                std::optional<int64_t> frameLimit, const std::string& prefix, bool summary,
+                const std::string& until = {}) {
     auto& player = platform::InputOf(engine).SetSource(std::make_unique<jelly::AutoPlayer>(
         engine, careless ? jelly::AutoPlayer::Style::Careless : jelly::AutoPlayer::Style::Sensible));
     player.SetLevelsToPlay(levels);
@@ -88,6 +103,7 @@ int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, 
     if (!engine.OpenScene(scene)) return 1;
     int64_t frames = 0;
     bool limited = false;
+    bool reached = false;
     while (!player.IsDone() && !engine.IsQuitRequested()) {
         if (frameLimit && frames >= *frameLimit) {
             limited = true;
@@ -107,10 +123,23 @@ int RunAutoplay(platform::Engine& engine, const std::string& scene, int levels, 
                       << " cannot start (its error is above); the run ends" << std::endl;
             return 1;
         }
+        if (!until.empty() && Shown(engine, until)) {
+            reached = true;
+            break;
+        }
     }
     const auto& outcomes = player.GetOutcomes();
+    if (reached) {
+        std::cout << prefix << until << " shown after " << frames << (frames == 1 ? " frame" : " frames")
+                  << std::endl;
+        return 0;
+    }
     if (summary) std::cout << prefix << Summary(player, frames, engine.IsQuitRequested()) << std::endl;
     if (!outcomes.empty() && !outcomes.back().won) return 1;
+    if (!until.empty() && !engine.IsQuitRequested()) {
+        std::cout << prefix << "the run ended before " << until << " showed" << std::endl;
+        return 1;
+    }
     // Stopped by --frames or by a quit request before an outcome: nothing was lost.
     return player.IsDone() || limited || engine.IsQuitRequested() ? 0 : 3;
 }
@@ -330,7 +359,8 @@ int main(int argc, char** argv) {
     if (options.autoplay) {
         // Every level once, in order.
         const int levels = std::max(1, jelly::SceneManagement::CountLevels(platform::AssetStore(assets)));
-        int status = RunAutoplay(engine, scene, levels, options.careless, options.frames, "autoplay: ", true);
+        int status = RunAutoplay(engine, scene, levels, options.careless, options.frames, "autoplay: ", true,
+                                 options.until);
         int shot = apps::WriteScreenshot(kProgram, engine, drawing, options);
         return apps::Finish(kProgram, status != 0 ? status : shot, stored);
     }

@@ -26,7 +26,7 @@ described="$(awk '
     END { if (option != "") print option "\t" text }' <<<"$help")"
 missing=""
 for option in --help --headless --frames --fixed-dt --scene --data-dir --assets --seed --dump --press \
-    --autoplay --careless --check-levels --screenshot --size; do
+    --autoplay --careless --until --check-levels --screenshot --size; do
     line="$(grep -P "^\Q$option\E\t" <<<"$described")"
     [[ "$(wc -w <<<"${line#*$'\t'}")" -ge 4 ]] || missing+=" $option"
 done
@@ -70,6 +70,25 @@ portrait="$(camera_of "$work/size-720x1280.json")"
 landscape="$(camera_of "$work/size-1280x720.json")"
 [[ -n "$portrait" && -n "$landscape" && "$portrait" != "$landscape" ]]
 verdict headless-size-frames-the-camera $? "portrait $portrait, landscape $landscape"
+
+# --until stops an automatic run after the first frame on which a scene object is shown: the win card's
+# title only once the card has come in (after the veil behind it, which shows at once), an object that
+# never shows fails the run, and without the automatic player the option is refused.
+until_frames() {  # until_frames NAME: the frame after which --until NAME stopped level 1, or nothing
+    "$jelly" --headless --autoplay --until "$1" --assets "$assets" 2>&1 |
+        sed -nE "s/^autoplay: $1 shown after ([0-9]+) frames?$/\1/p"
+}
+panel="$(until_frames WinPanel)"
+title="$(until_frames WinTitle)"
+[[ -n "$panel" && -n "$title" && "$title" -gt "$panel" ]]
+verdict until-waits-for-the-card-to-come-in $? "WinPanel after '$panel' frames, WinTitle after '$title'"
+expect until-stops-at-the-win 0 "level 1: won" -- "$jelly" --headless --autoplay --until WinTitle --assets "$assets"
+out="$("$jelly" --headless --autoplay --until WinTitle --assets "$assets" 2>&1)"
+! grep -q "level 2" <<<"$out"
+verdict until-stops-before-the-next-level $? "$out"
+expect until-never-shown 1 "the run ended before Nowhere showed" -- "$jelly" --headless --autoplay \
+    --until Nowhere --frames 50 --assets "$assets"
+expect until-needs-autoplay 2 "--until requires --autoplay" -- "$jelly" --headless --until WinTitle --frames 1
 
 # A scene of a level designer's own asset folder, and a broken one reported with file and place.
 cp -r "$assets" "$work/wip"

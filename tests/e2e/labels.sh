@@ -65,14 +65,9 @@ for shape in 720x1280 1280x720 1920x1080; do
         readable "pause-de-$shape" "$shape" pause --just-needed --need PauseTitle=Pausiert \
             --need Label=Fortsetzen --need Label=Neustart --need PauseLanguageLabel=English
     fi
-    # The win card of level 1 under the automatic player; the game behind it lies under a veil. How soon
-    # it shows follows the window's shape (the finished pipe travels further in a wide one), so the
-    # picture is the first of a few frames that shows the card's title.
-    for frames in 420 640 620 660; do
-        shot "win-$shape" "$shape" 1 --autoplay --frames "$frames" || break
-        grep -q '"WinTitle"' "$work/win-$shape.json" && break
-    done
-    if [[ -s "$work/win-$shape.json" ]]; then
+    # The win card of level 1 under the automatic player, once it has come in (its title at rest on
+    # it; within a bound, should it never show); the game behind it lies under a veil.
+    if shot "win-$shape" "$shape" 1 --autoplay --until WinTitle --frames 3000; then
         readable "win-$shape" "$shape" win --just-needed --need WinTitle="*" --need RewardText="+*" \
             --need Label=Next
     fi

@@ -15,9 +15,11 @@ screen=1920x1920
 # shellcheck source=tools/display.sh
 source "$here/tools/display.sh"
 
-shot() {  # shot NAME FRAMES [SIZE]: level 1 under the automatic player, a picture of frame FRAMES
-    local out
-    out="$(display "$jelly" --autoplay --frames "$2" --size "${3:-720x1280}" --screenshot "$work/$1.png" \
+shot() {  # shot NAME WHEN [SIZE]: level 1 under the automatic player, a picture of frame WHEN, or of
+    # the first frame on which the scene object WHEN is shown (within a bound, should it never show)
+    local when=(--frames "$2") out
+    [[ "$2" =~ ^[0-9]+$ ]] || when=(--until "$2" --frames 3000)
+    out="$(display "$jelly" --autoplay "${when[@]}" --size "${3:-720x1280}" --screenshot "$work/$1.png" \
         --assets "$assets" 2>&1)"
     if [[ $? -ne 0 || ! -s "$work/$1.png" ]]; then
         fail "screenshot-$1"; echo "$out"; return 1
@@ -29,9 +31,8 @@ shot() {  # shot NAME FRAMES [SIZE]: level 1 under the automatic player, a pictu
 # shows again, and at what phase of its pulse, follows how the drops are played).
 shot start 30 || exit 1
 shot middle 200 || exit 1
-# The win card shows from about frame 386 to 440 (the way level 1 is played, and so its frames, follows
-# where the automatic player presses on the drawn jellies).
-shot win 400 || exit 1
+# The win card, once it has come in (its title at rest on it).
+shot win WinTitle || exit 1
 # JELLY_PICTURE_DIR=docs also takes the README's picture of the game (docs/game.png): the first pipe
 # filling while the next jelly is dragged over the glowing drop zone.
 if [[ -n "${JELLY_PICTURE_DIR:-}" ]]; then
