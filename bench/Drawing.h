@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/gl/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/window/Window.h"
 
 namespace bench {

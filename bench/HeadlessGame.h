@@ -16,7 +16,7 @@
 
 #include "platform/EngineServices.h"
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Engine.h"
+#include "platform/core/engine/Engine.h"
 #include "platform/data/AssetStore.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld3D.h"
@@ -27,7 +27,7 @@
 #include "platform/settings/MemorySettings.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiInput.h"
-#include "shell/SceneManagement.h"
+#include "shell/managers/SceneManagement.h"
 
 namespace bench {
 

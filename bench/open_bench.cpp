@@ -23,7 +23,7 @@
 
 #include "BenchFlags.h"
 #include "HeadlessGame.h"
-#include "platform/core/Scene.h"
+#include "platform/core/objects/Scene.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/log/CaptureSink.h"

@@ -64,8 +64,8 @@
 
 #include "HeadlessGame.h"
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/data/AssetStore.h"
 #include "platform/input/Input.h"
 #include "platform/log/CaptureSink.h"
@@ -82,8 +82,8 @@
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 #include "shell/PlaySession.h"
-#include "shell/SceneManagement.h"
 #include "shell/managers/GameManager.h"
+#include "shell/managers/SceneManagement.h"
 #include "tutorial/TutorialComponents.h"
 
 namespace {

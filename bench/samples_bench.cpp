@@ -15,7 +15,7 @@
 #include <string>
 
 #include "common/Program.h"
-#include "platform/core/Engine.h"
+#include "platform/core/engine/Engine.h"
 #include "platform/data/AssetStore.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/FrameClock.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
+#include "platform/core/time/FrameClock.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/log/CaptureSink.h"
 #include "tutorial/Actions.h"

@@ -22,7 +22,7 @@ while IFS= read -r -d '' header; do
         fi
     done < <(sed -nE 's/^\s*#\s*include\s+"([^"]+)".*/\1/p' "$header")
 done < <(find "$include" -name '*.h' -print0)
-for private in render/gl/GlState.h render/gl/GlProgram.h video/FfmpegStream.h video/FfmpegLibrary.h physics/BulletMath.h; do
+for private in gl/GlState.h gl/GlProgram.h video/FfmpegStream.h video/FfmpegLibrary.h physics/BulletMath.h; do
     if [[ -e "$include/platform/$private" ]]; then
         echo "the private header platform/$private is installed"
         missing=1

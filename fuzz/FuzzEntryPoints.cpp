@@ -14,8 +14,8 @@
 #include <system_error>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Handle.h"
-#include "platform/core/Scene.h"
+#include "platform/core/objects/Handle.h"
+#include "platform/core/objects/Scene.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/SceneWriter.h"

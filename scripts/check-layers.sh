@@ -12,13 +12,14 @@
 #     log  json                         json: reading outside JSON text with limits
 #     settings
 #     core                              scene objects, components, class descriptions, the frame
+#                                       (core's folders are one layer)
 #     data                              files: scenes, asset templates, the asset store, dumping
 #     graphics                          pictures and fonts, under both the renderer and the interface
 #     physics  physics2d  audio  services
 #     render                            cameras, materials, meshes and the other things drawn
 #     input  tween  video               video: clips decoded on a thread of their own into render targets
 #     ui
-#     render/gl                         the GL renderer draws the world and the interface
+#     gl                                the GL renderer draws the world and the interface
 #     window  web                       web: the browser's canvas, input, sound and storage
 #     (files in src/platform itself)    the registration of every engine component
 #
@@ -36,9 +37,9 @@ forbid() {  # forbid FOLDER PATTERN WHAT
         status=1
     fi
 }
-# Every include of the program's own headers names the header from src ("platform/core/Scene.h"), so
+# Every include of the program's own headers names the header from src ("platform/core/objects/Scene.h"), so
 # the layer rules below see where it comes from: a relative path ("../render/Camera.h") hides the folder
-# it reaches into, and angle brackets (<platform/core/Scene.h>) are for the system's and libraries'
+# it reaches into, and angle brackets (<platform/core/objects/Scene.h>) are for the system's and libraries'
 # headers.
 found="$(grep -rnE '^\s*#\s*include\s+"\.\.?/' "$src" 2>/dev/null)"
 if [[ -n "$found" ]]; then
@@ -85,12 +86,11 @@ fi
 declare -A rank=(
     [log]=0 [json]=0 [settings]=1 [core]=2 [data]=3 [graphics]=4
     [physics]=5 [physics2d]=5 [audio]=5 [services]=5
-    [render]=6 [input]=7 [tween]=7 [video]=7 [ui]=8 [render/gl]=9 [window]=10 [web]=10 [.]=11
+    [render]=6 [input]=7 [tween]=7 [video]=7 [ui]=8 [gl]=9 [window]=10 [web]=10 [.]=11
 )
 
 layer_of() {  # layer_of PATH-INSIDE-PLATFORM: the layer a file or an include target belongs to
     case "$1" in
-        render/gl/*) echo "render/gl" ;;
         */*) echo "${1%%/*}" ;;
         *) echo "." ;;
     esac

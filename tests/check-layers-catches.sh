@@ -23,11 +23,12 @@ while IFS='|' read -r file include; do
         echo "ok   src/$file including $include is refused"
     fi
 done <<'CASES'
-platform/core/Scene.h|platform/data/AssetStore.h
+platform/core/objects/Scene.h|platform/data/AssetStore.h
 platform/render/Camera.h|platform/ui/Button.h
 platform/physics/Collider.h|platform/physics2d/RaycastHit2D.h
 platform/graphics/Font.h|platform/render/Camera.h
-platform/core/Engine.cpp|shell/GameManager.h
+platform/ui/Button.h|platform/gl/GlRenderer.h
+platform/core/engine/Engine.cpp|shell/GameManager.h
 tutorial/Tutorial.h|puzzle/Jelly.h
 tutorial/samples/Candy.h|shell/GameManager.h
 tutorial/samples/Player.cpp|common/Program.h

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "common/ScriptedPresses.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/log/ColorTags.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogLine.h"

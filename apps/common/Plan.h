@@ -49,9 +49,9 @@
 #include <vector>
 
 #include "common/PlannedInput.h"
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Math.h"
-#include "platform/core/Result.h"
+#include "platform/core/engine/EngineSystem.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/reflection/Result.h"
 #include "platform/log/LogSink.h"
 
 namespace apps {

@@ -17,7 +17,7 @@
 #include "platform/EngineServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioOutput.h"
-#include "platform/core/StopRequest.h"
+#include "platform/core/engine/StopRequest.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneWriter.h"

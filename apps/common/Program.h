@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/RunOptions.h"
-#include "platform/core/Engine.h"
-#include "platform/render/gl/GlRenderer.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/settings/FileSettings.h"
 #include "platform/settings/StoredSettings.h"
 #include "platform/window/Window.h"

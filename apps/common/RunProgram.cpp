@@ -6,7 +6,7 @@
 
 #include "common/PlannedInput.h"
 #include "common/Program.h"
-#include "platform/core/Engine.h"
+#include "platform/core/engine/Engine.h"
 #include "platform/data/AssetStore.h"
 #include "platform/input/Input.h"
 #include "platform/settings/DataDirectory.h"

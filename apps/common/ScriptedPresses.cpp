@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSource.h"
 #include "platform/log/Log.h"

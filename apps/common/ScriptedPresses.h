@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 

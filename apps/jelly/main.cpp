@@ -11,8 +11,8 @@
 
 #include "Options.h"
 #include "common/Program.h"
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Input.h"
@@ -31,7 +31,7 @@
 #include "puzzle/autoplay/AutoPlayer.h"
 #include "shell/CardEntrance.h"
 #include "shell/PlaySession.h"
-#include "shell/SceneManagement.h"
+#include "shell/managers/SceneManagement.h"
 #include "tutorial/TutorialComponents.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "platform/EngineComponents.h"
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/data/ClassReference.h"
 #include "puzzle/PuzzleComponents.h"
 #include "shell/ShellComponents.h"

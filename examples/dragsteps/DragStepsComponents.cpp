@@ -2,7 +2,7 @@
 
 #include "Draggable.h"
 #include "StepBadge.h"
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "tutorial/TutorialComponents.h"
 
 namespace dragsteps {

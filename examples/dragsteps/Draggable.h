@@ -4,11 +4,11 @@
 /// of `Target`, else `OnDroppedElsewhere`; a tutorial stage ends on the drop through a scene event that
 /// calls a `TutorialEventTrigger`'s `CallMyEvent`. The object needs a collider for the pointer to press.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneEvent.h"
-#include "platform/core/Transform.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/SceneEvent.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace dragsteps {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/core/Ref.h"
+#include "platform/core/objects/Ref.h"
 #include "platform/ui/ScreenText.h"
 #include "tutorial/modules/TutorialModule.h"
 

@@ -1,8 +1,8 @@
 #include "platform/EngineComponents.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Application.h"
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/engine/Application.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/physics2d/Physics2DComponents.h"
 #include "platform/render/Camera.h"

@@ -1,7 +1,7 @@
 #include "platform/EngineServices.h"
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Engine.h"
+#include "platform/core/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSource.h"
 #include "platform/physics/PhysicsWorld3D.h"

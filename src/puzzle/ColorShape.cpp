@@ -1,9 +1,9 @@
 #include "puzzle/ColorShape.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/JellySkin.h"
 #include "puzzle/Pipe.h"

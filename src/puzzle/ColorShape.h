@@ -7,9 +7,9 @@
 /// symbol is a picture on a child object (`Mark`), switched off in the template. On a jelly the symbol
 /// rides on the top of its drawn body (`OnFace`); on a pipe it stays where the template puts it.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace jelly {

@@ -1,6 +1,6 @@
 #include "puzzle/DropGuide.h"
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/Pipe.h"

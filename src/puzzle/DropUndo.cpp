@@ -1,12 +1,12 @@
 #include "puzzle/DropUndo.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/StringTables.h"
 #include "puzzle/SlotManager.h"
-#include "shell/AudioManager.h"
 #include "shell/CoinOffer.h"
-#include "shell/DataManager.h"
+#include "shell/managers/AudioManager.h"
+#include "shell/managers/DataManager.h"
 
 namespace jelly {
 

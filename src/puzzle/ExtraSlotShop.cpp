@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/RowWarning.h"
 #include "puzzle/SlotManager.h"
-#include "shell/AudioManager.h"
 #include "shell/CoinOffer.h"
-#include "shell/DataManager.h"
+#include "shell/managers/AudioManager.h"
+#include "shell/managers/DataManager.h"
 #include "shell/managers/GameManager.h"
 
 namespace jelly {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/ui/ScreenImage.h"
 #include "platform/ui/ScreenText.h"
 #include "puzzle/OfferLooks.h"

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/StringTables.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/LevelSolver.h"
 #include "puzzle/SlotManager.h"
-#include "shell/AudioManager.h"
-#include "shell/DataManager.h"
+#include "shell/managers/AudioManager.h"
+#include "shell/managers/DataManager.h"
 #include "shell/managers/GameManager.h"
 
 namespace jelly {

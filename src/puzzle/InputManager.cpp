@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld3D.h"
@@ -15,7 +15,7 @@
 #include "puzzle/Jelly.h"
 #include "puzzle/JellySkin.h"
 #include "puzzle/SlotManager.h"
-#include "shell/AudioManager.h"
+#include "shell/managers/AudioManager.h"
 #include "shell/managers/GameManager.h"
 
 namespace jelly {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/core/LayerMask.h"
-#include "platform/core/Ref.h"
+#include "platform/core/objects/LayerMask.h"
+#include "platform/core/objects/Ref.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/ui/Canvas.h"
 #include "shell/managers/Manager.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/FieldContext.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/FieldCodec.h"
+#include "platform/core/reflection/FieldContext.h"
 #include "platform/data/AssetRefCodec.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"

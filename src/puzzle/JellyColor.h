@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace jelly {
 

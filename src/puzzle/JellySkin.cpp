@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/physics/SphereCollider.h"
 #include "puzzle/InputManager.h"
 #include "puzzle/Jelly.h"

@@ -15,10 +15,10 @@
 
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/render/DynamicMeshRenderer.h"
 
 namespace jelly {

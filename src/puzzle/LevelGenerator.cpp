@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Random.h"
+#include "platform/core/maths/Random.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace jelly {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/objects/Transform.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/Pipe.h"
 #include "puzzle/Slot.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
 #include "puzzle/JellyColor.h"
 
 namespace platform {

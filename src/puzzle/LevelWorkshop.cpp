@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/Scene.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
 #include "puzzle/Jelly.h"  // the slots' references to jellies

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/ui/ScreenImage.h"
 #include "platform/ui/ScreenText.h"
 

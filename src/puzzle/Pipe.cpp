@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/FieldContext.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
+#include "platform/core/reflection/FieldContext.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/VisualManager.h"
-#include "shell/AudioManager.h"
+#include "shell/managers/AudioManager.h"
 
 namespace jelly {
 

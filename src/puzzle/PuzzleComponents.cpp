@@ -1,6 +1,6 @@
 #include "puzzle/PuzzleComponents.h"
 
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "puzzle/ColorShape.h"
 #include "puzzle/DropGuide.h"
 #include "puzzle/DropUndo.h"

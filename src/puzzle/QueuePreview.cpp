@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "puzzle/Jelly.h"

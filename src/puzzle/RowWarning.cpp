@@ -1,10 +1,10 @@
 #include "puzzle/RowWarning.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "puzzle/Jelly.h"
 #include "puzzle/SlotManager.h"
-#include "shell/AudioManager.h"
+#include "shell/managers/AudioManager.h"
 #include "shell/managers/GameManager.h"
 
 namespace jelly {

@@ -3,10 +3,10 @@
 /// when a drop finds no room at all, the no-room flash and message show at once, with the no-room sound
 /// (the fail check still decides 2.5 s later whether the level is lost).
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "shell/Pulse.h"
 
 namespace jelly {

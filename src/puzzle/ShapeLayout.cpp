@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/Scene.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/render/Screen.h"
 #include "puzzle/SlotManager.h"
 

@@ -1,6 +1,6 @@
 #include "puzzle/Slot.h"
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "puzzle/Jelly.h"
 
 namespace jelly {

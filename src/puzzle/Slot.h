@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Routine.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "platform/core/time/Routine.h"
 #include "puzzle/Jelly.h"
 
 namespace jelly {

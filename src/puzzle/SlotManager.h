@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "platform/core/CallbackList.h"
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Routine.h"
-#include "platform/core/Transform.h"
+#include "platform/core/objects/CallbackList.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "platform/core/time/Routine.h"
 #include "puzzle/Pipe.h"
 #include "puzzle/Slot.h"
 #include "shell/managers/Manager.h"

@@ -1,7 +1,7 @@
 #include "puzzle/VisualManager.h"
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/FieldContext.h"
+#include "platform/core/reflection/FieldCodec.h"
+#include "platform/core/reflection/FieldContext.h"
 #include "platform/data/AssetRefCodec.h"
 #include "puzzle/JellyColor.h"
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/ScreenImage.h"
 #include "platform/ui/ScreenText.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
-#include "shell/AudioManager.h"
-#include "shell/DataManager.h"
-#include "shell/UIManager.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/FieldCodec.h"
+#include "shell/managers/AudioManager.h"
+#include "shell/managers/DataManager.h"
+#include "shell/managers/UIManager.h"
 
 namespace jelly {
 

@@ -3,9 +3,9 @@
 /// coins were earned (`OnEarnedCoin`), the coin text goes back to the balance shown before and climbs to
 /// the new one, ending with the coin sound. Spending shows the new balance at once.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Routine.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "platform/core/time/Routine.h"
 
 namespace jelly {
 

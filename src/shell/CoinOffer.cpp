@@ -1,6 +1,6 @@
 #include "shell/CoinOffer.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/engine/Engine.h"
 #include "platform/data/StringTables.h"
 
 namespace jelly {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/ui/ScreenText.h"
 
 namespace platform {

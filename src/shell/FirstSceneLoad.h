@@ -1,9 +1,9 @@
 #pragma once
 /// In the boot scene: moves on to the game scene at the first frame.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Engine.h"
-#include "shell/SceneManagement.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "shell/managers/SceneManagement.h"
 
 namespace jelly {
 

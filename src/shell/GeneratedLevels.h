@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Result.h"
+#include "platform/core/engine/EngineSystem.h"
+#include "platform/core/reflection/Result.h"
 
 namespace platform {
 class Engine;

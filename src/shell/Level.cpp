@@ -1,6 +1,6 @@
 #include "shell/Level.h"
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 
 namespace jelly {
 

@@ -1,9 +1,9 @@
 #pragma once
 /// Marks the level object that a level template creates in the game scene.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Transform.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace jelly {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/settings/StoredSettings.h"
-#include "shell/DataManager.h"
-#include "shell/SceneManagement.h"
+#include "shell/managers/DataManager.h"
 #include "shell/managers/GameManager.h"
+#include "shell/managers/SceneManagement.h"
 
 namespace jelly {
 

@@ -5,8 +5,8 @@
 /// `kRewardedKey` keeps the counter value last paid; a win at that counter pays nothing and the card
 /// says "+0".
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/ui/ScreenText.h"
 
 namespace jelly {

@@ -1,8 +1,8 @@
 #include "shell/OutcomeFeedback.h"
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
-#include "shell/AudioManager.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
+#include "shell/managers/AudioManager.h"
 #include "shell/managers/GameManager.h"
 
 namespace jelly {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/render/ParticleEffect.h"
 
 namespace jelly {

@@ -3,7 +3,7 @@
 /// whether the player has been past the title menu. The program adds it to the engine; without it every
 /// load of the game scene shows the title again.
 
-#include "platform/core/EngineSystem.h"
+#include "platform/core/engine/EngineSystem.h"
 
 namespace jelly {
 

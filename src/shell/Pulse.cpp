@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/ScreenImage.h"
 

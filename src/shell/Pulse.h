@@ -3,9 +3,9 @@
 /// given, and the see-through of its mesh or screen picture rises and falls with it. For glows, warnings
 /// and a button that asks to be pressed.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/render/Material.h"
 
 namespace platform {

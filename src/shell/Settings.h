@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/data/AssetRef.h"
 #include "platform/ui/ScreenImage.h"
 

@@ -1,7 +1,7 @@
 #include "shell/StartupServices.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/log/Log.h"
 #include "platform/services/AnalyticsServices.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 /// Components that start the outside services when the application starts.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace jelly {
 

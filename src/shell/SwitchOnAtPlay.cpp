@@ -1,6 +1,6 @@
 #include "shell/SwitchOnAtPlay.h"
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "shell/managers/GameManager.h"
 
 namespace jelly {

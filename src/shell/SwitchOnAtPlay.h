@@ -3,10 +3,10 @@
 /// manager starts play (at once when play has already started), so what the object shows (a hint's
 /// hand, say) never runs over the title screen. `Target` should start switched off in the scene data.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace jelly {
 

@@ -2,7 +2,7 @@
 /// The tutorial system's callback lists: `StandardAction` (no argument), `StringAction` (a string), and
 /// in the same form `FloatAction`, `IntAction` and `ObjectAction`.
 ///
-/// They are the engine's callback lists (`platform::Callbacks`, platform/core/CallbackList.h). A
+/// They are the engine's callback lists (`platform::Callbacks`, platform/core/objects/CallbackList.h). A
 /// callback is a target and an operation. Adding appends (the same callback may stand in the list more
 /// than once); removing takes out the last entry equal to the given pair; invoking calls every entry in
 /// order, over the list as it stood when the invocation began, so a callback that adds or removes
@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "platform/core/CallbackList.h"
+#include "platform/core/objects/CallbackList.h"
 
 namespace platform {
 class SceneObject;

@@ -1,7 +1,7 @@
 #include "tutorial/CollisionListener.h"
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 

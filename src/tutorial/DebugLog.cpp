@@ -1,6 +1,6 @@
 #include "tutorial/DebugLog.h"
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/log/Log.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace platform {
 class SceneObject;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/log/Log.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialManager.h"

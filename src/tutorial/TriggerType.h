@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 

@@ -1,6 +1,6 @@
 #include "tutorial/TutorialColliderTrigger.h"
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 

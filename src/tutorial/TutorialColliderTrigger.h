@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Ref.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics2d/BoxCollider2D.h"
 

@@ -1,7 +1,7 @@
 #include "tutorial/TutorialComponents.h"
 
 #include "platform/EngineComponents.h"
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "tutorial/CollisionListener.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialEventTrigger.h"

@@ -2,8 +2,8 @@
 /// A distance trigger of a tutorial stage: fires once, when its two objects come closer than
 /// `MinDistance`. The tutorial manager tests it every frame while a stage has it wired.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Ref.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "tutorial/Actions.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
 #include "tutorial/TutorialEventTrigger.h"
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/physics/Collider.h"
 #include "tutorial/TutorialManager.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "tutorial/Actions.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/EngineSlot.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/core/engine/EngineSlot.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/SceneEvent.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "tutorial/Actions.h"
 #include "tutorial/DebugLog.h"
 #include "tutorial/modules/TutorialModule.h"

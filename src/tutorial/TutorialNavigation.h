@@ -15,10 +15,10 @@
 /// The component works on the scene's tutorial manager and can stand on any object; while its object is
 /// switched off, the keys do nothing.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/SceneEvent.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace platform {
 class SceneObject;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/SceneEvent.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/ui/Button.h"
 #include "tutorial/TriggerType.h"
 #include "tutorial/TutorialColliderTrigger.h"

@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics2d/BoxCollider2D.h"

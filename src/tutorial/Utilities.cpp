@@ -1,7 +1,7 @@
 #include "tutorial/Utilities.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/Random.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/maths/Random.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 

@@ -12,8 +12,8 @@
 
 #include "../platform/render/HiddenGlWindow.h"
 #include "PuzzleFixture.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/render/Screen.h"
-#include "platform/render/gl/GlRenderer.h"
 #include "puzzle/ColorShape.h"
 #include "puzzle/JellySkin.h"
 #include "puzzle/VisualManager.h"

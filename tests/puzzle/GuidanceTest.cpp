@@ -18,7 +18,7 @@
 #include "puzzle/QueuePreview.h"
 #include "puzzle/RowWarning.h"
 #include "puzzle/VisualManager.h"
-#include "shell/DataManager.h"
+#include "shell/managers/DataManager.h"
 
 namespace jelly::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ScreenText.h"
 #include "puzzle/HintShop.h"
-#include "shell/DataManager.h"
+#include "shell/managers/DataManager.h"
 #include "tutorial/modules/TutorialModule_DynamicHand.h"
 
 namespace jelly::test {

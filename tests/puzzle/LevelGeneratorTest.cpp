@@ -9,14 +9,14 @@
 #include <set>
 
 #include "PuzzleFixture.h"
-#include "platform/core/Scene.h"
+#include "platform/core/objects/Scene.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
 #include "puzzle/LevelGenerator.h"
 #include "puzzle/LevelSolver.h"
 #include "puzzle/autoplay/AutoPlayer.h"
 #include "shell/CameraFraming.h"
-#include "shell/SceneManagement.h"
+#include "shell/managers/SceneManagement.h"
 
 namespace jelly::test {
 namespace {

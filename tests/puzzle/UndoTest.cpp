@@ -12,9 +12,9 @@
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/UiLayout.h"
 #include "puzzle/DropUndo.h"
-#include "shell/DataManager.h"
 #include "shell/PlaySession.h"
-#include "shell/SceneManagement.h"
+#include "shell/managers/DataManager.h"
+#include "shell/managers/SceneManagement.h"
 
 namespace jelly::test {
 namespace {

@@ -11,10 +11,10 @@
 #include "platform/ui/UiLayout.h"
 #include "shell/CameraFraming.h"
 #include "shell/CardEntrance.h"
-#include "shell/DataManager.h"
 #include "shell/PlaySession.h"
-#include "shell/SceneManagement.h"
+#include "shell/managers/DataManager.h"
 #include "shell/managers/GameManager.h"
+#include "shell/managers/SceneManagement.h"
 
 namespace jelly::test {
 namespace {

@@ -7,10 +7,10 @@
 #include "ShellFixture.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/ui/Button.h"
-#include "shell/SceneManagement.h"
-#include "shell/UIManager.h"
 #include "shell/managers/GameLoop.h"
 #include "shell/managers/GameManager.h"
+#include "shell/managers/SceneManagement.h"
+#include "shell/managers/UIManager.h"
 
 namespace jelly::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "ShellFixture.h"
-#include "platform/core/ClassRegistry.h"
-#include "shell/PoolManager.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "shell/managers/PoolManager.h"
 
 namespace jelly::test {
 namespace {

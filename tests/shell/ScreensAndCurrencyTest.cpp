@@ -6,8 +6,8 @@
 
 #include "ShellFixture.h"
 #include "platform/data/SceneLoader.h"
-#include "shell/DataManager.h"
-#include "shell/UIManager.h"
+#include "shell/managers/DataManager.h"
+#include "shell/managers/UIManager.h"
 
 namespace jelly::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/EngineServices.h"
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Engine.h"
+#include "platform/core/engine/Engine.h"
 #include "platform/data/AssetStore.h"
 #include "platform/input/Input.h"
 #include "platform/log/CaptureSink.h"

@@ -3,8 +3,8 @@
 #include "ShellFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScreenImage.h"
-#include "shell/AudioManager.h"
 #include "shell/Settings.h"
+#include "shell/managers/AudioManager.h"
 
 namespace jelly::test {
 namespace {

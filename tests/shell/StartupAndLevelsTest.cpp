@@ -10,8 +10,8 @@
 #include "platform/services/LocalServices.h"
 #include "platform/settings/FileSettings.h"
 #include "platform/ui/Button.h"
-#include "shell/SceneManagement.h"
 #include "shell/managers/GameManager.h"
+#include "shell/managers/SceneManagement.h"
 
 namespace jelly::test {
 namespace {

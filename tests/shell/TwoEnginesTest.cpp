@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "ShellFixture.h"
-#include "platform/core/Routine.h"
+#include "platform/core/time/Routine.h"
 #include "platform/render/Screen.h"
-#include "shell/DataManager.h"
-#include "shell/SceneManagement.h"
+#include "shell/managers/DataManager.h"
 #include "shell/managers/GameManager.h"
+#include "shell/managers/SceneManagement.h"
 #include "tutorial/TutorialManager.h"
 
 namespace jelly::test {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ModuleWindowFixture.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/data/AssetStore.h"
 #include "platform/render/Camera.h"
 #include "tutorial/modules/TutorialModule_Arrow.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/Random.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/maths/Random.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/log/CaptureSink.h"
 #include "tutorial/Actions.h"
 #include "tutorial/DebugLog.h"

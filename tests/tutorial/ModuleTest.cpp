@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "TutorialFixture.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/core/objects/SceneEvent.h"
 #include "platform/data/SceneWriter.h"
 #include "tutorial/modules/TutorialModule.h"
 #include "tutorial/modules/TweenData.h"

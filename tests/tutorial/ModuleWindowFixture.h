@@ -9,8 +9,8 @@
 
 #include "../platform/render/HiddenGlWindow.h"
 #include "TutorialFixture.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/render/Screen.h"
-#include "platform/render/gl/GlRenderer.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM::test {
 

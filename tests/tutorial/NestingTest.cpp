@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TutorialFixture.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/core/objects/SceneEvent.h"
 #include "platform/ui/Button.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM::test {

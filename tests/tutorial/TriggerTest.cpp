@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "TutorialFixture.h"
-#include "platform/core/ColliderEvents.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/objects/ColliderEvents.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/RigidBody2D.h"

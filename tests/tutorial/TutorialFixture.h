@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Input.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "TutorialFixture.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Screen.h"
-#include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/RawImage.h"
 #include "platform/video/VideoClip.h"
 #include "platform/video/VideoPlayer.h"

@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/core/EngineSystem.h"
+#include "platform/core/engine/EngineSystem.h"
 
 namespace platform {
 

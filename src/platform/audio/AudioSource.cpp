@@ -1,8 +1,8 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetRefCodec.h"
 
 namespace platform {

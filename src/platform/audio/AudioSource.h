@@ -2,8 +2,8 @@
 /// A component that plays sounds from its scene object.
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/data/AssetRef.h"
 
 namespace platform {

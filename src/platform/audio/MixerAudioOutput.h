@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Result.h"
+#include "platform/core/reflection/Result.h"
 
 struct Mix_Chunk;
 

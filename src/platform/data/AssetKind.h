@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Result.h"
+#include "platform/core/reflection/Result.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetRef.h"
 #include "platform/data/AssetStore.h"
 

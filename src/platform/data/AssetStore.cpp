@@ -4,8 +4,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/core/Scene.h"
-#include "platform/core/StopRequest.h"
+#include "platform/core/engine/StopRequest.h"
+#include "platform/core/objects/Scene.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/json/JsonReader.h"
 

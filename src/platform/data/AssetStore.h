@@ -13,8 +13,8 @@
 #include <typeindex>
 #include <utility>
 
-#include "platform/core/AssetSource.h"
-#include "platform/core/Result.h"
+#include "platform/core/engine/AssetSource.h"
+#include "platform/core/reflection/Result.h"
 #include "platform/data/AssetKind.h"
 
 namespace platform {

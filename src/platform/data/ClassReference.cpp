@@ -5,8 +5,8 @@
 #include <set>
 #include <sstream>
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/FieldShape.h"
+#include "platform/core/reflection/FieldCodec.h"
+#include "platform/core/reflection/FieldShape.h"
 
 namespace platform {
 namespace {

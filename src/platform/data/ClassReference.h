@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace platform {
 

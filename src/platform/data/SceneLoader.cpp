@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/ObjectCopier.h"
-#include "platform/core/Scene.h"
-#include "platform/core/StopRequest.h"
+#include "platform/core/engine/StopRequest.h"
+#include "platform/core/objects/ObjectCopier.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetStore.h"
 
 namespace platform {

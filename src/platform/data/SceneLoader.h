@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Result.h"
+#include "platform/core/reflection/Result.h"
 
 namespace platform {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/Scene.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "platform/core/reflection/FieldCodec.h"
 
 namespace platform {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/EngineSystem.h"
+#include "platform/core/engine/EngineSystem.h"
 
 namespace platform {
 

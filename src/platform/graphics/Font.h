@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Math.h"
-#include "platform/core/Result.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/reflection/Result.h"
 
 namespace platform {
 

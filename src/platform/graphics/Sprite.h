@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "platform/core/reflection/Result.h"
 #include "platform/data/AssetKind.h"
 
 namespace platform {

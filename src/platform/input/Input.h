@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
+#include "platform/core/engine/EngineSystem.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Ref.h"
 #include "platform/input/InputSource.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
 
 namespace platform {
 

@@ -17,7 +17,7 @@ namespace platform {
 inline constexpr size_t kMaxJsonDepth = 256;
 
 /// Asked at every value of a read that may be cut short: true gives the read up there (the data layer
-/// passes the check for a stop asked for from outside, platform/core/StopRequest.h).
+/// passes the check for a stop asked for from outside, platform/core/engine/StopRequest.h).
 using JsonGiveUpCheck = bool (*)() noexcept;
 
 struct JsonReadResult {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/core/PlacePool.h"
+#include "platform/core/memory/PlacePool.h"
 
 class btRigidBody;
 class btCollisionShape;

@@ -5,7 +5,7 @@
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
 
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
 
 namespace platform::bullet {
 

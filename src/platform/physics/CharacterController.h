@@ -5,8 +5,8 @@
 /// The capsule is not a body of the world: other bodies do not collide with it, and nothing moves it
 /// except `Move`.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/physics/CollisionFlags.h"
 
 namespace platform {

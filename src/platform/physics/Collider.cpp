@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/CapsuleCollider.h"

@@ -2,7 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/physics/PhysicsWorld3D.h"
 
 namespace platform {

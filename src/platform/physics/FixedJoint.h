@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/core/ServiceMember.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/ServiceMember.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/physics/RigidBody.h"
 

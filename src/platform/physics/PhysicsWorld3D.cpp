@@ -7,10 +7,10 @@
 #include <cmath>
 #include <numeric>
 
-#include "platform/core/ColliderEvents.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/StopRequest.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/engine/StopRequest.h"
+#include "platform/core/objects/ColliderEvents.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"

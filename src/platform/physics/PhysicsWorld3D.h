@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Math.h"
-#include "platform/core/RaycastLayers.h"
-#include "platform/core/Ref.h"
+#include "platform/core/engine/EngineSystem.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/RaycastLayers.h"
+#include "platform/core/objects/Ref.h"
 #include "platform/physics/RaycastHit.h"
 
 class btDiscreteDynamicsWorld;

@@ -1,8 +1,8 @@
 #pragma once
 /// What a ray cast into the 3D physics world found.
 
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Ref.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld3D.h"
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/ServiceMember.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/ServiceMember.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/physics/BodyPool.h"
 #include "platform/physics/PhysicsWorld3D.h"
 

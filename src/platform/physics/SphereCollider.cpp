@@ -1,6 +1,6 @@
 #include "platform/physics/SphereCollider.h"
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/physics/SpringJoint.h"
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/physics/PhysicsWorld3D.h"
 
 namespace platform {

@@ -2,10 +2,10 @@
 /// A rectangle that takes part in 2D physics: it collides, is found by ray casts and box queries, or,
 /// as a trigger, reports what enters it.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
-#include "platform/core/ServiceMember.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/ServiceMember.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
 
 class b2Body;

@@ -1,6 +1,6 @@
 #include "platform/physics2d/Physics2DComponents.h"
 
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/RigidBody2D.h"
 

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/ColliderEvents.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/ColliderEvents.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/objects/Transform.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/RigidBody2D.h"
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Math.h"
-#include "platform/core/RaycastLayers.h"
-#include "platform/core/Ref.h"
+#include "platform/core/engine/EngineSystem.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/RaycastLayers.h"
+#include "platform/core/objects/Ref.h"
 #include "platform/physics2d/RaycastHit2D.h"
 
 class b2Body;

@@ -1,8 +1,8 @@
 #pragma once
 /// What a 2D ray cast reports about one collider it met: the 3D `RaycastHit` on the X–Y plane.
 
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Ref.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <box2d/box2d.h>
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
 
 namespace platform {

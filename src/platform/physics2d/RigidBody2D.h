@@ -5,10 +5,10 @@
 #include <array>
 #include <utility>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
-#include "platform/core/ServiceMember.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/ServiceMember.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
 
 class b2Body;

@@ -4,10 +4,10 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/render/DrawOverScene.h"
 #include "platform/render/DynamicMeshRenderer.h"
 #include "platform/render/MeshRenderer.h"

@@ -6,9 +6,9 @@
 /// bottom-left corner of the screen (`Screen`); a screen point's z is the distance along the view
 /// direction.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/render/Ray.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/render/DrawOverScene.h"
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
 
 namespace platform {
 

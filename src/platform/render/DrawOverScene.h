@@ -4,8 +4,8 @@
 /// another by depth). Meshes, sprites and world text are drawn so; meshes their owners rebuild, particles
 /// and outlines stay with the world. Switching the component off puts its objects back in the world.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/render/Drawable.h"
 
 namespace platform {

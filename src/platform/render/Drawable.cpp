@@ -1,6 +1,6 @@
 #include "platform/render/Drawable.h"
 
-#include "platform/core/Scene.h"
+#include "platform/core/objects/Scene.h"
 #include "platform/render/WorldDrawList.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 /// so the renderer reads the drawables alone, in hierarchy order, instead of walking the scene; a new
 /// kind of drawable adds what it shows in `AddTo` and the renderer takes it as it takes the others.
 
-#include "platform/core/Component.h"
+#include "platform/core/objects/Component.h"
 
 namespace platform {
 

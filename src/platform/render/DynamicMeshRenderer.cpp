@@ -1,7 +1,7 @@
 #include "platform/render/DynamicMeshRenderer.h"
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/Scene.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetRefCodec.h"
 #include "platform/render/WorldDrawList.h"
 

@@ -3,8 +3,8 @@
 /// lit like the built-in meshes, with a material. The vertices are in world space: the object's own
 /// placement does not move them.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/data/AssetRef.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/Material.h"

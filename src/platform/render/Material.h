@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Math.h"
-#include "platform/core/Result.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/reflection/Result.h"
 #include "platform/data/AssetKind.h"
 #include "platform/data/AssetRef.h"
 

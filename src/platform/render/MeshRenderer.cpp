@@ -3,8 +3,8 @@
 #include <cmath>
 #include <glm/glm.hpp>
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/Transform.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetRefCodec.h"
 #include "platform/render/WorldDrawList.h"
 

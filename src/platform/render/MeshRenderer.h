@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/data/AssetRef.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/Material.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <glm/glm.hpp>
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/render/WorldDrawList.h"
 
 namespace platform {

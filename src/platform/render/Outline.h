@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/render/Drawable.h"
 
 namespace platform {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/Transform.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/render/WorldDrawList.h"
 
 namespace platform {

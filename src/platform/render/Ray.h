@@ -1,7 +1,7 @@
 #pragma once
 /// A half-line in world space: an origin and a unit direction.
 
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
 
 namespace platform {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Math.h"
-#include "platform/core/Result.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/reflection/Result.h"
 
 namespace platform {
 

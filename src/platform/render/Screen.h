@@ -6,8 +6,8 @@
 /// running now. A size set while no engine is running (a window opened before its engine) is kept aside
 /// and is the size every engine made afterwards starts with.
 
-#include "platform/core/Math.h"
-#include "platform/core/ScreenSize.h"
+#include "platform/core/engine/ScreenSize.h"
+#include "platform/core/maths/Math.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "platform/core/reflection/Result.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "platform/render/SpriteRenderer.h"
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/Transform.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetRefCodec.h"
 #include "platform/render/WorldDrawList.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Outline.h"

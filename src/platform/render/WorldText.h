@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/data/StringTables.h"
 #include "platform/render/Drawable.h"
 

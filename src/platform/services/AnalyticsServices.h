@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/EngineSystem.h"
+#include "platform/core/engine/EngineSystem.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/core/EngineSystem.h"
+#include "platform/core/engine/EngineSystem.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/services/LocalServices.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/engine/Engine.h"
 
 namespace platform {
 

@@ -3,9 +3,9 @@
 /// place + `Offset` and back, once every `Period` seconds of game time, easing out at both ends (a lift,
 /// a guard walking a beat, something for a demonstration to follow). Only the position is written.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace platform {
 

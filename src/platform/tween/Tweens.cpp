@@ -5,9 +5,9 @@
 #include <exception>
 #include <string>
 
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/objects/Transform.h"
 #include "platform/log/Log.h"
 #include "platform/physics/RigidBody.h"
 

@@ -25,9 +25,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
+#include "platform/core/engine/EngineSystem.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Ref.h"
 
 namespace platform {
 

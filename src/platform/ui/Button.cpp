@@ -1,8 +1,8 @@
 #include "platform/ui/Button.h"
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 
 namespace platform {
 

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/SceneEvent.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace platform {
 

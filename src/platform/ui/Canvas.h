@@ -3,9 +3,9 @@
 /// of `ReferenceResolution`, scaled to the screen. The scale follows the screen's width
 /// (`MatchWidthOrHeight` 0), its height (1), or a blend (in between, on a logarithmic scale).
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace platform {
 

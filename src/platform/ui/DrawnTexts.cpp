@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/graphics/Font.h"
 #include "platform/render/Camera.h"
 #include "platform/render/WorldText.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {

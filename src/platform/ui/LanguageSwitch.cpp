@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/StringTables.h"
 #include "platform/log/Log.h"
 #include "platform/render/WorldText.h"

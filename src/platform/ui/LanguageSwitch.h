@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace platform {
 

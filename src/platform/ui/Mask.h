@@ -3,8 +3,8 @@
 /// its own object. Inverted, the children show only outside the shape — a cut-out, as for a spotlight
 /// over the rest of the screen. Presses are clipped the same way.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace platform {
 

@@ -2,9 +2,9 @@
 /// A texture on the screen interface, stretched over its object's rectangle and tinted: a sprite, or a
 /// picture the renderer makes itself (a camera's view drawn into a texture).
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/data/AssetRef.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/render/RenderTarget.h"

@@ -8,9 +8,9 @@
 /// stands `AnchoredPosition` away from that point. With the anchors apart the rectangle stretches: its
 /// size is the anchors' span plus `SizeDelta`.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/ScreenImage.h"
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetRefCodec.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
 #include "platform/ui/ScreenText.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/StringTables.h"
 #include "platform/graphics/TextLines.h"
 #include "platform/log/Log.h"

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/data/StringTables.h"
 
 namespace platform {

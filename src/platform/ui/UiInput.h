@@ -6,9 +6,9 @@
 /// hook then runs before the presses on 3D colliders are handed out, so their handlers can ask
 /// `PointerOverInterface()` and ignore a press that landed on a button.
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/EngineSystem.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/ui/Button.h"
 
 namespace platform {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLines.h"
 #include "platform/ui/Button.h"

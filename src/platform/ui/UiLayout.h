@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/core/maths/Math.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDrawList.h"
 

@@ -18,7 +18,7 @@ extern "C" {
 #include <array>
 #include <string>
 
-#include "platform/core/Result.h"
+#include "platform/core/reflection/Result.h"
 
 namespace platform::video {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Result.h"
+#include "platform/core/reflection/Result.h"
 #include "platform/video/FfmpegLibrary.h"
 
 namespace platform::video {

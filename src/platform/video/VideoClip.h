@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Result.h"
+#include "platform/core/reflection/Result.h"
 #include "platform/data/AssetKind.h"
 
 namespace platform {

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetRefCodec.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderTarget.h"

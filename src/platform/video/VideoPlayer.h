@@ -25,9 +25,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/SceneEvent.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/data/AssetRef.h"
 #include "platform/render/Drawable.h"
 #include "platform/video/VideoClip.h"

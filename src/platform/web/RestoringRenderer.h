@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Result.h"
-#include "platform/render/gl/GlRenderer.h"
+#include "platform/core/engine/EngineSystem.h"
+#include "platform/core/reflection/Result.h"
+#include "platform/gl/GlRenderer.h"
 
 namespace platform {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Result.h"
+#include "platform/core/reflection/Result.h"
 
 namespace platform {
 

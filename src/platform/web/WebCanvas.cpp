@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/core/Engine.h"
+#include "platform/core/engine/Engine.h"
 #include "platform/input/DeviceInput.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Math.h"
-#include "platform/core/Result.h"
+#include "platform/core/engine/EngineSystem.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/reflection/Result.h"
 
 namespace platform {
 

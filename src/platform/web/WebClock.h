@@ -4,7 +4,7 @@
 /// waits here; a gap longer than `kLongestFrame` (the page was hidden, the machine stalled) counts as
 /// that long, so the game does not jump ahead after a pause.
 
-#include "platform/core/FrameClock.h"
+#include "platform/core/time/FrameClock.h"
 
 namespace platform {
 

@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/Engine.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/input/DeviceInput.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/log/SdlLog.h"
 #include "platform/render/Screen.h"
-#include "platform/render/gl/GlRenderer.h"
 
 namespace platform {
 

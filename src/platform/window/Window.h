@@ -16,9 +16,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Math.h"
-#include "platform/core/Result.h"
+#include "platform/core/engine/EngineSystem.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/reflection/Result.h"
 
 struct SDL_Window;
 union SDL_Event;

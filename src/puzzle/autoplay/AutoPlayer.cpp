@@ -7,9 +7,9 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/objects/Transform.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -18,8 +18,8 @@
 #include "puzzle/JellySkin.h"
 #include "puzzle/LevelSolver.h"
 #include "puzzle/SlotManager.h"
-#include "shell/SceneManagement.h"
 #include "shell/managers/GameManager.h"
+#include "shell/managers/SceneManagement.h"
 
 namespace jelly {
 

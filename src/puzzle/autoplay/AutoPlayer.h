@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Ref.h"
 #include "platform/input/InputSource.h"
 #include "puzzle/LevelSolver.h"
 

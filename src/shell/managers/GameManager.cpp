@@ -1,12 +1,12 @@
 #include "shell/managers/GameManager.h"
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/services/AnalyticsServices.h"
 #include "platform/settings/StoredSettings.h"
 #include "shell/PlaySession.h"
-#include "shell/SceneManagement.h"
-#include "shell/UIManager.h"
+#include "shell/managers/SceneManagement.h"
+#include "shell/managers/UIManager.h"
 
 namespace jelly {
 

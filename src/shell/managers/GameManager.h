@@ -2,9 +2,9 @@
 /// Owns the play state of a level attempt: starts play, declares the level won or lost (the first
 /// outcome counts), reports progress to the analytics services and moves on to the next level.
 
-#include "platform/core/CallbackList.h"
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Transform.h"
+#include "platform/core/objects/CallbackList.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "shell/managers/GameStatus.h"
 #include "shell/managers/Manager.h"
 

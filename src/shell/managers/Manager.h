@@ -8,11 +8,11 @@
 /// been destroyed counts as empty, and `Instance()` then looks for the manager in the loaded scene, once
 /// a scene; it never creates one.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Engine.h"
-#include "platform/core/EngineSlot.h"
-#include "platform/core/Ref.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/engine/EngineSlot.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace jelly {
 

@@ -1,7 +1,7 @@
 #include "tutorial/modules/TutorialModule.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/FieldCodec.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/GameTime.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Routine.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "platform/core/time/GameTime.h"
+#include "platform/core/time/Routine.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 

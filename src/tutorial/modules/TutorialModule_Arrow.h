@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Transform.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "tutorial/modules/TutorialModule.h"
 #include "tutorial/modules/TweenData.h"
 

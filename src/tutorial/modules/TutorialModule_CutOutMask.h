@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenImage.h"
 #include "tutorial/modules/TutorialModule.h"

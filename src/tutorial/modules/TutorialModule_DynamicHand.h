@@ -35,11 +35,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Routine.h"
-#include "platform/core/Transform.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "platform/core/time/Routine.h"
 #include "platform/data/AssetRef.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/render/SpriteRenderer.h"

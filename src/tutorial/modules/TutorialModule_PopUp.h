@@ -13,9 +13,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/SceneEvent.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/ui/ScreenText.h"
 #include "tutorial/modules/TutorialModule.h"
 

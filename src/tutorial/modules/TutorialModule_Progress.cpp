@@ -1,7 +1,7 @@
 #include "tutorial/modules/TutorialModule_Progress.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/StringTables.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialManager.h"

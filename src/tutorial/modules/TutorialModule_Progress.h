@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Ref.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/ui/ScreenText.h"
 #include "tutorial/modules/TutorialModule.h"
 

@@ -1,7 +1,7 @@
 #include "tutorial/modules/TutorialModule_Text3D.h"
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/render/DrawOverScene.h"
 #include "tutorial/TutorialManager.h"
 

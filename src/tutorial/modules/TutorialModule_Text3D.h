@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Ref.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/render/WorldText.h"
 #include "tutorial/modules/TutorialModule.h"
 #include "tutorial/modules/TweenData.h"

@@ -1,9 +1,9 @@
 #include "tutorial/modules/TutorialModule_VideoPanel.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetRefCodec.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/video/VideoPlayer.h"

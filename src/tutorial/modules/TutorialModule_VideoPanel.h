@@ -18,9 +18,9 @@
 
 #include <memory>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/data/AssetRef.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/ScreenImage.h"

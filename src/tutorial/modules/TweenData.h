@@ -8,11 +8,11 @@
 /// flags and `Speed`): a change takes effect at the next `TweenAnimation`. They never reach back into
 /// the `TweenData`, which may therefore be a short-lived value.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Routine.h"
-#include "platform/core/Transform.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "platform/core/time/Routine.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM {
 

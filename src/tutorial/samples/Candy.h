@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Routine.h"
-#include "platform/core/Transform.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "platform/core/time/Routine.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM::Samples {
 

@@ -3,9 +3,9 @@
 /// about its own up axis under "Horizontal", moves through its character controller, and fires its
 /// tutorial event trigger on every frame in which it walks.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/physics/CharacterController.h"
 #include "tutorial/TutorialEventTrigger.h"
 

@@ -3,11 +3,11 @@
 /// world axes, chasing it at a rate of 5 per second, and turns slowly towards the character's heading
 /// (0.5 per second), so it does not swing round the character when it turns.
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Transform.h"
+#include "platform/core/maths/Math.h"
+#include "platform/core/objects/Component.h"
+#include "platform/core/objects/Ref.h"
+#include "platform/core/objects/Transform.h"
+#include "platform/core/reflection/ClassRegistry.h"
 
 namespace QUORVANT::TUTORIAL_SYSTEM::Samples {
 

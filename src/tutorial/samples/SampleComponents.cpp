@@ -1,6 +1,6 @@
 #include "tutorial/samples/SampleComponents.h"
 
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "tutorial/TutorialComponents.h"
 #include "tutorial/samples/Candy.h"
 #include "tutorial/samples/CandyManager.h"

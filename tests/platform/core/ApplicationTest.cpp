@@ -2,9 +2,9 @@
 // another scene.
 
 #include "EngineFixture.h"
-#include "platform/core/Application.h"
-#include "platform/core/SceneEvent.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Application.h"
+#include "platform/core/objects/SceneEvent.h"
+#include "platform/core/objects/SceneObject.h"
 
 namespace platform::test {
 namespace {

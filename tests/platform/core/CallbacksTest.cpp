@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "platform/core/CallbackList.h"
+#include "platform/core/objects/CallbackList.h"
 
 namespace platform::test {
 namespace {

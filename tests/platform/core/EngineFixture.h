@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Engine.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetStore.h"
 #include "platform/log/CaptureSink.h"
 

@@ -1,11 +1,11 @@
 // Callback lists and scene events.
 
 #include "EngineFixture.h"
-#include "platform/core/CallbackList.h"
-#include "platform/core/ColliderEvents.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneEvent.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/CallbackList.h"
+#include "platform/core/objects/ColliderEvents.h"
+#include "platform/core/objects/SceneEvent.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 
 namespace platform::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "platform/core/FrameClock.h"
+#include "platform/core/time/FrameClock.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "EngineFixture.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
 
 namespace platform::test {
 namespace {

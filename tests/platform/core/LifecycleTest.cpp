@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "EngineFixture.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetStore.h"
 
 namespace platform::test {

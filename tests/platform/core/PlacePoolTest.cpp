@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/PlacePool.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/memory/PlacePool.h"
+#include "platform/core/objects/SceneObject.h"
 
 namespace platform::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Random.h"
+#include "platform/core/maths/Random.h"
 
 namespace platform {
 namespace {

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "EngineFixture.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/FieldCodec.h"
 
 namespace platform::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "EngineFixture.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld3D.h"
 #include "platform/tween/Tweens.h"

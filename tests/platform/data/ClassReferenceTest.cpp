@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/core/objects/SceneEvent.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/ClassReference.h"
 
 namespace platform::referencetest {

@@ -2,8 +2,8 @@
 // copy made into the live scene is set up on its own.
 
 #include "DataFixtures.h"
-#include "platform/core/Engine.h"
-#include "platform/core/ObjectCopier.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/ObjectCopier.h"
 #include "platform/data/AssetStore.h"
 #include "platform/log/CaptureSink.h"
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "../settings/TempDirectory.h"
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/FieldCodec.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneEvent.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/Scene.h"
+#include "platform/core/objects/SceneEvent.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/ClassRegistry.h"
+#include "platform/core/reflection/FieldCodec.h"
 #include "platform/data/AssetStore.h"
 #include "platform/data/SceneLoader.h"
 

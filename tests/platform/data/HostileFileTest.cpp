@@ -6,8 +6,8 @@
 #include <string>
 
 #include "DataFixtures.h"
-#include "platform/core/Handle.h"
-#include "platform/core/StopRequest.h"
+#include "platform/core/engine/StopRequest.h"
+#include "platform/core/objects/Handle.h"
 #include "platform/json/JsonReader.h"
 
 namespace platform::datatest {

@@ -2,7 +2,7 @@
 // what was expected there, and leaves no object behind.
 
 #include "DataFixtures.h"
-#include "platform/core/Handle.h"
+#include "platform/core/objects/Handle.h"
 
 namespace platform::datatest {
 namespace {

@@ -4,8 +4,8 @@
 #include <csignal>
 
 #include "DataFixtures.h"
-#include "platform/core/Engine.h"
-#include "platform/core/StopRequest.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/engine/StopRequest.h"
 #include "platform/data/AssetStore.h"
 #include "platform/log/CaptureSink.h"
 

@@ -19,7 +19,7 @@
 
 #include "../core/EngineFixture.h"
 #include "platform/EngineComponents.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/StringTables.h"
 #include "platform/log/CaptureSink.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../core/EngineFixture.h"
-#include "platform/core/Engine.h"
+#include "platform/core/engine/Engine.h"
 #include "platform/input/DeviceInput.h"
 #include "platform/input/Input.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../core/EngineFixture.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/log/CaptureSink.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../core/EngineFixture.h"
-#include "platform/core/Engine.h"
+#include "platform/core/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/log/CaptureSink.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
-#include "platform/core/StopRequest.h"
+#include "platform/core/engine/StopRequest.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/SpringJoint.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/FixedJoint.h"

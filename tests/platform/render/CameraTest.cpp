@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/reflection/ClassRegistry.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"

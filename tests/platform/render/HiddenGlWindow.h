@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/gl/GlRenderer.h"
 #include "platform/render/Screen.h"
-#include "platform/render/gl/GlRenderer.h"
 
 namespace platform::test {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/FieldCodec.h"
-#include "platform/core/FieldContext.h"
-#include "platform/core/LayerMask.h"
+#include "platform/core/objects/LayerMask.h"
+#include "platform/core/reflection/FieldCodec.h"
+#include "platform/core/reflection/FieldContext.h"
 #include "platform/data/AssetRefCodec.h"
 #include "platform/render/Material.h"
 

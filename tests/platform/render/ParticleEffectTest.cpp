@@ -6,7 +6,7 @@
 
 #include "../core/EngineFixture.h"
 #include "platform/EngineComponents.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/render/ParticleEffect.h"
 
 namespace platform {

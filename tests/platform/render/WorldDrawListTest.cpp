@@ -10,8 +10,8 @@
 
 #include "../core/EngineFixture.h"
 #include "platform/EngineComponents.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/objects/SceneObject.h"
+#include "platform/core/objects/Transform.h"
 #include "platform/render/DrawOverScene.h"
 #include "platform/render/DynamicMeshRenderer.h"
 #include "platform/render/MeshRenderer.h"

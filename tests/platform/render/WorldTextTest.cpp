@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLines.h"
 #include "platform/log/CaptureSink.h"

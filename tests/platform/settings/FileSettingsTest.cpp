@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "TempDirectory.h"
-#include "platform/core/StopRequest.h"
+#include "platform/core/engine/StopRequest.h"
 #include "platform/json/JsonReader.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/settings/FileSettings.h"

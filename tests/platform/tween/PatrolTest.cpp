@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/EngineFixture.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/tween/Patrol.h"
 
 namespace platform {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../core/EngineFixture.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/tween/Tweens.h"
 

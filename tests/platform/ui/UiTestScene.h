@@ -8,8 +8,8 @@
 
 #include "../core/EngineFixture.h"
 #include "platform/EngineComponents.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"

@@ -12,7 +12,7 @@
 #include "../core/EngineFixture.h"
 #include "VideoFixture.h"
 #include "platform/EngineComponents.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/objects/SceneObject.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/video/VideoDecoder.h"
 #include "platform/video/VideoPlayer.h"

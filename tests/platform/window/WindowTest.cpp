@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "../core/EngineFixture.h"
-#include "platform/core/Engine.h"
+#include "platform/core/engine/Engine.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/input/DeviceInput.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
-#include "platform/render/gl/GlRenderer.h"
 #include "platform/window/Window.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "SampleFixture.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/core/objects/SceneEvent.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "tutorial/samples/Candy.h"
 #include "tutorial/samples/CandyManager.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "SampleFixture.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/core/objects/SceneEvent.h"
 #include "tutorial/TutorialEventTrigger.h"
 #include "tutorial/samples/Player.h"
 #include "tutorial/samples/PlayerFollower.h"
