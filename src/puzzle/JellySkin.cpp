@@ -33,11 +33,10 @@ struct Ball {
     float radius;
 };
 
-Ball BallOf(const JellyPoint& point) {
+Ball BallOf(const JellyPoint& point, const platform::SphereCollider* collider) {
     const platform::Transform& t = point.GetTransform();
     const Vec3 scale = glm::abs(t.GetLossyScale());
     const float s = std::max({scale.x, scale.y, scale.z});
-    const platform::SphereCollider* collider = point.GetObject().Find<platform::SphereCollider>();
     const float radius = collider != nullptr ? collider->Radius * s : 0.5f * s;
     const Vec3 c = collider != nullptr ? t.TransformPoint(collider->Center) : t.GetPosition();
     return {{c.x, c.y}, radius};
@@ -79,23 +78,70 @@ void JellySkin::OnAfterEveryFrame() {
     Rebuild(GetEngine().GetTime().DeltaTime());
 }
 
-void JellySkin::TargetRadii(Vec2 centre, std::vector<float>& radii) {
-    const size_t n = radii.size();
-    std::vector<Ball> balls;
-    float smallest = 0;
-    for (const platform::Ref<JellyPoint>& point : jelly_->Points) {
-        if (!point) continue;
-        balls.push_back(BallOf(*point));
-        smallest = smallest == 0 ? balls.back().radius : std::min(smallest, balls.back().radius);
-    }
-    reach_.resize(n);
+void JellySkin::BuildTables(size_t n) {
+    if (directions_.size() == n) return;
+    // The same sums as the curve's, once for each count of segments: the directions round the body and
+    // the slow turns' cosines and sines along them.
+    directions_.resize(n);
+    turns_.resize(n * (kHarmonics + 1));
     for (size_t k = 0; k < n; ++k) {
         const float angle = kTurn * float(k) / float(n);
-        const Vec2 u{std::cos(angle), std::sin(angle)};
+        directions_[k] = {std::cos(angle), std::sin(angle)};
+        for (int m = 0; m <= kHarmonics; ++m)
+            turns_[k * (kHarmonics + 1) + size_t(m)] = {std::cos(float(m) * angle),
+                                                        std::sin(float(m) * angle)};
+    }
+    corner_ = 1.0f / std::cos(0.5f * kTurn / float(n));
+}
+
+bool JellySkin::GatherBalls(Vec2 centre) {
+    const std::vector<platform::Ref<JellyPoint>>& points = jelly_->Points;
+    // Each point's ball is found once; again only when the point list changes or the ball went.
+    if (colliders_.size() != points.size()) {
+        colliders_.assign(points.size(), {});
+        colliderOf_.assign(points.size(), {});
+    }
+    // Balls just where they were round the same middle reach just as far: the target stands.
+    bool same = ballsCentre_ == centre;
+    size_t count = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const JellyPoint* point = points[i].Get();
+        if (point == nullptr) continue;
+        if (colliderOf_[i] != points[i].GetHandle() || !colliders_[i]) {
+            colliderOf_[i] = points[i].GetHandle();
+            colliders_[i] = point->GetObject().Find<platform::SphereCollider>();
+        }
+        const Ball ball = BallOf(*point, colliders_[i].Get());
+        const SeenBall now{ball.centre.x, ball.centre.y, ball.radius};
+        if (count == balls_.size()) {
+            balls_.push_back(now);
+            same = false;
+        } else {
+            SeenBall& was = balls_[count];
+            same = same && was.x == now.x && was.y == now.y && was.radius == now.radius;
+            was = now;
+        }
+        ++count;
+    }
+    if (count != balls_.size()) {
+        balls_.resize(count);
+        same = false;
+    }
+    ballsCentre_ = centre;
+    return !same;
+}
+
+void JellySkin::TargetRadii(Vec2 centre, std::vector<float>& radii) {
+    const size_t n = radii.size();
+    float smallest = 0;
+    for (const SeenBall& b : balls_) smallest = smallest == 0 ? b.radius : std::min(smallest, b.radius);
+    reach_.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Vec2 u = directions_[k];
         // The farthest any ball reaches along u: where the ray from the middle leaves it.
         float reach = smallest;
-        for (const Ball& b : balls) {
-            const Vec2 d = b.centre - centre;
+        for (const SeenBall& b : balls_) {
+            const Vec2 d = Vec2(b.x, b.y) - centre;
             const float along = glm::dot(d, u);
             const float across2 = glm::dot(d, d) - along * along;
             const float r2 = b.radius * b.radius;
@@ -109,10 +155,10 @@ void JellySkin::TargetRadii(Vec2 centre, std::vector<float>& radii) {
     // pear where they are pulled about, never six bumps.
     float a[kHarmonics + 1] = {}, b[kHarmonics + 1] = {};
     for (size_t k = 0; k < n; ++k) {
-        const float angle = kTurn * float(k) / float(n);
+        const Vec2* turn = &turns_[k * (kHarmonics + 1)];
         for (int m = 0; m <= kHarmonics; ++m) {
-            a[m] += reach_[k] * std::cos(float(m) * angle);
-            b[m] += reach_[k] * std::sin(float(m) * angle);
+            a[m] += reach_[k] * turn[m].x;
+            b[m] += reach_[k] * turn[m].y;
         }
     }
     // The curve may pass a sliver inside a ball's very tip (less than a press can tell apart); it is
@@ -120,10 +166,9 @@ void JellySkin::TargetRadii(Vec2 centre, std::vector<float>& radii) {
     const float sliver = kSliver * smallest;
     float lift = 0;
     for (size_t k = 0; k < n; ++k) {
-        const float angle = kTurn * float(k) / float(n);
+        const Vec2* turn = &turns_[k * (kHarmonics + 1)];
         float r = a[0] / float(n);
-        for (int m = 1; m <= kHarmonics; ++m)
-            r += 2.0f / float(n) * (a[m] * std::cos(float(m) * angle) + b[m] * std::sin(float(m) * angle));
+        for (int m = 1; m <= kHarmonics; ++m) r += 2.0f / float(n) * (a[m] * turn[m].x + b[m] * turn[m].y);
         radii[k] = r;
         lift = std::max(lift, reach_[k] - sliver - r);
     }
@@ -145,11 +190,14 @@ void JellySkin::Rebuild(float dt) {
     // A placed jelly's points stay where the drop left them, dragged out of shape; its body is drawn
     // round, as at rest.
     const bool placed = jelly->Disabled() && restRadius_ > 0;
-    target_.resize(n);
+    BuildTables(n);
     if (placed) {
-        std::fill(target_.begin(), target_.end(), restRadius_);
-    } else {
+        target_.assign(n, restRadius_);
+        targetFresh_ = false;
+    } else if (GatherBalls(centre) || !targetFresh_ || target_.size() != n) {
+        target_.resize(n);
         TargetRadii(centre, target_);
+        targetFresh_ = true;
     }
     if (!started_ || radius_.size() != n || dt <= 0) {
         radius_ = target_;
@@ -210,10 +258,9 @@ void JellySkin::Rebuild(float dt) {
     outline_.resize(n);
     // The outline's corners sit a little outside the curve, so that its straight edges do not cut
     // inside it.
-    const float corner = 1.0f / std::cos(0.5f * kTurn / float(n));
+    const float corner = corner_;
     for (size_t k = 0; k < n; ++k) {
-        const float angle = kTurn * float(k) / float(n);
-        const Vec2 u{std::cos(angle), std::sin(angle)};
+        const Vec2 u = directions_[k];
         const float narrow = RestWobble * (sway * u.x * u.x + (1 - sway) * u.y * u.y);
         // A swing never draws the skin inside the balls it covers.
         const float r = std::max(radius_[k], target_[k]) * (1.0f - narrow) * corner;
@@ -230,34 +277,83 @@ void JellySkin::BuildMesh(Vec2 centre, float z, float rise) {
     platform::DynamicMeshRenderer* renderer = renderer_.Get();
     if (renderer == nullptr) return;
     platform::MeshData& mesh = renderer->EditMesh();
-    mesh.vertices.clear();
-    mesh.indices.clear();
     const size_t n = outline_.size();
+    constexpr size_t bands = std::size(kBands);
+    // The vertices move every frame; the triangles between them only change with the count of segments.
+    const size_t vertexCount = bands * n + 1;
+    const size_t indexCount = (bands - 1) * n * 6 + n * 3;
+    const bool keepIndices = indexedSegments_ == n && mesh.indices.size() == indexCount;
+    mesh.vertices.resize(vertexCount);
     const float grow = DrawnScale();
     z -= LiftNearer * lifted_;
+    // Each rim direction's offset from the middle and its length, once for all the bands.
+    rimOffsets_.resize(n);
+    rimLengths_.resize(n);
+    rimUnits_.resize(n);
     float mean = 0;
-    for (const Vec2& p : outline_) mean += glm::length(p - centre);
+    for (size_t k = 0; k < n; ++k) {
+        const Vec2 d = outline_[k] - centre;
+        const float length = glm::length(d);
+        mean += length;
+        const Vec2 o = d * grow;
+        // Drawn unlifted, the offset is the outline's own (times one), and so is its length.
+        const float a = std::max(grow == 1.0f ? length : glm::length(o), 1e-4f);
+        rimOffsets_[k] = o;
+        rimLengths_[k] = a;
+        rimUnits_[k] = o / a;
+    }
     mean *= grow / float(n);
     const float height = std::max(Height * rise * mean, 1e-3f);
 
     // Bands of the dome from the rim inwards, then its top. The camera looks along +z, so the dome rises
     // towards -z; its normals are those of an ellipsoid over each rim direction.
+    // Band by band in plain loops over the segments, each step of the sums as a loop of its own, so that
+    // the divisions run several at once: the same operations in the same order as one vertex at a time.
+    bandScale_.resize(n);
+    bandDot_.resize(n);
+    bandInverse_.resize(n);
+    bandU_.resize(n);
+    bandV_.resize(n);
+    float* const scale = bandScale_.data();
+    float* const dot = bandDot_.data();
+    float* const inverse = bandInverse_.data();
+    float* const u = bandU_.data();
+    float* const v = bandV_.data();
+    const Vec2* const offsets = rimOffsets_.data();
+    const Vec2* const units = rimUnits_.data();
+    const float* const lengths = rimLengths_.data();
+    platform::MeshVertex* vertex = mesh.vertices.data();
     for (float s : kBands) {
         const float rise = std::sqrt(std::max(0.0f, 1 - s * s));
+        const float depth = -rise / height;
+        const float bandZ = z - height * rise;
+        const float half = 0.5f * s;
+        for (size_t k = 0; k < n; ++k) scale[k] = s / lengths[k];
         for (size_t k = 0; k < n; ++k) {
-            const Vec2 o = (outline_[k] - centre) * grow;
-            const float a = std::max(glm::length(o), 1e-4f);
-            const Vec2 xy = centre + o * s;
-            const Vec3 normal = glm::normalize(Vec3(o / a * (s / a), -rise / height));
-            mesh.vertices.push_back({{xy.x, xy.y, z - height * rise},
-                                     normal,
-                                     {0.5f + 0.5f * s * o.x / a, 0.5f + 0.5f * s * o.y / a}});
+            const float nx = units[k].x * scale[k], ny = units[k].y * scale[k];
+            dot[k] = nx * nx + ny * ny + depth * depth;
+        }
+        for (size_t k = 0; k < n; ++k) dot[k] = std::sqrt(dot[k]);
+        for (size_t k = 0; k < n; ++k) inverse[k] = 1.0f / dot[k];
+        for (size_t k = 0; k < n; ++k) {
+            u[k] = 0.5f + half * offsets[k].x / lengths[k];
+            v[k] = 0.5f + half * offsets[k].y / lengths[k];
+        }
+        // The normal is that of glm::normalize: the vector times one over its length.
+        for (size_t k = 0; k < n; ++k) {
+            const Vec2 xy = centre + offsets[k] * s;
+            const float nx = units[k].x * scale[k], ny = units[k].y * scale[k];
+            *vertex++ = {
+                {xy.x, xy.y, bandZ}, {nx * inverse[k], ny * inverse[k], depth * inverse[k]}, {u[k], v[k]}};
         }
     }
-    const uint32_t top = uint32_t(mesh.vertices.size());
+    const uint32_t top = uint32_t(bands * n);
     top_ = {centre.x, centre.y, z - height};
-    mesh.vertices.push_back({top_, {0, 0, -1}, {0.5f, 0.5f}});
-    constexpr size_t bands = std::size(kBands);
+    *vertex = {top_, {0, 0, -1}, {0.5f, 0.5f}};
+    if (keepIndices) return;
+    indexedSegments_ = n;
+    mesh.indices.clear();
+    mesh.indices.reserve(indexCount);
     // Wound as the built-in meshes are: (b - a) x (c - a) points out of the dome, towards -z.
     for (size_t b = 0; b + 1 < bands; ++b) {
         for (size_t k = 0; k < n; ++k) {

@@ -19,6 +19,7 @@
 #include "platform/core/objects/Component.h"
 #include "platform/core/objects/Ref.h"
 #include "platform/core/reflection/ClassRegistry.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/DynamicMeshRenderer.h"
 
 namespace jelly {
@@ -69,7 +70,16 @@ public:
     void Rebuild(float dt);
 
 private:
-    /// The outline's radius from `centre` along each direction, from the points' balls.
+    /// A ball of a point as last seen, in world x and y.
+    struct SeenBall {
+        float x, y, radius;
+    };
+    /// The directions round the body and their slow turns, for `n` segments.
+    void BuildTables(size_t n);
+    /// The points' balls as they are now, into `balls_`; false when they are just as they were, round
+    /// the same middle.
+    bool GatherBalls(platform::Vec2 centre);
+    /// The outline's radius from `centre` along each direction, from the balls in `balls_`.
     void TargetRadii(platform::Vec2 centre, std::vector<float>& radii);
     /// Whether the jelly is in the player's hand now.
     bool InHand() const;
@@ -80,6 +90,25 @@ private:
     platform::Ref<platform::DynamicMeshRenderer> renderer_;
     std::vector<float> target_, radius_, speed_, reach_;
     std::vector<platform::Vec2> outline_;
+    /// For each segment its direction from the middle; for each segment and slow turn m (0 to 3), the
+    /// cosine and sine of m times the segment's angle; and how far the outline's corners stand out.
+    std::vector<platform::Vec2> directions_, turns_;
+    float corner_ = 1;
+    /// Each point's ball, found once (`colliderOf_`: the point it was found on), and the balls and the
+    /// middle the target was last worked out from.
+    std::vector<platform::Ref<platform::SphereCollider>> colliders_;
+    std::vector<platform::Handle> colliderOf_;
+    std::vector<SeenBall> balls_;
+    platform::Vec2 ballsCentre_{0, 0};
+    bool targetFresh_ = false;
+    /// The drawn rim's offsets from the middle, their lengths and the offsets over their lengths, worked
+    /// out once a build for every band.
+    std::vector<platform::Vec2> rimOffsets_, rimUnits_;
+    std::vector<float> rimLengths_;
+    /// One band's sums for each segment, step by step (see `BuildMesh`).
+    std::vector<float> bandScale_, bandDot_, bandInverse_, bandU_, bandV_;
+    /// The count of segments the mesh's triangles were made for (0: none yet).
+    size_t indexedSegments_ = 0;
     /// The stretch: a symmetric 2 x 2 deformation (xx, yy, xy) and its rate of change.
     platform::Vec3 stretch_{0, 0, 0}, stretchSpeed_{0, 0, 0};
     platform::Vec2 lastCentre_{0, 0};

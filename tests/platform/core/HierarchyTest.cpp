@@ -1,6 +1,9 @@
 // Transforms, the hierarchy, component lookups and weak references.
 
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
+#include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "platform/core/objects/SceneObject.h"
@@ -176,6 +179,72 @@ TEST_F(EngineTest, ReferencesReadEmptyOnceTheTargetIsDestroyed) {
     SceneObject& next = engine.CreateObject("next");
     EXPECT_FALSE(toObject);
     EXPECT_NE(Ref<SceneObject>(next), toObject);
+}
+
+TEST_F(EngineTest, TagLookUpsSeeEveryChangeOfTheHierarchy) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine&, SceneObject& a, SceneObject& b, SceneObject& c, SceneObject& p)> change;
+        std::vector<std::string> found;
+    };
+    // Top level: a, b, c, p; under p: q. Tagged "T": a, b and q.
+    const Case cases[] = {
+        {"nothing", [](Engine&, SceneObject&, SceneObject&, SceneObject&, SceneObject&) {}, {"a", "b", "q"}},
+        {"tagged",
+         [](Engine&, SceneObject&, SceneObject&, SceneObject& c, SceneObject&) { c.SetTag("T"); },
+         {"a", "b", "c", "q"}},
+        {"tagged otherwise",
+         [](Engine&, SceneObject& a, SceneObject&, SceneObject&, SceneObject&) { a.SetTag("U"); },
+         {"b", "q"}},
+        {"parent switched off",
+         [](Engine&, SceneObject&, SceneObject&, SceneObject&, SceneObject& p) { p.SetActive(false); },
+         {"a", "b"}},
+        {"moved under another",
+         [](Engine&, SceneObject&, SceneObject& b, SceneObject&, SceneObject& p) {
+             b.GetTransform().SetParent(p.GetTransform().GetChild(0));
+         },
+         {"a", "q", "b"}},
+        {"put first",
+         [](Engine&, SceneObject&, SceneObject& b, SceneObject&, SceneObject&) {
+             b.GetTransform().SetSiblingIndex(0);
+         },
+         {"b", "a", "q"}},
+        {"made",
+         [](Engine& e, SceneObject&, SceneObject&, SceneObject&, SceneObject&) {
+             e.CreateObject("d").SetTag("T");
+         },
+         {"a", "b", "q", "d"}},
+        {"copied",
+         [](Engine& e, SceneObject&, SceneObject& b, SceneObject&, SceneObject&) { e.Instantiate(b); },
+         {"a", "b", "q", "b"}},
+        {"destroyed",
+         [](Engine& e, SceneObject& a, SceneObject&, SceneObject&, SceneObject&) {
+             e.Destroy(a);
+             e.GetScene().ProcessDestruction();
+         },
+         {"b", "q"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Engine fresh{FixedStepOptions()};
+        SceneObject& a = fresh.CreateObject("a");
+        SceneObject& b = fresh.CreateObject("b");
+        SceneObject& c = fresh.CreateObject("c");
+        SceneObject& p = fresh.CreateObject("p");
+        fresh.CreateObject("q", &p.GetTransform()).SetTag("T");
+        a.SetTag("T");
+        b.SetTag("T");
+        auto names = [&] {
+            std::vector<std::string> found;
+            for (const SceneObject* o : fresh.GetScene().FindAllWithTag("T")) found.push_back(o->GetName());
+            return found;
+        };
+        // Looked up before the change and after it, as a component does every frame.
+        names();
+        test.change(fresh, a, b, c, p);
+        EXPECT_EQ(names(), test.found);
+        EXPECT_EQ(names(), test.found);
+    }
 }
 
 }  // namespace

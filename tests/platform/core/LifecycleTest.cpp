@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "EngineFixture.h"
 #include "platform/core/objects/SceneObject.h"
@@ -394,6 +396,86 @@ TEST_F(EngineTest, ObjectsDestroyedTogetherGoAsOneBatch) {
     EXPECT_EQ(orphan.GetName(), "orphan");
     EXPECT_EQ(orphan.GetTransform().GetParent(), nullptr);
     EXPECT_EQ(scene().ObjectCount(), 2u);
+}
+
+/// Runs what it is given once, from its every-frame call.
+class OnceInAPass : public Component {
+public:
+    std::function<void()> act;
+    void OnEveryFrame() override {
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+
+TEST_F(EngineTest, SwitchingDuringAPassDecidesWhoIsCalledLaterInIt) {
+    struct Case {
+        const char* what;
+        bool cStartsOff;
+        std::function<void(Recorder& b, Recorder& c, Engine& engine)> act;
+        std::vector<std::string> calledThisPass, calledNextPass;
+    };
+    const Case cases[] = {
+        {"switched off",
+         false,
+         [](Recorder& b, Recorder&, Engine&) { b.GetObject().SetActive(false); },
+         {"C:frame"},
+         {"C:frame"}},
+        {"switched off and on again before its turn",
+         false,
+         [](Recorder& b, Recorder&, Engine&) {
+             b.GetObject().SetActive(false);
+             b.GetObject().SetActive(true);
+         },
+         {"B:frame", "C:frame"},
+         {"B:frame", "C:frame"}},
+        {"disabled and enabled again before its turn",
+         false,
+         [](Recorder& b, Recorder&, Engine&) {
+             b.SetEnabled(false);
+             b.SetEnabled(true);
+         },
+         {"B:frame", "C:frame"},
+         {"B:frame", "C:frame"}},
+        {"one switched on while another is off",
+         true,
+         [](Recorder& b, Recorder& c, Engine&) {
+             b.SetEnabled(false);
+             c.GetObject().SetActive(true);
+         },
+         {},
+         {"C:frame"}},
+        // Many new components grow the scene's lists during the pass; those already listed are called
+        // all the same, and the new ones from the next pass on.
+        {"many made",
+         false,
+         [](Recorder& b, Recorder&, Engine& e) {
+             b.SetEnabled(false);
+             for (int i = 0; i < 300; ++i) e.CreateObject("N").AddComponent<OnceInAPass>();
+         },
+         {"C:frame"},
+         {"C:frame"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Engine fresh{FixedStepOptions()};
+        auto* first = fresh.CreateObject("A").AddComponent<OnceInAPass>();
+        Recorder& b = *fresh.CreateObject("B").AddComponent<Recorder>();
+        Recorder& c = *fresh.CreateObject("C").AddComponent<Recorder>();
+        fresh.RunFrame();
+        if (test.cStartsOff) c.GetObject().SetActive(false);
+        Take();
+        auto frames = [&] {
+            std::vector<std::string> called;
+            for (const std::string& entry : Take())
+                if (entry.ends_with(":frame")) called.push_back(entry);
+            return called;
+        };
+        first->act = [&] { test.act(b, c, fresh); };
+        fresh.RunFrame();
+        EXPECT_THAT(frames(), ::testing::ElementsAreArray(test.calledThisPass));
+        fresh.RunFrame();
+        EXPECT_THAT(frames(), ::testing::ElementsAreArray(test.calledNextPass));
+    }
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ Scene::~Scene() {
     // scene's objects) is freed without callbacks.
     for (auto& list : phaseLists_) list.clear();
     for (auto& list : phaseCalls_) list.clear();
+    for (auto& list : callLists_) list.clear();
+    for (auto& list : callPlaces_) list.clear();
     for (auto& object : objects_) {
         for (auto& c : object->components_) c->live_ = false;
     }
@@ -69,6 +71,7 @@ void Scene::MarkRedraw() const {
 
 SceneObject& Scene::Insert(std::unique_ptr<SceneObject> object) {
     MarkRedraw();
+    MarkHierarchyChanged();
     object->scene_ = this;
     object->indexInScene_ = uint32_t(objects_.size());
     objects_.push_back(std::move(object));
@@ -78,6 +81,7 @@ SceneObject& Scene::Insert(std::unique_ptr<SceneObject> object) {
 std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
     uint32_t index = object.indexInScene_;
     assert(index < objects_.size() && objects_[index].get() == &object);
+    MarkHierarchyChanged();
     std::unique_ptr<SceneObject> owned = std::move(objects_[index]);
     if (index + 1 != objects_.size()) {
         objects_[index] = std::move(objects_.back());
@@ -114,6 +118,11 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
 }
 
 std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    // Kept per tag until the hierarchy changes (objects made, freed, moved, switched, tagged), so that
+    // a look-up every frame in a scene that stands still walks nothing.
+    auto kept = std::find_if(taggedLists_.begin(), taggedLists_.end(),
+                             [&](const TaggedList& list) { return list.tag == tag; });
+    if (kept != taggedLists_.end() && kept->version == hierarchyVersion_) return kept->objects;
     std::vector<SceneObject*> found;
     for (const Transform* root : roots_) {
         root->GetObject().VisitDescendants(false, [&](const SceneObject& o) {
@@ -121,6 +130,14 @@ std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
             return false;
         });
     }
+    if (kept == taggedLists_.end()) {
+        // A few tags are looked up every frame; a scene asking for many keeps the latest.
+        constexpr size_t kKeptTags = 16;
+        if (taggedLists_.size() == kKeptTags) taggedLists_.erase(taggedLists_.begin());
+        kept = taggedLists_.insert(taggedLists_.end(), TaggedList{std::string(tag), 0, {}});
+    }
+    kept->version = hierarchyVersion_;
+    kept->objects = found;
     return found;
 }
 
@@ -169,6 +186,7 @@ void Scene::RegisterPhases(Component& c) {
         if (c.phases_ & kListedPhases[i]) {
             c.phaseSlots_[i] = uint32_t(phaseLists_[i].size());
             phaseLists_[i].push_back(&c);
+            callPlaces_[i].push_back(kNotCalled);
             phaseCalls_[i].push_back(c.live_ && c.started_ ? &c : nullptr);
             if (phaseCalls_[i].back() != nullptr) callableChanged_[i] = true;
         }
@@ -181,6 +199,7 @@ void Scene::UnregisterPhases(Component& c) {
             assert(phaseLists_[i][c.phaseSlots_[i]] == &c);
             phaseLists_[i][c.phaseSlots_[i]] = nullptr;
             phaseCalls_[i][c.phaseSlots_[i]] = nullptr;
+            ClearCall(c, i);
             phaseListHoles_ = true;
         }
     }
@@ -196,8 +215,39 @@ void Scene::UpdateCallable(Component& c) {
             phaseCalls_[i][slot] != call) {
             phaseCalls_[i][slot] = call;
             callableChanged_[i] = true;
+            // A pass under way passes over one switched off, and calls one switched on again before its
+            // turn as if it had never been off; one that was off when the pass began waits for the next.
+            if (call == nullptr) {
+                ClearCall(c, i);
+            } else if (const uint32_t at = callPlaces_[i][slot];
+                       at < callLists_[i].size() && callLists_[i][at] == nullptr) {
+                callLists_[i][at] = &c;
+            }
         }
     }
+}
+
+void Scene::ClearCall(Component& c, int list) {
+    const uint32_t at = callPlaces_[list][c.phaseSlots_[list]];
+    if (at < callLists_[list].size() && callLists_[list][at] == &c) callLists_[list][at] = nullptr;
+}
+
+void Scene::GatherCalls(int list) {
+    // Every slot learns its place (or that it has none), so that an entry cleared during a pass can
+    // only be put back by its own component.
+    std::vector<Component*>& calls = callLists_[list];
+    std::vector<uint32_t>& places = callPlaces_[list];
+    calls.clear();
+    const std::vector<Component*>& callable = phaseCalls_[list];
+    for (size_t slot = 0; slot < callable.size(); ++slot) {
+        if (Component* c = callable[slot]) {
+            places[slot] = uint32_t(calls.size());
+            calls.push_back(c);
+        } else {
+            places[slot] = kNotCalled;
+        }
+    }
+    callableChanged_[list] = false;
 }
 
 void Scene::CompactPhaseLists() {
@@ -205,16 +255,19 @@ void Scene::CompactPhaseLists() {
     for (int i = 0; i < kListedPhaseCount; ++i) {
         auto& list = phaseLists_[i];
         auto& calls = phaseCalls_[i];
+        auto& places = callPlaces_[i];
         size_t out = 0;
         for (size_t k = 0; k < list.size(); ++k) {
             Component* c = list[k];
             if (c == nullptr) continue;
             c->phaseSlots_[i] = uint32_t(out);
             calls[out] = calls[k];
+            places[out] = places[k];
             list[out++] = c;
         }
         list.resize(out);
         calls.resize(out);
+        places.resize(out);
     }
     phaseListHoles_ = false;
     for (bool& changed : callableChanged_) changed = true;
@@ -296,7 +349,10 @@ void Scene::OnActiveSelfChanged(SceneObject& object) {
     };
     Transform* parent = object.GetTransform().GetParent();
     Walk::Down(object, parent == nullptr || parent->GetObject().activeInHierarchy_, changed);
-    if (!changed.empty()) MarkRedraw();
+    if (!changed.empty()) {
+        MarkRedraw();
+        MarkHierarchyChanged();
+    }
     if (!IsLive()) return;
     for (auto [h, active] : changed) {
         SceneObject* o = Live(h);
@@ -343,6 +399,7 @@ std::vector<SceneObject*> Scene::Adopt(Scene& staging, Transform* parent) {
         Walk::Down(*root, parentActive);
         CollectSubtree(*root, order);
     }
+    MarkHierarchyChanged();
     for (Handle h : order) {
         if (SceneObject* o = Live(h)) {
             for (auto& c : o->components_) RegisterPhases(*c);
@@ -375,22 +432,24 @@ void Scene::RunFirstFrames() {
 
 template <void (Component::*Callback)()>
 void Scene::RunPhase(int list, const char* name) {
-    std::vector<uint32_t>& slots = callableSlots_[list];
-    if (callableChanged_[list]) {
-        const std::vector<Component*>& calls = phaseCalls_[list];
-        callableChanged_[list] = false;
-        slots.clear();
-        for (size_t slot = 0; slot < calls.size(); ++slot)
-            if (calls[slot] != nullptr) slots.push_back(uint32_t(slot));
-    }
+    // A pass started from inside another pass of the same phase walks the same list as it stands.
+    if (callableChanged_[list] && !inPass_[list]) GatherCalls(list);
     // The pass calls those that could be called when it began and still can: one switched off by an
-    // earlier call is passed over. Components switched on or added during the pass wait for the next.
-    // Slots stay put during a pass (lists are compacted after the frame's destruction), though a call
-    // may grow the list, so it is read anew at every step.
-    const size_t count = slots.size();
+    // earlier call has had its entry cleared. Components switched on or added during the pass wait for
+    // the next. The list is neither gathered nor moved during a pass (calls only clear or restore
+    // entries in place), so the loop keeps its start and end and goes from each entry to its call.
+    struct InPass {
+        bool& flag;
+        bool was;
+        explicit InPass(bool& f) : flag(f), was(f) { flag = true; }
+        ~InPass() { flag = was; }
+        InPass(const InPass&) = delete;
+        InPass& operator=(const InPass&) = delete;
+    } inPass(inPass_[list]);
+    Component* const* const calls = callLists_[list].data();
+    const size_t count = callLists_[list].size();
     for (size_t i = 0; i < count; ++i) {
-        const std::vector<Component*>& now = phaseCalls_[list];
-        Component* c = slots[i] < now.size() ? now[slots[i]] : nullptr;
+        Component* c = calls[i];
         if (c != nullptr) GuardedCall(*c, name, [c] { (c->*Callback)(); });
     }
 }
@@ -513,6 +572,7 @@ void Scene::DestroyObjectsNow(const std::vector<Handle>& roots) {
 
 void Scene::FreeObjects(const std::vector<Handle>& doomed) {
     if (!doomed.empty()) MarkRedraw();
+    MarkHierarchyChanged();
     auto dying = [](const Transform* t) { return t->owner_->dying_; };
     bool topLevelChanged = false;
     std::vector<Transform*> survivingParents;
@@ -549,6 +609,7 @@ void Scene::FreeObjects(const std::vector<Handle>& doomed) {
         }
         Detach(*o).reset();
     }
+    MarkHierarchyChanged();
 }
 
 void Scene::DestroyAll() {
@@ -565,6 +626,8 @@ void Scene::DestroyAll() {
                    std::to_string(objects_.size()) + " freed without their destroyed callbacks");
         for (auto& list : phaseLists_) list.clear();
         for (auto& list : phaseCalls_) list.clear();
+        for (auto& list : callLists_) list.clear();
+        for (auto& list : callPlaces_) list.clear();
         drawListStale_ = true;
         for (auto& o : objects_) {
             for (auto& c : o->components_) {
@@ -575,6 +638,7 @@ void Scene::DestroyAll() {
         }
         roots_.clear();
         objects_.clear();
+        MarkHierarchyChanged();
     }
     firstFrameQueue_.clear();
     closing_ = false;

@@ -80,6 +80,9 @@ public:
     uint64_t DrawListGatherings() const { return drawListGatherings_; }
     /// Notes a change of the hierarchy's order: the draw list is gathered again before it is read.
     void MarkDrawListStale() { drawListStale_ = true; }
+    /// Notes that objects were made, freed, moved in the hierarchy, switched on or off or tagged anew:
+    /// what was found by tag must be looked for again.
+    void MarkHierarchyChanged() { ++hierarchyVersion_; }
 
     // --- Used by the engine ------------------------------------------------------------------------
     /// Moves every object of the dormant scene `staging` into this live scene, then sets them up in
@@ -117,6 +120,8 @@ private:
     void DestroyComponentNow(Component& component);
     void FreeObjects(const std::vector<Handle>& doomed);
     void CompactPhaseLists();
+    void ClearCall(Component& component, int list);
+    void GatherCalls(int list);
     void GatherDrawList(const Transform& transform, bool over) const;
     template <void (Component::*Callback)()>
     void RunPhase(int list, const char* name);
@@ -132,14 +137,29 @@ private:
     Transform::ChildList roots_;
     std::vector<Component*> phaseLists_[kListedPhaseCount];
     // Slot for slot with phaseLists_: the component while it can be called (live and started), else
-    // null. The frame loop reads only these, so it never touches a component it does not call.
+    // null.
     std::vector<Component*> phaseCalls_[kListedPhaseCount];
-    // The slots of phaseCalls_ that held a component when the list was last gathered, in slot order: a
-    // pass walks these alone, so components that are switched off cost a frame nothing. Gathered again
-    // at the start of a pass after any change.
-    std::vector<uint32_t> callableSlots_[kListedPhaseCount];
+    // The components of phaseCalls_ when the list was last gathered, in slot order: a pass walks these
+    // alone, straight from pointer to call, so components that are switched off cost a frame nothing.
+    // Gathered again at the start of a pass after any change; never during one, so that one switched
+    // on during a pass waits for the next. An entry is cleared when its component stops being
+    // callable, and put back if it comes on again before the list is gathered anew.
+    std::vector<Component*> callLists_[kListedPhaseCount];
+    // Slot for slot with phaseLists_: the slot's place in callLists_ (kNotCalled: none).
+    static constexpr uint32_t kNotCalled = UINT32_MAX;
+    std::vector<uint32_t> callPlaces_[kListedPhaseCount];
+    bool inPass_[kListedPhaseCount] = {};
     bool callableChanged_[kListedPhaseCount] = {};
     bool phaseListHoles_ = false;
+    struct TaggedList {
+        std::string tag;
+        uint64_t version = 0;
+        std::vector<SceneObject*> objects;
+    };
+    mutable std::vector<TaggedList> taggedLists_;
+    // Starts above every kept list's version, so that nothing kept is taken for current before it is
+    // gathered.
+    uint64_t hierarchyVersion_ = 1;
     mutable std::vector<DrawnComponent> drawList_;
     mutable bool drawListStale_ = true;
     mutable uint64_t drawListGatherings_ = 0;

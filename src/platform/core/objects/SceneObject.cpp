@@ -12,6 +12,11 @@ SceneObject::~SceneObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
+void SceneObject::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    if (scene_ != nullptr) scene_->MarkHierarchyChanged();
+}
+
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -30,7 +30,7 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     /// The tag scene data gives the object ("Untagged" when none).
     const std::string& GetTag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool HasTag(std::string_view tag) const { return tag_ == tag; }
     /// The layer, 0 to 31, that layer masks test.
     int GetLayer() const { return layer_; }

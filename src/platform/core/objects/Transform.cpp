@@ -148,7 +148,10 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
     from.erase(std::find(from.begin(), from.end(), this));
     parent_ = parent;
     Siblings().push_back(this);
-    if (Scene* scene = owner_->GetScene()) scene->MarkDrawListStale();
+    if (Scene* scene = owner_->GetScene()) {
+        scene->MarkDrawListStale();
+        scene->MarkHierarchyChanged();
+    }
 
     if (keepWorldPlacement) {
         Vec3 parentScale = parent_ ? parent_->GetLossyScale() : Vec3(1);
@@ -184,7 +187,10 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, this);
     MarkRedrawFor(*this);  // the interface draws siblings in order
-    if (Scene* scene = owner_->GetScene()) scene->MarkDrawListStale();
+    if (Scene* scene = owner_->GetScene()) {
+        scene->MarkDrawListStale();
+        scene->MarkHierarchyChanged();
+    }
 }
 
 }  // namespace platform
