@@ -1,6 +1,8 @@
 #pragma once
 // Options of our own beside Google Benchmark's, which rejects arguments it does not know: taken out of
-// the command line before it sees it.
+// the command line before it sees it; then Google Benchmark's run of what is left.
+
+#include <benchmark/benchmark.h>
 
 #include <cstring>
 
@@ -19,6 +21,16 @@ inline bool TakeFlag(int& argc, char** argv, const char* flag) {
     }
     argc = kept;
     return found;
+}
+
+/// Google Benchmark's own run over what is left of the command line: its options read, any other
+/// argument refused (status 1), every registered benchmark run. A program's `main` calls it last.
+inline int RunBenchmarks(int& argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace bench

@@ -748,9 +748,5 @@ int main(int argc, char** argv) {
     smallRun = bench::TakeFlag(argc, argv, "--bench_small");
     RegisterBenchClasses();
     ReportSizes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

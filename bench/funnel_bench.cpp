@@ -105,9 +105,5 @@ BENCHMARK(BM_FunnelOfAMillionLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     smallRun = bench::TakeFlag(argc, argv, "--bench_small");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

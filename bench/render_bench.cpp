@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchFlags.h"
 #include "Drawing.h"
 #include "HeadlessGame.h"
 #include "platform/core/engine/Engine.h"
@@ -321,9 +322,5 @@ int main(int argc, char** argv) {
         }
     }
     argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

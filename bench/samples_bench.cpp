@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchFlags.h"
 #include "common/Program.h"
 #include "platform/core/engine/Engine.h"
 #include "platform/data/AssetStore.h"
@@ -140,9 +141,5 @@ BENCHMARK_CAPTURE(BM_OpenSample, SamplesMenu, "SamplesMenu")->Unit(benchmark::kM
 
 int main(int argc, char** argv) {
     samples::RegisterSampleComponents();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

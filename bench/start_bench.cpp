@@ -26,6 +26,8 @@
 #include <system_error>
 #include <vector>
 
+#include "BenchFlags.h"
+
 extern char** environ;
 
 namespace {
@@ -98,9 +100,5 @@ int main(int argc, char** argv) {
         }
     }
     argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }
