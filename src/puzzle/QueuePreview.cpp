@@ -27,8 +27,10 @@ int QueuePreview::FirstHiddenPlace() {
     const SlotManager* slots = SlotManager::Instance();
     for (int k = 1; k < kFarthest; ++k) {
         const platform::Vec3 place = slots != nullptr ? slots->PlaceOf(k) : SlotManager::QueuePlace(k);
-        const platform::Vec3 left = camera->WorldToScreenPoint(place - platform::Vec3(kPipeHalfWidth, 0, 0));
-        const platform::Vec3 right = camera->WorldToScreenPoint(place + platform::Vec3(kPipeHalfWidth, 0, 0));
+        const platform::Vec3 left =
+            camera->WorldToScreenPoint(place - platform::Vec3(SlotManager::kPipeHalfWidth, 0, 0));
+        const platform::Vec3 right =
+            camera->WorldToScreenPoint(place + platform::Vec3(SlotManager::kPipeHalfWidth, 0, 0));
         if (left.x < 0 || right.x > float(platform::Screen::Width())) return k;
     }
     return kFarthest;

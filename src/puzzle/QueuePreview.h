@@ -29,9 +29,6 @@ public:
     /// Whether the marks start at the next pipe.
     bool StartsAtNext() const { return FromNext; }
 
-    /// Half the width of a pipe, for telling whether its place is on the screen.
-    static constexpr float kPipeHalfWidth = 0.75f;
-
 private:
     // Settings
     std::vector<platform::Ref<platform::MeshRenderer>> Marks;

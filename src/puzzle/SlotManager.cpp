@@ -99,14 +99,6 @@ void SlotManager::ShowPipe(size_t index, bool shown) {
     }
 }
 
-bool SlotManager::PipeDrawn(const Pipe& pipe) {
-    for (const platform::Transform* child : pipe.GetTransform().GetChildren()) {
-        const auto* mesh = child->GetObject().Find<platform::MeshRenderer>();
-        if (mesh != nullptr && mesh->IsEnabled()) return true;
-    }
-    return false;
-}
-
 void SlotManager::OnEveryFrame() {
     if (!HideOffScreen) return;
     for (int i = currentPipeIndex; i < int(Pipes.size()); ++i) {

@@ -93,8 +93,6 @@ public:
     platform::Vec3 GetQueueOrigin() const { return queueOrigin; }
     /// Whether a pipe standing at `place` lies wholly within the screen through the main camera.
     static bool PlaceOnScreen(platform::Vec3 place);
-    /// Whether the renderers of `pipe` draw, as `HideOffScreen` leaves them.
-    static bool PipeDrawn(const Pipe& pipe);
 
     // A pipe's reach around its place (world units): half its width, its foot and the top of its cap.
     static constexpr float kPipeHalfWidth = 0.75f;

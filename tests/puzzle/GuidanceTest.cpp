@@ -410,8 +410,8 @@ TEST_F(GuidanceTest, TheQueueOffTheScreenIsPreviewed) {
         const int first = QueuePreview::FirstHiddenPlace();
         // The place before the first hidden one is wholly on the screen, the first hidden one is not.
         auto* camera = platform::Camera::Main();
-        const Vec3 last = Slots().PlaceOf(first - 1) - Vec3(QueuePreview::kPipeHalfWidth, 0, 0);
-        const Vec3 hidden = Slots().PlaceOf(first) - Vec3(QueuePreview::kPipeHalfWidth, 0, 0);
+        const Vec3 last = Slots().PlaceOf(first - 1) - Vec3(SlotManager::kPipeHalfWidth, 0, 0);
+        const Vec3 hidden = Slots().PlaceOf(first) - Vec3(SlotManager::kPipeHalfWidth, 0, 0);
         EXPECT_GE(camera->WorldToScreenPoint(last).x, 0) << c.width;
         EXPECT_LT(camera->WorldToScreenPoint(hidden).x, 0) << c.width;
 

@@ -30,6 +30,17 @@ nlohmann::json WithKinds(const LevelSpec& spec, const std::vector<std::pair<size
     return level;
 }
 
+/// A red and a blue pipe; a row of reds and blues, with a blue on the middle red (jelly 0 on jelly 1).
+LevelSpec RedsUnderABlue() {
+    return {.pipes = {{{0, 5.5f, 0}, "Red"}, {{-2.5f, 7.25f, 0}, "Blue"}},
+            .jellies = {{{0, 0.95f, 0}, "Blue"},
+                        {{0, 0, 0}, "Red"},
+                        {{-1.5f, 0, 0}, "Red"},
+                        {{1.5f, 0, 0}, "Red"},
+                        {{-3, 0, 0}, "Blue"},
+                        {{3, 0, 0}, "Blue"}}};
+}
+
 class KindsTest : public PuzzleTest {
 protected:
     void StartWith(const nlohmann::json& level) {
@@ -109,13 +120,7 @@ TEST_F(KindsTest, AFrozenJellyIsTakenOnlyAfterItsDrops) {
 
 // A hidden red under a blue: grey with a "?" until the blue above is taken, then red, and taken.
 TEST_F(KindsTest, AHiddenJellyShowsItsColourOnceUncovered) {
-    const LevelSpec spec{.pipes = {{{0, 5.5f, 0}, "Red"}, {{-2.5f, 7.25f, 0}, "Blue"}},
-                         .jellies = {{{0, 0.95f, 0}, "Blue"},
-                                     {{0, 0, 0}, "Red"},
-                                     {{-1.5f, 0, 0}, "Red"},
-                                     {{1.5f, 0, 0}, "Red"},
-                                     {{-3, 0, 0}, "Blue"},
-                                     {{3, 0, 0}, "Blue"}}};
+    const LevelSpec spec = RedsUnderABlue();
     StartWith(WithKinds(spec, {}, {1}));
     std::vector<Jelly*> jellies = InOrder();
     ASSERT_EQ(jellies.size(), 6u);
@@ -143,13 +148,7 @@ TEST_F(KindsTest, AHiddenJellyShowsItsColourOnceUncovered) {
 // The search's model of a level in the scene: a frozen jelly counts the drops still to thaw it, from the
 // field as it stands, and a hidden one is hidden only while still covered.
 TEST_F(KindsTest, TheSceneModelCarriesBothKindsFromTheFieldAsItStands) {
-    const LevelSpec spec{.pipes = {{{0, 5.5f, 0}, "Red"}, {{-2.5f, 7.25f, 0}, "Blue"}},
-                         .jellies = {{{0, 0.95f, 0}, "Blue"},
-                                     {{0, 0, 0}, "Red"},
-                                     {{-1.5f, 0, 0}, "Red"},
-                                     {{1.5f, 0, 0}, "Red"},
-                                     {{-3, 0, 0}, "Blue"},
-                                     {{3, 0, 0}, "Blue"}}};
+    const LevelSpec spec = RedsUnderABlue();
     StartWith(WithKinds(spec, {{5, 3}}, {1}));
     // Taken now: a placed jelly moves to its slot in the hierarchy.
     const std::vector<Jelly*> jellies = InOrder();
