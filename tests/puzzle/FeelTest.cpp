@@ -603,18 +603,22 @@ TEST_F(FeelTest, ALetGoJellyEndsAtItsOwnPlace) {
     RunFor(1.0);
     int presses = 0, off = 0;
     float worst = 0;
+    // Pressed at `offset` from its middle, moved 12 pixels up in 0.2 s and let go.
+    auto nudge = [&](const Jelly& j, Vec2 offset) {
+        const Vec2 press = Screen(j.GetLastPos()) + offset;
+        scripted->Press(press);
+        engine.RunFrame();
+        for (int frame = 1; frame <= 10; ++frame) {
+            scripted->MoveTo(press + Vec2(0, 1.2f * float(frame)));
+            engine.RunFrame();
+        }
+        Release();
+        RunFor(1.5);
+    };
     std::vector<Jelly*> field = Jellies();
     for (Jelly* j : field) {
         for (const Vec2 offset : {Vec2(-10, -11), Vec2(10, -11), Vec2(-10, 11), Vec2(10, 11), Vec2(0, 0)}) {
-            const Vec2 press = Screen(j->GetLastPos()) + offset;
-            scripted->Press(press);
-            engine.RunFrame();
-            for (int frame = 1; frame <= 10; ++frame) {
-                scripted->MoveTo(press + Vec2(0, 1.2f * float(frame)));
-                engine.RunFrame();
-            }
-            Release();
-            RunFor(1.5);
+            nudge(*j, offset);
             ++presses;
             float pressWorst = 0;
             for (const Jelly* k : field) pressWorst = std::max(pressWorst, PixelsOff(*k));
@@ -629,15 +633,7 @@ TEST_F(FeelTest, ALetGoJellyEndsAtItsOwnPlace) {
 
     // The top-left jelly, nudged into its neighbours, then led far out below the field and let go there.
     Jelly& topLeft = *field.front();
-    const Vec2 press = Screen(topLeft.GetLastPos()) + Vec2(-10, -11);
-    scripted->Press(press);
-    engine.RunFrame();
-    for (int frame = 1; frame <= 10; ++frame) {
-        scripted->MoveTo(press + Vec2(0, 1.2f * float(frame)));
-        engine.RunFrame();
-    }
-    Release();
-    RunFor(1.5);
+    nudge(topLeft, Vec2(-10, -11));
     Press(topLeft);
     DragTo(topLeft.GetLastPos() + Vec3(-2.5f, -3.5f, 0), 40);
     Release();
