@@ -97,15 +97,20 @@ def jelly_template():
         })
     write("Templates/Jelly.json", {"format": 1, "objects": [{
         "name": "Jelly",
+        # Taken, the drawn body lifts a little and grows; the colour's symbol (the colour-blind aid, off
+        # until the stored setting "shapes" is 1) lies on its face.
         "components": [{"type": "Jelly", "Center": {"ref": "center", "component": "RigidBody"}},
-                       {"type": "JellySkin"},
-                       {"type": "DynamicMeshRenderer", "Material": "Materials/Default"}],
+                       {"type": "JellySkin", "LiftScale": 0.08, "LiftNearer": 0.15, "LiftTime": 0.1},
+                       {"type": "DynamicMeshRenderer", "Material": "Materials/Default"},
+                       {"type": "ColorShape", "Mark": {"ref": "shapeMark", "component": "SpriteRenderer"},
+                        "OnFace": True}],
         "children": [{
             "id": "center",
             "name": "Center",
             "components": [{"type": "RigidBody", "Mass": 1, "IsKinematic": True, "UseGravity": False}] + springs,
             "children": points,
-        }],
+        }, {"id": "shapeMark", "name": "Shape", "active": False,
+            "components": [{"type": "SpriteRenderer", "PixelsPerUnit": 128}]}],
     }]})
 
 
@@ -125,7 +130,7 @@ def pipe_template():
             "mesh": {"ref": "body", "component": "MeshRenderer"},
             "Particle": {"ref": "particle"},
             "_fullSlotsCountText": {"ref": "label", "component": "WorldText"},
-        }],
+        }, {"type": "ColorShape", "Mark": {"ref": "shapeMark", "component": "SpriteRenderer"}}],
         "children": [
             # The coloured collar at the mouth of the glass tube; the jellies inside show through the glass.
             {"id": "body", "name": "Body", "transform": {"position": [0, 1.75, 0], "scale": [1.45, 0.45, 1.45]},
@@ -140,11 +145,16 @@ def pipe_template():
             *slots,
             *waypoints,
             {"id": "label", "name": "Label", "transform": {"position": [0, 2.5, -0.8]},
-             "components": [{"type": "WorldText", "Text": "0/3", "Size": 0.6}]},
+             # Dark on the light floor, and never smaller on the screen than body text.
+             "components": [{"type": "WorldText", "Text": "0/3", "Size": 0.6, "Color": [0.23, 0.16, 0.42, 1],
+                             "MinScreenShare": 0.028, "MinScreenPixels": 21}]},
             # The current pipe's fizz.
             {"id": "particle", "name": "Particle", "transform": {"position": [0, -1.7, 0]},
              "components": [{"type": "ParticleEffect", "Color": [1, 1, 1, 0.75], "StartSize": 0.16,
                              "Lifetime": 1.3, "Rate": 9, "Speed": 0.35, "Gravity": -1.6, "Seed": 7}]},
+            # The colour's symbol on the collar, for the colour-blind aid.
+            {"id": "shapeMark", "name": "Shape", "active": False, "transform": {"position": [0, 1.75, -0.8]},
+             "components": [{"type": "SpriteRenderer", "PixelsPerUnit": 120}]},
         ],
     }]})
 
@@ -333,7 +343,6 @@ def first_level_hint(hint_jelly):
     starts switched off, under an object of the shell that switches it on when play starts: the hand
     never cycles on the title screen below the Play button.
     """
-    zone, size = drop_zone()
     # The hand picture's fingertip (50, 16 of its 128 pixels from the top-left) on the module's origin,
     # so that a point of the path is where the finger touches; the hand stands in front of the jellies.
     fingertip = [round((64 - 50) / HAND_PIXELS_PER_UNIT, 4), round(-(64 - 16) / HAND_PIXELS_PER_UNIT, 4), 0]
@@ -347,19 +356,8 @@ def first_level_hint(hint_jelly):
         "children": [
             {"name": "DragToTheDropZone",
              "components": [{"type": "Tutorial", "TutorialName": "Drag a jelly to the drop zone"}],
-             "children": [{
-                 "name": "FirstDrop",
-                 "components": [{
-                     "type": "TutorialStage", "TutorialStageName": "First drop", "startDelay": 0.5,
-                     "StageStartTrigger": "AutomaticRun", "StageEndTrigger": "Collision",
-                     "EndCollisionTarget": {"CollisionTag": "JellyPoint", "IsTrigger": True,
-                                            "YourCollider": {"ref": "hintZone", "component": "BoxCollider"}},
-                     "MyModules": [{"ref": "hintHand", "component": "TutorialModule_DynamicHand"}],
-                 }],
-             }]},
-            {"id": "hintZone", "name": "DropZoneWatch", "transform": {"position": zone},
-             "components": [{"type": "BoxCollider", "IsTrigger": True, "Size": size},
-                            {"type": "RigidBody", "IsKinematic": True, "UseGravity": False}]},
+             "children": [first_drop_stage("hintZone", "hintHand", "TutorialModule_DynamicHand")]},
+            drop_zone_watch("hintZone"),
             {"id": "hintHand", "name": "Hand", "active": False,
              "components": [{
                  "type": "TutorialModule_DynamicHand", "TransformSpace": "ThreeD",
@@ -376,12 +374,34 @@ def first_level_hint(hint_jelly):
     }]}
 
 
+def first_drop_stage(zone_id, module_id, module_type):
+    """A first-time hint's one stage: it starts half a second in, shows the module `module_id` and ends
+    when a jelly's point enters the trigger `zone_id`."""
+    return {
+        "name": "FirstDrop",
+        "components": [{
+            "type": "TutorialStage", "TutorialStageName": "First drop", "startDelay": 0.5,
+            "StageStartTrigger": "AutomaticRun", "StageEndTrigger": "Collision",
+            "EndCollisionTarget": {"CollisionTag": "JellyPoint", "IsTrigger": True,
+                                   "YourCollider": {"ref": zone_id, "component": "BoxCollider"}},
+            "MyModules": [{"ref": module_id, "component": module_type}],
+        }],
+    }
+
+
+def drop_zone_watch(zone_id):
+    """The trigger over the drop zone that a first-time hint's stage watches."""
+    zone, size = drop_zone()
+    return {"id": zone_id, "name": "DropZoneWatch", "transform": {"position": zone},
+            "components": [{"type": "BoxCollider", "IsTrigger": True, "Size": size},
+                           {"type": "RigidBody", "IsKinematic": True, "UseGravity": False}]}
+
+
 def kind_hint(kind):
     """The first-time hint for a kind of jelly: a label of the tutorial system over the field, shown from
     the level's start until the first jelly enters the drop zone; its stored flag keeps it away for good.
     Laid out as the first level's hint, with its own save key."""
     key, text = KIND_HINTS[kind]
-    zone, size = drop_zone()
     return {
         "id": f"{kind}Hint", "name": key,
         "components": [{"type": "TutorialManager", "DebugMode": False,
@@ -389,19 +409,8 @@ def kind_hint(kind):
         "children": [
             {"name": f"Meet{kind.capitalize()}Jellies",
              "components": [{"type": "Tutorial", "TutorialName": f"Meet {kind} jellies"}],
-             "children": [{
-                 "name": "FirstDrop",
-                 "components": [{
-                     "type": "TutorialStage", "TutorialStageName": "First drop", "startDelay": 0.5,
-                     "StageStartTrigger": "AutomaticRun", "StageEndTrigger": "Collision",
-                     "EndCollisionTarget": {"CollisionTag": "JellyPoint", "IsTrigger": True,
-                                            "YourCollider": {"ref": f"{kind}Zone", "component": "BoxCollider"}},
-                     "MyModules": [{"ref": f"{kind}Label", "component": "TutorialModule_Text3D"}],
-                 }],
-             }]},
-            {"id": f"{kind}Zone", "name": "DropZoneWatch", "transform": {"position": zone},
-             "components": [{"type": "BoxCollider", "IsTrigger": True, "Size": size},
-                            {"type": "RigidBody", "IsKinematic": True, "UseGravity": False}]},
+             "children": [first_drop_stage(f"{kind}Zone", f"{kind}Label", "TutorialModule_Text3D")]},
+            drop_zone_watch(f"{kind}Zone"),
             # Between the field's top row and the drop zone, in front of the jellies.
             {"id": f"{kind}Label", "name": "Label", "active": False,
              "transform": {"position": [0, 2.15, -0.8]},
